@@ -1,0 +1,66 @@
+#pragma once
+// The log: information, warning and error lines with the exact text given, to the console, a log
+// file in the data folder, and any capture sinks that tests install.
+#include <fmt/format.h>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace log {
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+
+template <class... Args>
+void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }
+template <class... Args>
+void Warningf(fmt::format_string<Args...> f, Args&&... args) { Warning(fmt::format(f, std::forward<Args>(args)...)); }
+template <class... Args>
+void Errorf(fmt::format_string<Args...> f, Args&&... args) { Error(fmt::format(f, std::forward<Args>(args)...)); }
+
+/// Also writes every line to this file (appending). Returns false with a console warning when the
+/// file cannot be opened.
+bool OpenFile(const std::string& path);
+void CloseFile();
+/// Console output on or off (tests keep it off by default through FACET_LOG_CONSOLE=0).
+void SetConsole(bool enabled);
+}  // namespace log
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+/// Records every line written while it exists (for tests).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  /// Whether a line with exactly this text (and level, when given) was written.
+  bool Contains(std::string_view text) const;
+  bool Contains(LogLevel level, std::string_view text) const;
+  /// How many lines have exactly this text.
+  int Count(std::string_view text) const;
+  /// Whether any line contains this fragment.
+  bool ContainsFragment(std::string_view fragment) const;
+  void Clear();
+
+  void Append(LogLevel level, std::string_view text);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogLine> lines_;
+};
+
+}  // namespace engine

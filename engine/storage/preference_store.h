@@ -1,0 +1,55 @@
+#pragma once
+// Key-value preference store: integer and text values under text keys, on SQLite in the data
+// folder. Values written are kept in memory and reach the file with Flush(), one transaction per
+// flush, so a killed process leaves the last flushed state.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  /// Opens (creating when missing) the store at `path`. ":memory:" opens a store that keeps
+  /// nothing on disk. On failure returns null and sets `error` to a message naming the file.
+  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path, std::string* error = nullptr);
+  /// A store that lives in memory only (tests).
+  static std::unique_ptr<PreferenceStore> OpenInMemory();
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// The integer under `key`, or `fallback` when the key is missing or holds text.
+  int GetInt(std::string_view key, int fallback = 0) const;
+  void SetInt(std::string_view key, int value);
+  /// The text under `key`, or `fallback` when the key is missing or holds an integer.
+  std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  /// Writes every change since the last flush in one transaction. Returns false (and logs a
+  /// warning) when the write fails; the changes stay pending for the next flush.
+  bool Flush();
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  struct Impl;
+  explicit PreferenceStore(std::unique_ptr<Impl> impl, std::filesystem::path path);
+  std::unique_ptr<Impl> impl_;
+  std::filesystem::path path_;
+};
+
+/// The store the running game uses. The runtime installs one on start; tests may install their
+/// own. Reading it before one is installed installs an in-memory store.
+PreferenceStore& Prefs();
+void InstallPrefs(std::unique_ptr<PreferenceStore> store);
+
+}  // namespace engine
