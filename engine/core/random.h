@@ -1,0 +1,28 @@
+#pragma once
+// One seedable stream of random numbers for the whole game, so that the same seed and the same
+// inputs give the same game.
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) { Seed(seed); }
+  void Seed(uint64_t seed) { engine_.seed(seed); }
+  /// Uniform float in [a, b] (either order).
+  float Range(float a, float b);
+  /// Uniform int in [a, b); a when b <= a.
+  int Range(int a, int b);
+  /// Uniform float in [0, 1].
+  float Value() { return Range(0.0f, 1.0f); }
+  std::mt19937_64& Engine() { return engine_; }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+/// The running runtime's stream (a process-wide one when none runs).
+Random& Rand();
+
+}  // namespace engine
