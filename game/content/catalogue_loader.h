@@ -1,0 +1,42 @@
+#pragma once
+// Loads a level catalogue from its folder: assets/levels/<catalogue>/ holds the pictures (PNG) and
+// manifest.json, which lists the levels in order:
+//   {"catalogue":"quick","groupNames":["Level 1",...],
+//    "levels":[{"id":"cat","picture":"cat.png","requiresRewardedVideo":false},...]}
+// A level's id must be its picture's file name without extension, and unique in the catalogue.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "game/level/diamond_level_definitions.h"
+
+namespace facet {
+
+/// Catalogue names: the quick one (small pictures) and the slow one (larger pictures).
+inline constexpr std::string_view kQuickCatalogue = "quick";
+inline constexpr std::string_view kSlowCatalogue = "slow";
+
+struct CatalogueLoadResult {
+  /// The levels in manifest order; empty when loading failed.
+  DiamondLevelDefinitions definitions;
+  /// The catalogue's name as its manifest gives it.
+  std::string name;
+  /// Empty on success; otherwise what is wrong, naming the file.
+  std::string error;
+
+  bool ok() const { return error.empty(); }
+};
+
+/// Loads and checks the catalogue in `folder`. On any problem (a missing or malformed manifest, a
+/// missing or undecodable picture, an id that does not match its picture's file name, a duplicate
+/// id, a picture path outside the folder) the result holds no levels and an error, which is also
+/// logged. Never throws.
+CatalogueLoadResult LoadCatalogue(const std::filesystem::path& folder);
+
+/// The folder of the catalogue `name`: AssetDir()/levels/<name>.
+std::filesystem::path CatalogueFolder(std::string_view name);
+
+/// LoadCatalogue(CatalogueFolder(name)).
+CatalogueLoadResult LoadCatalogueNamed(std::string_view name);
+
+}  // namespace facet

@@ -1,0 +1,82 @@
+#include "game/level/diamond_data.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/storage/preference_store.h"
+
+namespace facet {
+
+namespace {
+
+bool ReadBool(std::string_view key, bool fallback) {
+  // A missing key (or one holding text) gives the fallback; a stored integer is true only when 1.
+  return engine::Prefs().GetInt(key, fallback ? 1 : 0) == 1;
+}
+
+void WriteInt(std::string_view key, int value) {
+  engine::PreferenceStore& prefs = engine::Prefs();
+  prefs.SetInt(key, value);
+  prefs.Flush();
+}
+
+void WriteBool(std::string_view key, bool value) { WriteInt(key, value ? 1 : 0); }
+
+}  // namespace
+
+bool DiamondData::UseHaptics() { return ReadBool(kHapticsKey, true); }
+void DiamondData::SetUseHaptics(bool value) { WriteBool(kHapticsKey, value); }
+bool DiamondData::HasShownTutorial() { return ReadBool(kTutorialKey, false); }
+void DiamondData::SetHasShownTutorial(bool value) { WriteBool(kTutorialKey, value); }
+bool DiamondData::HasShownTapTutorial() { return ReadBool(kTapTutorialKey, false); }
+void DiamondData::SetHasShownTapTutorial(bool value) { WriteBool(kTapTutorialKey, value); }
+bool DiamondData::HasShownRateUs() { return ReadBool(kRateUsKey, false); }
+void DiamondData::SetHasShownRateUs(bool value) { WriteBool(kRateUsKey, value); }
+int DiamondData::LastPlayed() { return engine::Prefs().GetInt(kLastLevelKey, 0); }
+void DiamondData::SetLastPlayed(int value) { WriteInt(kLastLevelKey, value); }
+bool DiamondData::UseAudio() { return ReadBool(kAudioKey, true); }
+void DiamondData::SetUseAudio(bool value) { WriteBool(kAudioKey, value); }
+bool DiamondData::UseTexture() { return ReadBool(kUseTextureKey, true); }
+void DiamondData::SetUseTexture(bool value) { WriteBool(kUseTextureKey, value); }
+bool DiamondData::UseGreyscale() { return ReadBool(kGreyscaleKey, true); }
+void DiamondData::SetUseGreyscale(bool value) { WriteBool(kGreyscaleKey, value); }
+bool DiamondData::UseAlternateCamera() { return ReadBool(kAlternateCameraKey, false); }
+void DiamondData::SetUseAlternateCamera(bool value) { WriteBool(kAlternateCameraKey, value); }
+int DiamondData::NextLevelIndex() { return engine::Prefs().GetInt(kNextLevelKey, 0); }
+void DiamondData::SetNextLevelIndex(int value) { WriteInt(kNextLevelKey, value); }
+
+void DiamondData::SaveLevelData(const DiamondSaveData& data) {
+  const std::string json = data.ToSaveString();
+  engine::log::Info("Saving: " + json);
+  engine::PreferenceStore& prefs = engine::Prefs();
+  prefs.SetString(kLevelSaveKey, json);
+  prefs.Flush();
+}
+
+DiamondSaveData DiamondData::LoadLevelData() {
+  engine::PreferenceStore& prefs = engine::Prefs();
+  const std::string text = prefs.GetString(kLevelSaveKey, "");
+  if (text.empty()) {
+    engine::log::Info("Null save string");
+    return DiamondSaveData();
+  }
+  std::string error;
+  std::optional<DiamondSaveData> loaded = DiamondSaveData::FromSaveString(text, &error);
+  if (loaded) {
+    engine::log::Info("Successfully loaded");
+    engine::log::Info(loaded->ToSaveString());
+    return std::move(*loaded);
+  }
+  // The fresh record replaces the stored text at the next save; keep a copy first so that the
+  // player's progress can still be recovered by hand.
+  if (prefs.GetString(kLevelSaveBackupKey, "") != text) {
+    prefs.SetString(kLevelSaveBackupKey, text);
+    prefs.Flush();
+  }
+  engine::log::Warning("Bad load data!");
+  engine::log::Warning("Kept the unreadable saved progress under \"" + std::string(kLevelSaveBackupKey) +
+                       "\" (" + std::to_string(text.size()) + " bytes): " + error);
+  return DiamondSaveData();
+}
+
+}  // namespace facet

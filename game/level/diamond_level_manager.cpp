@@ -1,0 +1,171 @@
+#include "game/level/diamond_level_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.h"
+#include "game/level/diamond_data.h"
+
+namespace facet {
+
+namespace {
+
+// Calls `fn(level)` for each level of group `groupIndex` that exists in the catalogue.
+template <class Fn>
+void ForEachLevelInGroup(int groupIndex, const DiamondLevelDefinitions& definitions, Fn fn) {
+  const int64_t start = int64_t{groupIndex} * DiamondLevelManager::LEVELS_PER_SECTION;
+  for (int64_t i = start; i < start + DiamondLevelManager::LEVELS_PER_SECTION; ++i) {
+    if (i >= 0 && i < definitions.Count()) fn(definitions.diamondLevels[static_cast<size_t>(i)]);
+  }
+}
+
+bool IsDone(const DiamondLevelState& state) { return state.completed || state.previouslyCompleted; }
+
+}  // namespace
+
+int DiamondLevelManager::GetGroupForLevel(int levelIndex) { return levelIndex / LEVELS_PER_SECTION; }
+
+int DiamondLevelManager::GetStartIndexForGroup(int groupIndex) { return groupIndex * LEVELS_PER_SECTION; }
+
+int DiamondLevelManager::GetNumberCompletedInGroup(int groupIndex, DiamondSaveData& data,
+                                                   const DiamondLevelDefinitions& definitions) {
+  int count = 0;
+  ForEachLevelInGroup(groupIndex, definitions, [&](const DiamondLevel& level) {
+    if (IsDone(data.GetStateFor(level.LevelID()))) ++count;
+  });
+  return count;
+}
+
+int DiamondLevelManager::GetNumberStartedInGroup(int groupIndex, DiamondSaveData& data,
+                                                 const DiamondLevelDefinitions& definitions) {
+  int count = 0;
+  ForEachLevelInGroup(groupIndex, definitions, [&](const DiamondLevel& level) {
+    const DiamondLevelState& state = data.GetStateFor(level.LevelID());
+    const bool started = std::any_of(state.pixelOrder.begin(), state.pixelOrder.end(),
+                                     [](const PixelOrderEntry& e) { return !e.entries.empty(); });
+    if (started) ++count;
+  });
+  return count;
+}
+
+bool DiamondLevelManager::IsGroupLocked(int groupIndex, DiamondSaveData& data, const DiamondLevelDefinitions& definitions) {
+  if (groupIndex == 0) return false;
+  if (std::find(data.unlockedGroups.begin(), data.unlockedGroups.end(), groupIndex) != data.unlockedGroups.end()) {
+    return false;
+  }
+  return GetNumberCompletedInGroup(groupIndex, data, definitions) <= 0 &&
+         GetNumberStartedInGroup(groupIndex, data, definitions) <= 0 &&
+         GetNumberCompletedInGroup(groupIndex - 1, data, definitions) < LEVELS_REQUIRED_TO_UNLOCK;
+}
+
+int DiamondLevelManager::GetNextLevelIndex(int currentLevel, DiamondSaveData& data,
+                                           const DiamondLevelDefinitions& definitions) {
+  const int groupCurrent = GetGroupForLevel(currentLevel);
+  const int groupNext = GetGroupForLevel(currentLevel + 1);
+  if (groupCurrent == groupNext || !IsGroupLocked(groupNext, data, definitions)) {
+    for (int i = std::max(0, currentLevel); i < definitions.Count(); ++i) {
+      if (!data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted) return i;
+    }
+    return 0;
+  }
+  const int start = GetStartIndexForGroup(groupCurrent);
+  for (int i = std::max(0, start); i < start + LEVELS_PER_SECTION && i < definitions.Count(); ++i) {
+    if (!data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted) return i;
+  }
+  engine::log::Error("THIS SHOULD NEVER HAPPEN");
+  return start;
+}
+
+bool DiamondLevelManager::CanAutoplayLevel(int levelIndex, DiamondSaveData& data,
+                                           const DiamondLevelDefinitions& definitions) {
+  if (levelIndex < 0 || levelIndex >= definitions.Count()) {
+    engine::log::Error("CanAutoplayLevel: level index " + std::to_string(levelIndex) + " is outside the catalogue");
+    return false;
+  }
+  const bool needsVideo = definitions.GetLevel(levelIndex).requiresRewardedVideo;
+  const DiamondLevelState& state = data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(levelIndex)].LevelID());
+  return (!needsVideo || state.unlocked) && !state.previouslyCompleted;
+}
+
+bool DiamondLevelManager::IsFirstPlay(const DiamondSaveData& data) { return GetLevelsCompleted(data) == 0; }
+
+int DiamondLevelManager::GetLevelsCompleted(const DiamondSaveData& data) {
+  return static_cast<int>(std::count_if(data.levelStates.begin(), data.levelStates.end(), IsDone));
+}
+
+void DiamondLevelManager::UnlockLevel(DiamondSaveData& data, std::string_view name) {
+  data.GetStateFor(name).unlocked = true;
+  DiamondData::SaveLevelData(data);
+}
+
+bool DiamondLevelManager::ValidateLevelState(DiamondLevelState& state, const DiamondLevel& level) {
+  if (state.width == 0 || state.height == 0) return true;
+  if (!level.texture || level.texture->Empty()) {
+    engine::log::Warning("Cannot check the saved state of " + state.levelID + ": the level has no picture");
+    return true;
+  }
+  const int W = level.texture->Width();
+  const int H = level.texture->Height();
+  // A stored layout that does not fit the picture (a damaged or foreign save) is left alone:
+  // walking it would read sections that do not exist, or complete a level that was never painted.
+  if (state.width < 0 || state.height < 0 || state.sectionWidth <= 0 || state.sectionHeight <= 0 ||
+      int64_t{state.width} * state.sectionWidth > W || int64_t{state.height} * state.sectionHeight > H) {
+    engine::log::Warning("The saved layout of " + state.levelID + " does not fit its " + std::to_string(W) + "x" +
+                         std::to_string(H) + " picture; left unchanged");
+    return true;
+  }
+  bool changed = false;
+  bool allDone = true;
+  for (int col = 0; col < state.width; ++col) {
+    for (int row = 0; row < state.height; ++row) {
+      const int id = col * state.sectionWidth + row * state.sectionHeight * W;
+      const bool placed = AreSectionPixelsCompleted(state, id, W, H);
+      const bool recorded = state.IsSectionCompleted(id);
+      if (!recorded && placed) {
+        state.SetSectionCompleted(id);
+        changed = true;
+      }
+      allDone = allDone && (recorded || placed);
+    }
+  }
+  if (allDone && !state.completed) {
+    state.SetCompleted(true);
+    return false;
+  }
+  return !changed;
+}
+
+bool DiamondLevelManager::AreSectionPixelsCompleted(DiamondLevelState& state, int section, int levelWidth, int) {
+  if (state.IsSectionCompleted(section)) return true;
+  const int x = section % levelWidth;
+  const int y = section / levelWidth;
+  for (int i = x; i < x + state.sectionWidth; ++i) {
+    for (int j = y; j < y + state.sectionHeight; ++j) {
+      if (!state.ContainsPixel(i + j * levelWidth)) return false;
+    }
+  }
+  return true;
+}
+
+int DiamondLevelManager::GetPixelIndexFor(int x, int y, int width, int) { return x + y * width; }
+
+std::pair<int, int> DiamondLevelManager::GetCoordinateForPixel(int i, int width, int height) {
+  if (width <= 0) {
+    engine::log::Error("GetCoordinateForPixel: picture width " + std::to_string(width) + " is not positive");
+    return {0, 0};
+  }
+  return {i % width, height - (i / width) - 1};
+}
+
+int DiamondLevelManager::GetIndexForSection(int sx, int sy, int width, int) { return sx + sy * width; }
+
+std::pair<int, int> DiamondLevelManager::GetCoordinateForSection(int section, int width, int) {
+  if (width <= 0) {
+    engine::log::Error("GetCoordinateForSection: picture width " + std::to_string(width) + " is not positive");
+    return {0, 0};
+  }
+  return {section % width, section / width};
+}
+
+}  // namespace facet
