@@ -88,7 +88,7 @@ class SourceError(Exception):
     """A problem in a source file, reported as 'file:line: message'."""
 
     def __init__(self, path, line, message):
-        where = os.path.relpath(path, ROOT)
+        where = os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
         if line:
             where += ":%d" % line
         super().__init__("%s: %s" % (where, message))
