@@ -16,11 +16,14 @@ namespace engine {
 class PreferenceStore {
  public:
   /// Opens (creating when missing) the store at `path`. ":memory:" opens a store that keeps
-  /// nothing on disk. On failure returns null and sets `error` to a message naming the file.
+  /// nothing on disk. On failure returns null and sets `error` to a message naming the file (or
+  /// logs that message as an error when `error` is null). A store that cannot be written (a
+  /// read-only file or folder) does not open either.
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path, std::string* error = nullptr);
   /// A store that lives in memory only (tests).
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
+  /// Flushes any pending changes (a clean close keeps them; a killed process keeps the last flush).
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;

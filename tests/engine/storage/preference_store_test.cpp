@@ -1,0 +1,343 @@
+#include "engine/storage/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferenceStoreFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_prefs_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = dir_ / "prefs.db";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::unique_ptr<PreferenceStore> OpenStore() {
+    std::string error;
+    auto store = PreferenceStore::Open(path_, &error);
+    EXPECT_NE(store, nullptr) << error;
+    return store;
+  }
+  void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+TEST(PreferenceStoreTest, IntsTextsAndFallbacks) {
+  auto store = PreferenceStore::OpenInMemory();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetInt("missing", 7), 7);
+  EXPECT_EQ(store->GetString("missing", "none"), "none");
+  EXPECT_FALSE(store->HasKey("missing"));
+
+  store->SetInt("HAPTICS", 1);
+  store->SetInt("neg", -42);
+  store->SetString("LS", "{\"levelStates\":[]}");
+  EXPECT_EQ(store->GetInt("HAPTICS", 0), 1);
+  EXPECT_EQ(store->GetInt("neg"), -42);
+  EXPECT_EQ(store->GetString("LS"), "{\"levelStates\":[]}");
+  EXPECT_TRUE(store->HasKey("LS"));
+
+  // A key holds one kind of value: read as the other kind it gives the fallback.
+  EXPECT_EQ(store->GetInt("LS", 5), 5);
+  EXPECT_EQ(store->GetString("HAPTICS", "fb"), "fb");
+
+  // Writing the other kind replaces the value and its kind.
+  store->SetString("HAPTICS", "on");
+  EXPECT_EQ(store->GetInt("HAPTICS", -1), -1);
+  EXPECT_EQ(store->GetString("HAPTICS"), "on");
+  store->SetInt("LS", 3);
+  EXPECT_EQ(store->GetInt("LS"), 3);
+  EXPECT_EQ(store->GetString("LS", "fb"), "fb");
+
+  store->DeleteKey("LS");
+  EXPECT_FALSE(store->HasKey("LS"));
+  EXPECT_EQ(store->GetInt("LS", 9), 9);
+  EXPECT_TRUE(store->Flush());
+}
+
+TEST_F(PreferenceStoreFileTest, ValuesSurviveAReopen) {
+  const std::string withNul("a\0b", 3);
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("max", INT_MAX);
+    store->SetInt("min", INT_MIN);
+    store->SetInt("zero", 0);
+    store->SetString("empty", "");
+    store->SetString("utf8", "caf\xc3\xa9 \xe2\x9c\x93");
+    store->SetString(withNul, withNul);
+    ASSERT_TRUE(store->Flush());
+  }
+  auto store = OpenStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetInt("max"), INT_MAX);
+  EXPECT_EQ(store->GetInt("min"), INT_MIN);
+  EXPECT_TRUE(store->HasKey("zero"));
+  EXPECT_EQ(store->GetInt("zero", 5), 0);
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "fb"), "");
+  EXPECT_EQ(store->GetInt("empty", 5), 5);
+  EXPECT_EQ(store->GetString("utf8"), "caf\xc3\xa9 \xe2\x9c\x93");
+  EXPECT_EQ(store->GetString(withNul), withNul);
+  EXPECT_EQ(store->Path(), path_);
+}
+
+TEST_F(PreferenceStoreFileTest, FileUsesWalAndTheDocumentedSchema) {
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("AUDIO", 1);
+    store->SetString("LS", "{}");
+    ASSERT_TRUE(store->Flush());
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto one = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sql;
+    std::string out;
+    if (s && sqlite3_step(s) == SQLITE_ROW) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    return out;
+  };
+  EXPECT_EQ(one("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(one("PRAGMA user_version"), "1");
+  EXPECT_EQ(one("SELECT typeof(int_value) || ':' || int_value FROM prefs WHERE key = 'AUDIO'"), "integer:1");
+  EXPECT_EQ(one("SELECT typeof(int_value) || ':' || text_value FROM prefs WHERE key = 'LS'"), "null:{}");
+  sqlite3_close(db);
+}
+
+TEST_F(PreferenceStoreFileTest, OnlyFlushedChangesReachTheFile) {
+  auto writer = OpenStore();
+  ASSERT_NE(writer, nullptr);
+  writer->SetInt("a", 1);
+  ASSERT_TRUE(writer->Flush());
+  writer->SetInt("a", 5);
+  writer->SetString("b", "later");
+  EXPECT_EQ(writer->GetInt("a"), 5);  // answered from memory before any flush
+
+  {
+    auto reader = OpenStore();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetInt("a"), 1);
+    EXPECT_FALSE(reader->HasKey("b"));
+  }
+  ASSERT_TRUE(writer->Flush());
+  auto reader = OpenStore();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->GetInt("a"), 5);
+  EXPECT_EQ(reader->GetString("b"), "later");
+}
+
+TEST_F(PreferenceStoreFileTest, DeletesArePersistedByFlush) {
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetInt("x", 1);
+    store->SetInt("y", 2);
+    store->SetString("z", "three");
+    ASSERT_TRUE(store->Flush());
+
+    store->DeleteKey("x");
+    EXPECT_TRUE(OpenStore()->HasKey("x"));  // not flushed yet
+    ASSERT_TRUE(store->Flush());
+  }
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->HasKey("x"));
+    EXPECT_EQ(store->GetInt("y"), 2);
+
+    // DeleteAll, then writes after it: the flush empties the table before applying them.
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("y"));
+    store->SetInt("w", 4);
+    store->SetInt("gone", 5);
+    store->DeleteKey("gone");
+    EXPECT_EQ(OpenStore()->GetString("z"), "three");  // not flushed yet
+    ASSERT_TRUE(store->Flush());
+  }
+  auto store = OpenStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_FALSE(store->HasKey("y"));
+  EXPECT_FALSE(store->HasKey("z"));
+  EXPECT_FALSE(store->HasKey("gone"));
+  EXPECT_EQ(store->GetInt("w"), 4);
+}
+
+TEST_F(PreferenceStoreFileTest, ClosingFlushesPendingChanges) {
+  OpenStore()->SetInt("k", 11);
+  EXPECT_EQ(OpenStore()->GetInt("k"), 11);
+}
+
+TEST_F(PreferenceStoreFileTest, FailedFlushKeepsChangesForTheNextFlush) {
+  auto store = OpenStore();
+  ASSERT_NE(store, nullptr);
+  store->SetInt("k", 1);
+
+  // Another connection holds the write lock past the busy timeout.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture capture;
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(capture.ContainsFragment("flush failed"));
+  EXPECT_TRUE(capture.ContainsFragment(path_.string()));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(OpenStore()->GetInt("k"), 1);
+}
+
+// A writer killed at a random moment, mid-transaction or not, leaves the state of its last
+// completed flush: every key of that flush agrees on the round number.
+TEST_F(PreferenceStoreFileTest, KilledWriterLeavesTheLastFlush) {
+  constexpr int kKeys = 64;
+  const std::string padding(300, 'p');
+  auto expected = [&](int round, int k) { return std::to_string(round) + ":" + std::to_string(k) + padding; };
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delayUs(0, 40000);
+
+  int last = 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      auto store = PreferenceStore::Open(path_);
+      if (!store) _exit(2);
+      int round = store->GetInt("round");
+      for (bool first = true;; first = false) {
+        ++round;
+        for (int k = 0; k < kKeys; ++k) store->SetString("key" + std::to_string(k), expected(round, k));
+        store->SetInt("round", round);
+        if (!store->Flush()) _exit(3);
+        if (first && write(ready[1], "r", 1) != 1) _exit(4);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "writer did not flush";
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    const int round = store->GetInt("round");
+    EXPECT_GT(round, last);
+    for (int k = 0; k < kKeys; ++k) {
+      ASSERT_EQ(store->GetString("key" + std::to_string(k)), expected(round, k)) << "key " << k;
+    }
+    last = round;
+  }
+}
+
+TEST_F(PreferenceStoreFileTest, UnusableFilesGiveAClearError) {
+  // A real store with several pages whose b-tree pages are then overwritten.
+  const fs::path corrupt = dir_ / "corrupt.db";
+  {
+    auto store = PreferenceStore::Open(corrupt);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    ASSERT_TRUE(store->Flush());
+  }
+  {
+    std::fstream f(corrupt, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    const std::string junk(8192, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  const fs::path newer = dir_ / "newer.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(newer.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const fs::path garbage = dir_ / "garbage.db";
+  WriteFile(garbage, std::string(3000, 'g'));
+  const fs::path folder = dir_ / "folder.db";
+  fs::create_directory(folder);
+  const fs::path plainFile = dir_ / "plain";
+  WriteFile(plainFile, "x");
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage", garbage, "not a database"},
+      {"corrupt", corrupt, "damaged"},
+      {"directory", folder, "directory"},
+      {"newer schema", newer, "newer version"},
+      {"inside a file", plainFile / "prefs.db", "unable to open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(PreferenceStore::Open(c.path, &error), nullptr);
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+
+  // Without an error string the message goes to the log.
+  LogCapture capture;
+  EXPECT_EQ(PreferenceStore::Open(garbage), nullptr);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+  EXPECT_NE(capture.Lines()[0].text.find(garbage.string()), std::string::npos);
+}
+
+TEST_F(PreferenceStoreFileTest, GlobalAccessorFallsBackToMemory) {
+  InstallPrefs(nullptr);
+  Prefs().SetInt("NXL", 3);
+  EXPECT_EQ(Prefs().GetInt("NXL"), 3);
+  EXPECT_EQ(Prefs().Path(), fs::path(":memory:"));
+
+  InstallPrefs(OpenStore());
+  EXPECT_EQ(Prefs().Path(), path_);
+  EXPECT_FALSE(Prefs().HasKey("NXL"));
+  Prefs().SetInt("NXL", 8);
+  InstallPrefs(nullptr);  // closing the installed store flushes it
+  EXPECT_EQ(OpenStore()->GetInt("NXL"), 8);
+}
+
+}  // namespace
+}  // namespace engine
