@@ -1,7 +1,84 @@
+// The facet binary: reads the command line, opens the data folder, the log and the preference
+// store, picks the front end (desktop window or headless) and runs the game loop.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-int main() {
-  engine::Runtime rt;
-  rt.Run(3);
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preference_store.h"
+#include "game/scenes/launch_options.h"
+#include "game/scenes/scenes.h"
+
+#ifdef FACET_HAVE_DESKTOP
+#include "engine/platform/desktop/desktop_driver.h"
+#endif
+
+namespace {
+constexpr const char* kPreferenceFile = "preferences.sqlite3";
+constexpr const char* kLogFile = "facet.log";
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const facet::ParseResult parsed = facet::ParseLaunchOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "facet: " << parsed.error << "\n";
+    return 2;
+  }
+  const facet::LaunchOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << facet::LaunchUsage();
+    return 0;
+  }
+
+  if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
+  std::string error;
+  if (!engine::EnsureDataFolder(&error)) {
+    std::cerr << "facet: " << error << "\n";
+    return 1;
+  }
+  engine::log::OpenFile((engine::DataFolder() / kLogFile).string());
+  auto store = engine::PreferenceStore::Open(engine::DataFolder() / kPreferenceFile, &error);
+  if (!store) {
+    std::cerr << "facet: " << error << "\n";
+    return 1;
+  }
+  engine::InstallPrefs(std::move(store));
+
+  engine::RuntimeOptions runtimeOptions;
+  runtimeOptions.seed = options.seed;
+  runtimeOptions.screenWidth = static_cast<float>(options.width);
+  runtimeOptions.screenHeight = static_cast<float>(options.height);
+  if (!options.headless) {
+#ifdef FACET_HAVE_DESKTOP
+    engine::DesktopOptions desktop;
+    desktop.width = options.width;
+    desktop.height = options.height;
+    desktop.screenshotPath = options.screenshot;
+    desktop.screenshotAtFrame = options.frames;
+    runtimeOptions.driver = engine::CreateDesktopDriver(desktop);
+#else
+    std::cerr << "facet: this build has no window; run with --headless\n";
+    return 2;
+#endif
+  }
+
+  engine::Runtime runtime(std::move(runtimeOptions));
+  if (!runtime.Open(&error)) {
+    std::cerr << "facet: the window could not open: " << error << "\n"
+              << "       (run with --headless to play without one)\n";
+    return 1;
+  }
+  facet::RegisterScenes(runtime, options);
+  if (!runtime.scenes().LoadSceneNow(options.scene)) {
+    std::cerr << "facet: there is no scene " << options.scene << "\n";
+    return 2;
+  }
+  runtime.Run(options.frames);
+  engine::Prefs().Flush();
+  engine::log::Info("Facet stopped");
   return 0;
 }

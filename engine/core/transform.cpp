@@ -9,8 +9,12 @@ namespace engine {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+  dirty_ = true;
+  ++worldRevision_;
+  OnTransformChanged();
+  if (children_.empty()) return;
   // Iterative walk: deep hierarchies do not grow the stack.
-  std::vector<Transform*> stack{this};
+  std::vector<Transform*> stack(children_.begin(), children_.end());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();

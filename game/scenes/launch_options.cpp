@@ -1,0 +1,128 @@
+#include "game/scenes/launch_options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace facet {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out, T min, T max) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string LaunchUsage() {
+  return "Usage: facet [options]\n"
+         "  --headless             run without a window, sound or haptics, on a simulated clock\n"
+         "                         (fixed 1/30 s steps, as fast as the machine allows)\n"
+         "  --frames N             stop after N frames\n"
+         "  --scene K              start at scene K (0 start-up, 1 gallery, 2 game)\n"
+         "  --level N              play catalogue level N in the game scene (stored as the next level)\n"
+         "  --data-dir DIR         keep progress, preferences and logs in DIR\n"
+         "  --seed S               seed of the random stream\n"
+         "  --screenshot FILE      write the last frame as a PNG file (with --frames)\n"
+         "  --autoplay             play by itself, as a person would, with pointer input\n"
+         "  --autoplay-levels N    with --autoplay: play N levels, then quit\n"
+         "  --remote-values FILE   remote switches from this JSON file\n"
+         "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
+         "  --size WxH             window size in pixels (default 540x960)\n"
+         "  --help                 this text\n";
+}
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  LaunchOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return r;
+      if (!ParseNumber<int64_t>(v, o.frames, 0, std::numeric_limits<int64_t>::max())) {
+        r.error = "--frames needs a whole number of frames, not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--scene") {
+      if (!value(v)) return r;
+      if (!ParseNumber<int>(v, o.scene, 0, 64)) {
+        r.error = "--scene needs a scene build index, not '" + v + "'";
+        return r;
+      }
+      o.sceneGiven = true;
+    } else if (a == "--level") {
+      if (!value(v)) return r;
+      if (!ParseNumber<int>(v, o.level, 0, 1000000)) {
+        r.error = "--level needs a level index (0 or more), not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--autoplay-levels") {
+      if (!value(v)) return r;
+      if (!ParseNumber<int>(v, o.autoplayLevels, 1, 100000)) {
+        r.error = "--autoplay-levels needs a number of levels (1 or more), not '" + v + "'";
+        return r;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      if (!ParseNumber<uint64_t>(v, o.seed, 0, std::numeric_limits<uint64_t>::max())) {
+        r.error = "--seed needs a whole number, not '" + v + "'";
+        return r;
+      }
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return r;
+      if (o.dataDir.empty()) {
+        r.error = "--data-dir needs a folder";
+        return r;
+      }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return r;
+    } else if (a == "--remote-values") {
+      if (!value(o.remoteValues)) return r;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return r;
+      double rate = 0;
+      if (o.ads != "always" && o.ads != "never" && !ParseNumber<double>(o.ads, rate, 0.0, 1.0)) {
+        r.error = "--ads needs always, never or a fill rate from 0 to 1, not '" + o.ads + "'";
+        return r;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return r;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseNumber<int>(v.substr(0, x), o.width, 64, 8192) ||
+          !ParseNumber<int>(v.substr(x + 1), o.height, 64, 8192)) {
+        r.error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
+        return r;
+      }
+    } else {
+      r.error = "unknown option '" + a + "' (see --help)";
+      return r;
+    }
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    r.error = "--screenshot needs the window (leave out --headless)";
+    return r;
+  }
+  return r;
+}
+
+}  // namespace facet

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of the facet binary.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace facet {
+
+struct LaunchOptions {
+  bool headless = false;
+  int64_t frames = -1;        ///< stop after this many frames (< 0: run until quit)
+  int scene = 0;              ///< build index to start at
+  bool sceneGiven = false;
+  std::string dataDir;        ///< empty: the default data folder
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  int level = -1;             ///< level index for the game scene (sets "NXL"); < 0: keep
+  std::string screenshot;     ///< write the last frame as PNG here
+  bool autoplay = false;
+  int autoplayLevels = 1;
+  std::string remoteValues;   ///< remote-values JSON file
+  std::string ads;            ///< ad availability: always, never or a fill rate 0..1
+  int width = 540;
+  int height = 960;
+  bool help = false;
+};
+
+struct ParseResult {
+  LaunchOptions options;
+  std::string error;  ///< empty when the command line was understood
+};
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
+/// The --help text.
+std::string LaunchUsage();
+
+}  // namespace facet
