@@ -18,21 +18,32 @@ enum class WrapMode { Repeat, Clamp };
 struct DecodeLimits {
   int maxWidth = 4096;
   int maxHeight = 4096;
-  size_t maxBytes = 64u * 1024u * 1024u;  ///< size of the decoded pixels
+  size_t maxBytes = 64u * 1024u * 1024u;  ///< size of the decoded pixels at 4 bytes (RGBA8) each
 };
 
 class Picture {
  public:
   Picture() = default;
-  /// A picture of the given size, every pixel transparent black.
+  /// A picture of the given size, every pixel transparent black. A size below 1 gives an empty
+  /// picture.
   Picture(int width, int height);
+
+  /// Every picture has its own Id() for its whole life: a copy or a moved-to picture gets a fresh
+  /// one, and assignment keeps the target's id and marks it changed. A moved-from picture is empty.
+  Picture(const Picture& other);
+  Picture(Picture&& other) noexcept;
+  Picture& operator=(const Picture& other);
+  Picture& operator=(Picture&& other) noexcept;
+  ~Picture() = default;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
-  /// Pixel at column x from the left and row y from the bottom. Out-of-range reads clamp.
+  /// Pixel at column x from the left and row y from the bottom. Out-of-range reads clamp; an
+  /// empty picture reads transparent black.
   Color GetPixel(int x, int y) const;
+  /// Out-of-range writes are ignored.
   void SetPixel(int x, int y, const Color& c);
   /// All pixels, rows from the bottom up, each left to right.
   const std::vector<Color>& GetPixels() const { return pixels_; }
@@ -49,13 +60,19 @@ class Picture {
   /// A process-unique id, for renderer texture caches.
   uint64_t Id() const { return id_; }
 
-  /// PNG of the picture (8-bit RGBA, top row first as PNG stores it).
+  /// PNG of the picture (8-bit RGBA, top row first as PNG stores it). Empty (with a warning in
+  /// the log) for an empty picture or when encoding fails.
   std::vector<uint8_t> EncodePng() const;
-  /// Decodes PNG bytes. On failure returns false, leaves the picture unchanged and sets `error`.
+  /// Decodes PNG bytes of any colour type and bit depth into 8-bit colours; the size is checked
+  /// against `limits` before any pixel memory is taken. On failure returns false, leaves the
+  /// picture unchanged and sets `error`.
   bool DecodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr, const DecodeLimits& limits = {});
 
+  /// Reads and decodes a PNG file; the picture's name is the file name without extension.
+  /// Returns null and sets `error` (naming the file) on failure.
   static std::shared_ptr<Picture> LoadPng(const std::filesystem::path& path, std::string* error = nullptr,
                                           const DecodeLimits& limits = {});
+  /// Writes the PNG to `path`, replacing any file there; a failed write leaves no partial file.
   bool SavePng(const std::filesystem::path& path, std::string* error = nullptr) const;
 
  private:
