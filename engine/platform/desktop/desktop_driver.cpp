@@ -1,0 +1,250 @@
+#include "engine/platform/desktop/desktop_driver.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/desktop/gl_renderer.h"
+#include "engine/platform/desktop/openal_audio.h"
+#include "engine/platform/desktop/sdl_haptics.h"
+#include "engine/platform/desktop/sdl_input.h"
+#include "engine/storage/data_folder.h"
+
+namespace engine {
+
+struct DesktopDriver::Impl {
+  DesktopOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdlStarted = false;
+  SdlInputMapper input;
+  std::unique_ptr<GlRenderer> renderer;
+  bool paused = false;
+  bool minimized = false;
+  bool focusLost = false;
+  bool screenshotTaken = false;
+  bool f12Requested = false;
+  bool fullscreen = false;
+  int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+
+  void UpdateSizes(Runtime& runtime) {
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
+    if (pixelW <= 0 || pixelH <= 0) {
+      pixelW = std::max(1, windowW);
+      pixelH = std::max(1, windowH);
+    }
+    input.SetSizes(windowW, windowH, pixelW, pixelH);
+    runtime.input().SetScreenSize(Vec2(static_cast<float>(pixelW), static_cast<float>(pixelH)));
+    const float sx = windowW > 0 ? static_cast<float>(pixelW) / windowW : 1.0f;
+    runtime.input().SetSafeAreaInsets(options.safeLeft * sx, options.safeRight * sx, options.safeTop * sx,
+                                      options.safeBottom * sx);
+  }
+
+  void UpdatePause(DriverEvents& events) {
+    const bool now = minimized || focusLost;
+    if (now == paused) return;
+    paused = now;
+    events.pauseChanged = true;
+    events.paused = now;
+  }
+};
+
+DesktopDriver::DesktopDriver(DesktopOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->fullscreen = impl_->options.fullscreen;
+}
+
+DesktopDriver::~DesktopDriver() {
+  if (impl_->window) {
+    // Close was not called (the runtime was never opened through this driver's Open success path).
+    impl_->renderer.reset();
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+  }
+  if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
+  Impl& d = *impl_;
+  auto fail = [&](std::string why) {
+    if (error) *error = why;
+    if (d.context) SDL_GL_DeleteContext(d.context);
+    if (d.window) SDL_DestroyWindow(d.window);
+    d.context = nullptr;
+    d.window = nullptr;
+    return false;
+  };
+  // Touches stay touches and the mouse stays the mouse: no synthesized events either way.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
+  d.sdlStarted = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to the offscreen framebuffer
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (d.options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (d.fullscreen && !d.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  d.window = SDL_CreateWindow(d.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, d.options.width), std::max(1, d.options.height), flags);
+  if (!d.window) return fail(std::string("the window could not be created (") + SDL_GetError() + ")");
+  d.context = SDL_GL_CreateContext(d.window);
+  if (!d.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+  SDL_GL_MakeCurrent(d.window, d.context);
+  // Frame pacing comes from the engine's clock; vsync is not available everywhere.
+  SDL_GL_SetSwapInterval(0);
+  if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+
+  d.renderer = std::make_unique<GlRenderer>();
+  std::string why;
+  if (!d.renderer->Init(&why)) {
+    d.renderer.reset();
+    return fail("the renderer could not start: " + why);
+  }
+  d.UpdateSizes(runtime);
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi >= 72.0f && ddpi <= 800.0f) runtime.input().SetDpi(ddpi);
+  log::Info(std::string("Desktop front end: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+            std::to_string(d.pixelW) + "x" + std::to_string(d.pixelH) + " pixels");
+  return true;
+}
+
+void DesktopDriver::PollEvents(Runtime& runtime, DriverEvents& events) {
+  Impl& d = *impl_;
+  if (!d.window) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: events.quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: d.focusLost = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: d.focusLost = false; break;
+          case SDL_WINDOWEVENT_MINIMIZED: d.minimized = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: d.minimized = false; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: d.UpdateSizes(runtime); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) SetFullscreen(!d.fullscreen);
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) d.f12Requested = true;
+        d.input.Handle(e, runtime.input());
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED: break;  // the rumble device looks again at its next pulse
+      default: d.input.Handle(e, runtime.input()); break;
+    }
+  }
+  d.input.EndPoll(runtime.input(), SDL_GetTicks());
+  d.UpdatePause(events);
+  if (d.screenshotTaken && d.options.quitAfterScreenshot) events.quit = true;
+}
+
+void DesktopDriver::Present(Runtime& runtime) {
+  Impl& d = *impl_;
+  if (!d.window || !d.renderer) return;
+  SDL_GL_MakeCurrent(d.window, d.context);
+  d.renderer->Render(runtime, d.pixelW, d.pixelH);
+  const int64_t frame = runtime.time().frameCount;
+  if (!d.options.screenshotPath.empty() && !d.screenshotTaken && frame >= d.options.screenshotAtFrame) {
+    if (SaveScreenshot(d.options.screenshotPath)) log::Info("Screenshot written to " + d.options.screenshotPath);
+    d.screenshotTaken = true;
+  }
+  if (d.f12Requested) {
+    d.f12Requested = false;
+    std::filesystem::path folder = d.options.screenshotFolder.empty() ? DataFolder() : d.options.screenshotFolder;
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char name[64];
+    std::strftime(name, sizeof(name), "screenshot-%Y%m%d-%H%M%S", &tm);
+    std::filesystem::path path = folder / (std::string(name) + ".png");
+    for (int i = 2; std::filesystem::exists(path) && i < 100; ++i)
+      path = folder / (std::string(name) + "-" + std::to_string(i) + ".png");
+    if (SaveScreenshot(path)) log::Info("Screenshot written to " + path.string());
+  }
+  if (!d.options.hidden) {
+    d.renderer->BlitToWindow(d.pixelW, d.pixelH);
+    SDL_GL_SwapWindow(d.window);
+  }
+}
+
+void DesktopDriver::Close(Runtime&) {
+  Impl& d = *impl_;
+  if (d.window) SDL_GL_MakeCurrent(d.window, d.context);
+  d.renderer.reset();
+  if (d.context) SDL_GL_DeleteContext(d.context);
+  if (d.window) SDL_DestroyWindow(d.window);
+  d.context = nullptr;
+  d.window = nullptr;
+}
+
+bool DesktopDriver::UsesRealClock() const { return impl_->options.realClock; }
+
+std::unique_ptr<AudioDevice> DesktopDriver::CreateAudioDevice() {
+  if (!impl_->options.audio) return nullptr;
+  return CreateOpenAlDevice();
+}
+
+std::unique_ptr<HapticDevice> DesktopDriver::CreateHapticDevice() { return std::make_unique<SdlRumbleDevice>(); }
+
+Picture DesktopDriver::CaptureFrame() {
+  Impl& d = *impl_;
+  if (!d.window || !d.renderer) return Picture();
+  SDL_GL_MakeCurrent(d.window, d.context);
+  return d.renderer->ReadFrame();
+}
+
+bool DesktopDriver::SaveScreenshot(const std::filesystem::path& path) {
+  Picture frame = CaptureFrame();
+  if (frame.Empty()) {
+    log::Error("Screenshot not written to " + path.string() + ": no frame has been drawn");
+    return false;
+  }
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::string why;
+  if (!frame.SavePng(path, &why)) {
+    log::Error("Screenshot not written to " + path.string() + ": " + why);
+    return false;
+  }
+  return true;
+}
+
+int DesktopDriver::pixelWidth() const { return impl_->pixelW; }
+int DesktopDriver::pixelHeight() const { return impl_->pixelH; }
+const DesktopOptions& DesktopDriver::options() const { return impl_->options; }
+
+const RenderStats& DesktopDriver::stats() const {
+  static const RenderStats none;
+  return impl_->renderer ? impl_->renderer->stats() : none;
+}
+
+void DesktopDriver::SetFullscreen(bool on) {
+  Impl& d = *impl_;
+  d.fullscreen = on;
+  if (d.window && !d.options.hidden) SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+std::unique_ptr<Driver> CreateDesktopDriver(const DesktopOptions& options) {
+  return std::make_unique<DesktopDriver>(options);
+}
+
+DesktopDriver* AsDesktopDriver(Driver* driver) { return dynamic_cast<DesktopDriver*>(driver); }
+
+}  // namespace engine

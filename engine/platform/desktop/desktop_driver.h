@@ -1,0 +1,91 @@
+#pragma once
+// The desktop front end: an SDL2 window with an OpenGL 3.3 core context, mouse/touch/key input,
+// OpenAL Soft sound and game-controller rumble. This header includes no SDL, OpenGL or OpenAL.
+//
+//   engine::DesktopOptions opts;
+//   opts.screenshotPath = "shot.png"; opts.screenshotAtFrame = 10;
+//   engine::RuntimeOptions ro; ro.driver = engine::CreateDesktopDriver(opts);
+//   engine::Runtime rt(std::move(ro));
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/image/picture.h"
+#include "engine/platform/driver.h"
+
+namespace engine {
+
+struct DesktopOptions {
+  /// Window size in screen points (portrait by default).
+  int width = 540;
+  int height = 960;
+  std::string title = "Facet";
+  /// Start in full screen (F11 toggles).
+  bool fullscreen = false;
+  /// No visible window: frames still render into the offscreen framebuffer (tests, screenshots).
+  bool hidden = false;
+  /// When non-empty, the frame numbered `screenshotAtFrame` (Time::frameCount) is written there as PNG.
+  std::string screenshotPath;
+  int64_t screenshotAtFrame = 1;
+  /// After writing the screenshot, report the quit moment at the next poll.
+  bool quitAfterScreenshot = true;
+  /// Real clock paced to the target frame rate; false: the simulated fixed-step clock.
+  bool realClock = true;
+  /// Open a sound device (OpenAL Soft). False: silence.
+  bool audio = true;
+  /// Folder for F12 screenshots; empty: the data folder.
+  std::filesystem::path screenshotFolder;
+  /// Safe-area insets in pixels (left, right, top, bottom), to preview a phone's notch.
+  float safeLeft = 0, safeRight = 0, safeTop = 0, safeBottom = 0;
+};
+
+/// Figures of the last drawn frame.
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;       ///< mesh instances drawn (after culling)
+  int culled = 0;          ///< mesh instances skipped by the frustum test
+  int lowDetail = 0;       ///< instances drawn with their low-detail mesh
+  int triangles = 0;
+  int uiQuads = 0;
+  double cpuSubmitMs = 0;  ///< CPU time to gather, cull and submit the scene
+};
+
+class DesktopDriver final : public Driver {
+ public:
+  explicit DesktopDriver(DesktopOptions options);
+  ~DesktopDriver() override;
+
+  const char* Name() const override { return "desktop"; }
+  bool Open(Runtime& runtime, std::string* error) override;
+  void PollEvents(Runtime& runtime, DriverEvents& events) override;
+  void Present(Runtime& runtime) override;
+  void Close(Runtime& runtime) override;
+  bool UsesRealClock() const override;
+  std::unique_ptr<AudioDevice> CreateAudioDevice() override;
+  std::unique_ptr<HapticDevice> CreateHapticDevice() override;
+
+  /// The last presented frame read back from the offscreen framebuffer (rows bottom-up).
+  Picture CaptureFrame();
+  /// Writes the last presented frame as PNG. False with a logged error on failure.
+  bool SaveScreenshot(const std::filesystem::path& path);
+  /// Drawable size in pixels.
+  int pixelWidth() const;
+  int pixelHeight() const;
+  const RenderStats& stats() const;
+  const DesktopOptions& options() const;
+  /// Switches full screen on or off (F11).
+  void SetFullscreen(bool on);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+std::unique_ptr<Driver> CreateDesktopDriver(const DesktopOptions& options);
+
+/// Cast helper: the desktop driver behind `driver`, or null.
+DesktopDriver* AsDesktopDriver(Driver* driver);
+
+}  // namespace engine

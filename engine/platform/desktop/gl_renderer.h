@@ -1,0 +1,42 @@
+#pragma once
+// The OpenGL 3.3 core renderer: draws the render world for every camera, then the interface on
+// top, into an offscreen framebuffer (read back for screenshots, blitted to the window).
+//
+// Per camera: opaque meshes in render-queue order, grouped by (mesh, material, sub-mesh); a group
+// whose material has the instanced flag goes out in one instanced draw call. Objects outside the
+// view frustum are skipped; renderers with a low-detail mesh draw it beyond their lodDistance.
+// Then transparent meshes back to front, 3D text labels, lines and particles (alpha-blended
+// batches over the depth buffer), and finally the interface draw list without depth.
+#include <memory>
+#include <string>
+
+#include "engine/image/picture.h"
+#include "engine/platform/desktop/desktop_driver.h"
+
+namespace engine {
+
+class Runtime;
+class FontLibrary;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  /// Needs a current OpenGL 3.3 core context. Installs the FreeType text measurer.
+  bool Init(std::string* error);
+  /// Draws one frame of `runtime` at the given pixel size into the offscreen framebuffer.
+  void Render(Runtime& runtime, int width, int height);
+  /// Copies the offscreen frame to the window's framebuffer.
+  void BlitToWindow(int width, int height);
+  /// The offscreen frame, rows bottom-up, opaque.
+  Picture ReadFrame();
+  const RenderStats& stats() const;
+  FontLibrary& fonts();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace engine
