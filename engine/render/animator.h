@@ -200,14 +200,17 @@ class Animator : public Component, public detail::RenderSlot {
   int Param(std::string_view name, AnimatorParameterType type, const char* op) const;
   bool ConditionsHold(const AnimatorTransition& t) const;
   void ConsumeTriggers(const AnimatorTransition& t);
-  void Enter(const AnimatorState& state, float normalizedTime);
+  void EnterDefault();
+  void Enter(int stateIndex, float normalizedTime, bool sample);
+  const AnimatorState* state() const;
+  void SyncValues();
   void Sample();
   float ClipLength() const;
   bool ClipLoops() const;
 
   AnimatorControllerPtr controller_;
   std::vector<Value> values_;
-  const AnimatorState* state_ = nullptr;
+  int stateIndex_ = -1;
   std::string current_;
   float stateTime_ = 0.0f;
   bool finishedSent_ = false;

@@ -42,6 +42,7 @@ class LineRenderer : public Component, public detail::RenderSlot {
   /// The points in world space.
   std::vector<Vec3> WorldPoints() const;
   /// t of each point (fraction of the length along the polyline; all 0 for a line of zero length).
+  /// With `loop` the closing segment counts in the length, so the closing end is t = 1.
   std::vector<float> PointParameters() const;
 
   /// Bumped when the points or the space change.

@@ -6,8 +6,8 @@
 // process and is the batching key (objects with the same mesh and the same material id and
 // instancing enabled are drawn in one instanced call).
 //
-// Property names: the main colour is also reachable as the colour property "_Color", the main
-// texture scale/offset as "_MainTex"; other named colours ("_EmissionColor") and floats
+// Property names: the main colour is also reachable as the colour property "_Color"; other named
+// colours ("_EmissionColor") and floats
 // ("_Glossiness", "_Cutoff", ...) are free-form maps that the shaders read by name.
 #include <cstdint>
 #include <functional>
@@ -39,7 +39,7 @@ enum class ShaderKind {
   /// mask texture, the picture shows in colour where the mask is transparent (see ShadePicture).
   PictureGreyscale,
   /// A picture in colour: main texture × main colour; with a mask texture, the picture shows only
-  /// where the mask is transparent (its alpha is multiplied by 1 − mask alpha).
+  /// where the mask is transparent (its alpha is multiplied by 1 − mask alpha; alpha-blended).
   PictureColor,
 };
 
@@ -65,7 +65,8 @@ class Material {
   /// Changes the shading program; the render queue follows (transparent kinds and UiImage go to
   /// kQueueTransparent, others to kQueueGeometry) unless a queue was set explicitly.
   void SetShader(ShaderKind s);
-  /// Alpha-blended (a transparent shader kind, or a queue at or above kQueueTransparent).
+  /// Alpha-blended: a transparent kind, UiImage, PictureColor with a mask, or a queue at or above
+  /// kQueueTransparent.
   bool IsTransparent() const;
   int renderQueue() const;
   /// Overrides the queue derived from the shader; a negative value returns to the derived one.
@@ -140,9 +141,11 @@ class Material {
 };
 
 /// The picture kinds' per-pixel rule, for the renderer's shaders to mirror and for tests:
-/// `texel` is the main texture sample, `mask` the mask sample (alpha 0 everywhere when there is
-/// no mask texture), `tint` the main colour. Other kinds give texel × tint.
-Color ShadePicture(ShaderKind kind, const Color& texel, const Color& mask, const Color& tint);
+/// `texel` is the main texture sample, `mask` the mask sample (null without a mask texture),
+/// `tint` the main colour. PictureGreyscale: lerp(texel, grey(texel), mask alpha) × tint (all grey
+/// without a mask); PictureColor: texel × tint with alpha × (1 − mask alpha). Other kinds give
+/// texel × tint.
+Color ShadePicture(ShaderKind kind, const Color& texel, const Color* mask, const Color& tint);
 
 /// Getter/setter pairs for generic tweens. They hold the material weakly: once it is gone,
 /// `alive()` is false, the getter gives the default and the setter does nothing.

@@ -81,8 +81,8 @@ class Mesh {
   void Clear();
 
   // --- derived data ---------------------------------------------------------------------------
-  /// Axis-aligned bounds in mesh space, as of the last RecalculateBounds (the procedural helpers
-  /// and SetVertices on an empty-bounds mesh compute them; edits do not, call it after editing).
+  /// Axis-aligned bounds in mesh space. SetVertices recomputes them; SetBounds overrides them
+  /// (e.g. for a skinned mesh that moves beyond its rest pose).
   const Bounds& bounds() const { return bounds_; }
   void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();

@@ -148,6 +148,8 @@ class ParticleBurst : public Component, public detail::RenderSlot {
 
  private:
   void EmitOne();
+  void PlaySelf();
+  void StopSelf(bool clear);
   void SendStopNotice();
 
   std::vector<Particle> particles_;

@@ -71,6 +71,8 @@ class RenderList {
 class RenderWorld : public RuntimeService {
  public:
   explicit RenderWorld(Runtime& runtime);
+  /// A world outside any runtime (the fallback of Render()).
+  RenderWorld();
   ~RenderWorld() override;
 
   RenderSettings settings;

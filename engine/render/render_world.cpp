@@ -1,0 +1,199 @@
+#include "engine/render/render_world.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/animator.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/text_label.h"
+
+namespace engine {
+
+namespace {
+// Runs `fn` on every entry present when the loop starts; entries may join or leave meanwhile
+// (joiners wait for the next frame, leavers are skipped).
+template <class T, class Fn>
+void ForEachLive(detail::RenderList<T>& list, Fn fn) {
+  ++list.iterating;
+  const size_t n = list.RawSize();
+  for (size_t i = 0; i < n && i < list.RawSize(); ++i)
+    if (T* item = list.RawAt(i)) fn(*item);
+  --list.iterating;
+}
+}  // namespace
+
+RenderWorld::RenderWorld(Runtime&) {}
+RenderWorld::RenderWorld() = default;
+RenderWorld::~RenderWorld() = default;
+
+const std::vector<MeshRenderer*>& RenderWorld::renderers() { return renderers_.Items(); }
+const std::vector<TextLabel*>& RenderWorld::labels() { return labels_.Items(); }
+const std::vector<LineRenderer*>& RenderWorld::lines() { return lines_.Items(); }
+const std::vector<ParticleBurst*>& RenderWorld::particleSystems() { return particles_.Items(); }
+const std::vector<Light*>& RenderWorld::lights() { return lights_.Items(); }
+const std::vector<Animator*>& RenderWorld::animators() { return animators_.Items(); }
+
+uint64_t RenderWorld::renderersRevision() const { return renderers_.revision(); }
+uint64_t RenderWorld::labelsRevision() const { return labels_.revision(); }
+uint64_t RenderWorld::linesRevision() const { return lines_.revision(); }
+uint64_t RenderWorld::particleSystemsRevision() const { return particles_.revision(); }
+uint64_t RenderWorld::lightsRevision() const { return lights_.revision(); }
+
+void RenderWorld::Add(MeshRenderer* c) { renderers_.Add(c); }
+void RenderWorld::Remove(MeshRenderer* c) { renderers_.Remove(c); }
+void RenderWorld::Add(TextLabel* c) { labels_.Add(c); }
+void RenderWorld::Remove(TextLabel* c) { labels_.Remove(c); }
+void RenderWorld::Add(LineRenderer* c) { lines_.Add(c); }
+void RenderWorld::Remove(LineRenderer* c) { lines_.Remove(c); }
+void RenderWorld::Add(ParticleBurst* c) { particles_.Add(c); }
+void RenderWorld::Remove(ParticleBurst* c) { particles_.Remove(c); }
+void RenderWorld::Add(Light* c) { lights_.Add(c); }
+void RenderWorld::Remove(Light* c) { lights_.Remove(c); }
+void RenderWorld::Add(Animator* c) { animators_.Add(c); }
+void RenderWorld::Remove(Animator* c) { animators_.Remove(c); }
+
+Light* RenderWorld::MainLight() {
+  for (Light* l : lights())
+    if (l->type == LightType::Directional) return l;
+  return nullptr;
+}
+
+void RenderWorld::Advance(float deltaTime, float /*unscaledDeltaTime*/) {
+  ForEachLive(animators_, [deltaTime](Animator& a) { a.Step(deltaTime); });
+  ForEachLive(particles_, [deltaTime](ParticleBurst& p) { p.Simulate(deltaTime); });
+}
+
+RenderWorld& Render() {
+  if (Runtime* rt = Runtime::Current()) return rt->Get<RenderWorld>();
+  static RenderWorld fallback;
+  return fallback;
+}
+
+RenderWorld* FindRenderWorld() {
+  if (Runtime* rt = Runtime::Current()) return rt->Find<RenderWorld>();
+  return &Render();
+}
+
+// --- simple components ----------------------------------------------------------------------
+
+MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr mat) : mesh_(std::move(m)) {
+  if (mat) materials_.push_back(std::move(mat));
+}
+
+void MeshRenderer::SetMesh(MeshPtr m) {
+  mesh_ = std::move(m);
+  boundsValid_ = false;
+  ++revision_;
+}
+
+const MaterialPtr& MeshRenderer::material() const {
+  static const MaterialPtr none;
+  return materials_.empty() ? none : materials_.front();
+}
+
+void MeshRenderer::SetMaterial(MaterialPtr m) {
+  if (materials_.empty())
+    materials_.push_back(std::move(m));
+  else
+    materials_.front() = std::move(m);
+  ++revision_;
+}
+
+void MeshRenderer::SetMaterials(std::vector<MaterialPtr> list) {
+  materials_ = std::move(list);
+  ++revision_;
+}
+
+void MeshRenderer::SetTint(const Color& c) {
+  tint_ = c;
+  ++revision_;
+}
+
+void MeshRenderer::ClearTint() {
+  tint_.reset();
+  ++revision_;
+}
+
+void MeshRenderer::SetLod(MeshPtr low, float distance) {
+  lodMesh_ = std::move(low);
+  lodDistance_ = distance;
+  ++revision_;
+}
+
+const MeshPtr& MeshRenderer::MeshForDistance(float distance) const {
+  if (lodMesh_ && lodDistance_ > 0.0f && distance > lodDistance_) return lodMesh_;
+  return mesh_;
+}
+
+const Bounds& MeshRenderer::worldBounds() const {
+  const Transform& t = transform();
+  const uint64_t meshId = mesh_ ? mesh_->id() : 0;
+  const uint64_t meshRevision = mesh_ ? mesh_->revision() : 0;
+  if (!boundsValid_ || boundsTransformRevision_ != t.worldRevision() || boundsMeshId_ != meshId ||
+      boundsMeshRevision_ != meshRevision) {
+    bounds_ = mesh_ ? TransformBounds(mesh_->bounds(), t.localToWorldMatrix()) : Bounds{t.position(), Vec3(0.0f)};
+    boundsTransformRevision_ = t.worldRevision();
+    boundsMeshId_ = meshId;
+    boundsMeshRevision_ = meshRevision;
+    boundsValid_ = true;
+  }
+  return bounds_;
+}
+
+void MeshRenderer::OnEnable() {
+  world_ = &Render();
+  world_->Add(this);
+}
+void MeshRenderer::OnDisable() {
+  if (world_) world_->Remove(this);
+  world_ = nullptr;
+}
+
+void TextLabel::SetText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  ++revision_;
+}
+void TextLabel::SetColor(const Color& c) {
+  color_ = c;
+  ++revision_;
+}
+void TextLabel::SetFontSize(float s) {
+  fontSize_ = s;
+  ++revision_;
+}
+void TextLabel::SetAlignment(TextAlign h, TextVerticalAlign v) {
+  align_ = h;
+  valign_ = v;
+  ++revision_;
+}
+void TextLabel::SetBold(bool b) {
+  bold_ = b;
+  ++revision_;
+}
+void TextLabel::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  ++revision_;
+}
+void TextLabel::OnEnable() {
+  world_ = &Render();
+  world_->Add(this);
+}
+void TextLabel::OnDisable() {
+  if (world_) world_->Remove(this);
+  world_ = nullptr;
+}
+
+Vec3 Light::direction() const { return transform().forward(); }
+void Light::OnEnable() {
+  world_ = &Render();
+  world_->Add(this);
+}
+void Light::OnDisable() {
+  if (world_) world_->Remove(this);
+  world_ = nullptr;
+}
+
+}  // namespace engine
