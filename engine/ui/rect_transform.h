@@ -107,6 +107,7 @@ class RectTransform : public Component {
   Rect lastParentRect() const { return lastParentRect_; }
 
  private:
+  friend class UiSystem;
   void MarkDirty();
   /// Takes a Transform local position set from outside back into anchoredPosition.
   void SyncFromTransform() const;

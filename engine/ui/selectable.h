@@ -128,7 +128,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void OnPointerClick(const PointerEventData&) override;
 
  private:
-  void Set(bool on, bool notify);
+  friend class ToggleGroup;
+  void Set(bool on, bool notify, bool force = false);
   void UpdateGraphic();
   bool isOn_ = false;
   Ref<ToggleGroup> group_;

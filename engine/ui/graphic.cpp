@@ -1,0 +1,148 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+Vec2 TextAnchorFraction(TextAnchor anchor) {
+  int i = static_cast<int>(anchor);
+  return Vec2(static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f);
+}
+
+RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+
+Sprite Sprite::FromPicture(PicturePtr picture) {
+  Sprite s;
+  if (picture) s.rect = Rect{0.0f, 0.0f, static_cast<float>(picture->Width()), static_cast<float>(picture->Height())};
+  s.picture = std::move(picture);
+  return s;
+}
+
+Rect Sprite::PixelRect() const {
+  if (!picture) return rect;
+  if (rect.width <= 0.0f || rect.height <= 0.0f)
+    return Rect{0.0f, 0.0f, static_cast<float>(picture->Width()), static_cast<float>(picture->Height())};
+  return rect;
+}
+
+Rect Sprite::UvRect() const {
+  if (!picture || picture->Empty()) return Rect{0, 0, 1, 1};
+  Rect r = PixelRect();
+  float w = static_cast<float>(picture->Width()), h = static_cast<float>(picture->Height());
+  return Rect{r.x / w, r.y / h, r.width / w, r.height / h};
+}
+
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
+}
+
+Vec2 Image::PreferredSize() const {
+  if (!hasSprite()) return Vec2(0.0f);
+  float ppu = sprite_.pixelsPerUnit > 0.0f ? sprite_.pixelsPerUnit : 100.0f;
+  return sprite_.PixelRect().size() * (100.0f / ppu);
+}
+
+// ---- text measuring ----
+
+namespace {
+TextMeasurer& Measurer() {
+  static TextMeasurer m;
+  return m;
+}
+
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+}  // namespace
+
+void SetTextMeasurer(TextMeasurer measurer) { Measurer() = std::move(measurer); }
+
+Vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) {
+  if (Measurer()) return Measurer()(text, fontSize, bold, wrapWidth);
+  return EstimateTextSize(text, fontSize, wrapWidth);
+}
+
+Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth) {
+  if (text.empty() || fontSize <= 0.0f) return Vec2(0.0f);
+  const float charW = 0.55f * fontSize;
+  size_t maxChars = 0;  // 0: no wrapping
+  if (wrapWidth > 0.0f) maxChars = std::max<size_t>(1, static_cast<size_t>(std::floor(wrapWidth / charW + 1e-4f)));
+  size_t lines = 0, widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (maxChars == 0) {
+      widest = std::max(widest, CodePoints(line));
+      ++lines;
+    } else {
+      size_t len = 0;
+      size_t lineCount = 1;
+      size_t pos = 0;
+      while (pos <= line.size()) {
+        size_t sp = line.find(' ', pos);
+        if (sp == std::string_view::npos) sp = line.size();
+        size_t wl = CodePoints(line.substr(pos, sp - pos));
+        if (len == 0) {
+          len = wl;
+        } else if (len + 1 + wl <= maxChars) {
+          len += 1 + wl;
+        } else {
+          widest = std::max(widest, std::min(len, maxChars));
+          ++lineCount;
+          len = wl;
+        }
+        while (len > maxChars) {  // a word longer than a line breaks by characters
+          widest = maxChars;
+          ++lineCount;
+          len -= maxChars;
+        }
+        pos = sp + 1;
+      }
+      widest = std::max(widest, len);
+      lines += lineCount;
+    }
+    start = end + 1;
+  }
+  return Vec2(static_cast<float>(widest) * charW, static_cast<float>(lines) * 1.2f * fontSize);
+}
+
+void Text::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (Runtime::Current()) Ui().SetLayoutDirty();
+}
+
+Vec2 Text::PreferredSize() const {
+  float size = ResolvedFontSize();
+  float width = MeasureText(text_, size, bold, 0.0f).x;
+  float wrapWidth = 0.0f;
+  if (wrap)
+    if (RectTransform* rt = rectTransform()) wrapWidth = rt->rect().width;
+  float height = MeasureText(text_, size, bold, wrapWidth > 0.0f ? wrapWidth : 0.0f).y;
+  return Vec2(width, height);
+}
+
+float Text::ResolvedFontSize() const {
+  if (!bestFit) return fontSize;
+  RectTransform* rt = rectTransform();
+  if (!rt) return fontSize;
+  Rect r = rt->rect();
+  float lo = std::max(1.0f, std::min(minSize, maxSize));
+  for (float s = std::floor(std::max(minSize, maxSize)); s > lo; s -= 1.0f) {
+    Vec2 m = MeasureText(text_, s, bold, wrap ? r.width : 0.0f);
+    if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) return s;
+  }
+  return lo;
+}
+
+}  // namespace engine
