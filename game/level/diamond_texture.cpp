@@ -1,0 +1,363 @@
+#include "game/level/diamond_texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/tween/tween.h"
+#include "game/flow/diamond_game_manager.h"
+#include "game/hud/diamond_ui.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_save_data.h"
+#include "game/level/diamond_section.h"
+#include "game/level/diamond_tile.h"
+#include "game/painting/diamond_tool.h"
+
+namespace facet {
+
+size_t TileCoordHash::operator()(const engine::Vec2& v) const {
+  const auto x = static_cast<uint64_t>(static_cast<int64_t>(v.x)) & 0xFFFFFFFFu;
+  const auto y = static_cast<uint64_t>(static_cast<int64_t>(v.y)) & 0xFFFFFFFFu;
+  return std::hash<uint64_t>{}((x << 32) | y);
+}
+
+// --- construction --------------------------------------------------------------------------------
+
+void DiamondTexture::Initialize(const engine::PicturePtr& picture) {
+  if (!picture || picture->Empty()) {
+    engine::log::Error("The canvas was given no picture to build from");
+    return;
+  }
+  texture_Input = picture;
+  // Crisp pixels: the background shows one flat square per tile.
+  picture->filterMode = engine::FilterMode::Point;
+  picture->wrapMode = engine::WrapMode::Clamp;
+  if (material_Color) material_Color->SetMainTexture(picture);
+  if (material_Greyscale) material_Greyscale->SetMainTexture(picture);
+  if (!materials_Texture.empty() && materials_Texture[0]) materials_Texture[0]->SetMainTexture(picture);
+
+  transform().SetLocalScale(engine::Vec3(picture->Width() * 0.1f, 1.0f, picture->Height() * 0.1f));
+  PopulateTiles();
+  ToggleBackgroundTexture(DiamondData::UseTexture());
+  SetGreyscale(DiamondData::UseGreyscale());
+}
+
+void DiamondTexture::PopulateTiles() {
+  const engine::Picture& picture = *texture_Input;
+  const int W = picture.Width();
+  const int H = picture.Height();
+  const float s = tileScale;
+
+  std::vector<engine::Color> palette;
+  std::unordered_set<engine::Color> distinct;
+  for (engine::Color c : picture.GetPixels()) {
+    c.a = 1.0f;
+    if (distinct.insert(c).second) palette.push_back(c);
+    ++colorCount[c];
+  }
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->SetPalette(palette);
+
+  const float ox = s / 2.0f - s * W / 2.0f;
+  const float oz = s / 2.0f - s * H / 2.0f;
+  tiles.reserve(static_cast<size_t>(W) * H);
+  tileDict.reserve(static_cast<size_t>(W) * H);
+  replayDict.reserve(static_cast<size_t>(W) * H);
+  engine::Transform* parent = tilesParent.Get();
+  for (int x = 0; x < W; ++x) {
+    for (int i = 0; i < H; ++i) {
+      const int X = W - 1 - x;
+      const int Y = H - 1 - i;
+      engine::GameObject* o = prefab_Tile ? prefab_Tile.Instantiate(parent) : nullptr;
+      DiamondTile* tile = o ? o->GetComponent<DiamondTile>() : nullptr;
+      if (!tile) {
+        engine::log::Error("The tile template makes no DiamondTile; the canvas stays empty");
+        return;
+      }
+      o->transform().SetPosition(engine::Vec3(x * s + ox, tilesYPosition, Y * s + oz));
+      tile->SetColor(picture.GetPixel(X, i), X, Y);
+      tile->HideText();
+      tiles.push_back(tile);
+      SetTile(X, Y, tile);
+    }
+  }
+  CreateSections();
+}
+
+void DiamondTexture::SetTile(int x, int y, DiamondTile* tile) {
+  tile->gameObject().name = std::to_string(x) + "," + std::to_string(y);
+  const engine::Vec2 coord(static_cast<float>(x), static_cast<float>(y));
+  tileDict[coord] = tile;
+  replayDict[x + y * GetWidth()] = tile;
+  tile->SetCoordinate(coord);
+}
+
+int DiamondTexture::GetNearestDivisor(int minimum, int recommended, int size) {
+  const auto divides = [size](int m) {
+    if (m <= 0) return false;
+    const float q = static_cast<float>(size) / static_cast<float>(m);
+    return q == std::floor(q);
+  };
+  if (divides(recommended)) return recommended;
+  if (minimum >= size) return size;
+  for (int m = std::max(minimum, 1); m < size; ++m)
+    if (divides(m)) return m;
+  return size;
+}
+
+void DiamondTexture::CreateSections() {
+  const int W = GetWidth();
+  const int H = GetHeight();
+  sectionWidth = GetNearestDivisor(minimumSectionWidth, sectionWidth, W);
+  sectionHeight = GetNearestDivisor(minimumSectionHeight, sectionHeight, H);
+
+  if (DiamondGameManager* game = DiamondGameManager::Instance()) {
+    DiamondLevelState& state = game->saveData.GetStateFor(GetLevelID());
+    state.width = W / sectionWidth;
+    state.height = H / sectionHeight;
+    state.sectionWidth = sectionWidth;
+    state.sectionHeight = sectionHeight;
+    DiamondData::SaveLevelData(game->saveData);
+  } else {
+    engine::log::Warning("No game controller: the canvas layout of " + GetLevelID() + " is not saved");
+  }
+
+  for (int sx = 0; sx < W; sx += sectionWidth)
+    for (int sy = 0; sy < H; sy += sectionHeight) CreateSection(sx, sy);
+  totalSections = static_cast<int>(sections.size());
+}
+
+void DiamondTexture::CreateSection(int sx, int sy) {
+  engine::GameObject* o = prefab_Section ? prefab_Section.Instantiate(sectionsParent.Get()) : nullptr;
+  DiamondSection* section = o ? o->GetComponent<DiamondSection>() : nullptr;
+  if (!section) {
+    engine::log::Error("The section template makes no DiamondSection");
+    return;
+  }
+  // A section size always divides the picture (or spans it), so every tile exists; the bounds
+  // keep a damaged layout inside the grid all the same.
+  const int W = GetWidth();
+  const int H = GetHeight();
+  for (int i = sx; i < std::min(sx + sectionWidth, W); ++i)
+    for (int j = sy; j < std::min(sy + sectionHeight, H); ++j)
+      if (DiamondTile* tile = GetTile(i, j)) section->AddTile(tile);
+  section->Initialize(tileScale, tilesYPosition + 0.05f, sx + sy * W);
+  o->name = std::to_string(sx) + "_" + std::to_string(sy) + "_" + std::to_string(sections.size());
+  sections.push_back(section);
+}
+
+// --- saved progress ------------------------------------------------------------------------------
+
+DiamondSection* DiamondTexture::LoadState(DiamondLevelState& levelState) {
+  for (int id : levelState.sectionsCompleted) {
+    DiamondSection* section = GetSectionForID(id);
+    if (!section) {
+      engine::log::Warning("No section found for id: " + std::to_string(id));
+      continue;
+    }
+    section->FillSection();
+    sections.erase(std::find(sections.begin(), sections.end(), section));
+  }
+
+  DiamondSection* result = nullptr;
+  DiamondUI* hud = DiamondUI::Instance();
+  const int count = GetWidth() * GetHeight();
+  for (int p : levelState.GetAllPixels()) {
+    if (p < 0 || p >= count) {
+      engine::log::Warning("Skipping pixel " + std::to_string(p) + " outside the picture of " + GetLevelID());
+      continue;
+    }
+    DiamondTile* tile = GetTileForID(p);
+    if (!tile || tile->diamond) continue;
+    result = tile->Section();
+    const engine::Template* model = hud ? &hud->GetDiamondForColor(tile->color) : nullptr;
+    if (!model || !*model) {
+      engine::log::Error("No diamond model to restore the tiles of " + GetLevelID());
+      break;
+    }
+    tile->SetGameObject(model->Instantiate(), true, true);
+  }
+  return result;
+}
+
+// --- lookups -------------------------------------------------------------------------------------
+
+DiamondTile* DiamondTexture::GetTile(int x, int y) const {
+  auto it = tileDict.find(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+  return it == tileDict.end() ? nullptr : it->second;
+}
+
+DiamondTile* DiamondTexture::GetTileForID(int id) const {
+  const int W = GetWidth();
+  if (W <= 0 || id < 0 || id >= W * GetHeight()) return nullptr;
+  return GetTile(id % W, id / W);
+}
+
+DiamondSection* DiamondTexture::GetSectionForID(int id) const {
+  for (DiamondSection* s : sections)
+    if (s->sectionID == id) return s;
+  return nullptr;
+}
+
+DiamondSection* DiamondTexture::GetCurrentSection() const {
+  if (currentSection >= 0 && currentSection < static_cast<int>(sections.size())) return sections[currentSection];
+  return nullptr;
+}
+
+void DiamondTexture::SetCurrentSection(DiamondSection* section) {
+  auto it = std::find(sections.begin(), sections.end(), section);
+  currentSection = it == sections.end() ? -1 : static_cast<int>(it - sections.begin());
+}
+
+DiamondSection* DiamondTexture::GetFirstSection() const {
+  if (sections.empty()) {
+    engine::log::Error("The canvas has no section left");
+    return nullptr;
+  }
+  return sections.front();
+}
+
+void DiamondTexture::CompleteCurrentSection() {
+  if (currentSection >= 0 && currentSection < static_cast<int>(sections.size()))
+    sections.erase(sections.begin() + currentSection);
+}
+
+std::string DiamondTexture::GetLevelID() const { return texture_Input ? texture_Input->name : std::string(); }
+int DiamondTexture::GetWidth() const { return texture_Input ? texture_Input->Width() : 0; }
+int DiamondTexture::GetHeight() const { return texture_Input ? texture_Input->Height() : 0; }
+
+// --- counts --------------------------------------------------------------------------------------
+
+int DiamondTexture::DecrementColorCount(DiamondTile* tile) {
+  if (DiamondSection* section = tile->Section()) section->DecrementColorCount(tile->color);
+  auto it = colorCount.find(tile->color);
+  if (it == colorCount.end()) {
+    engine::log::Warning("The canvas has no count for the colour of tile " + tile->gameObject().name);
+    return 0;
+  }
+  return --it->second;
+}
+
+int DiamondTexture::GetColorCount(const engine::Color& color) const {
+  auto it = colorCount.find(color);
+  return it == colorCount.end() ? 0 : it->second;
+}
+
+float DiamondTexture::GetCompletion() const {
+  const int total = GetWidth() * GetHeight();
+  if (total <= 0) return 0.0f;
+  long long left = 0;
+  for (const auto& [c, n] : colorCount) left += n;
+  return 1.0f - static_cast<float>(left) / static_cast<float>(total);
+}
+
+// --- background ----------------------------------------------------------------------------------
+
+void DiamondTexture::SetGreyscale(bool enabled) {
+  if (!materials_Texture.empty()) materials_Texture[0] = enabled ? material_Greyscale : material_Color;
+  ToggleBackgroundTexture(DiamondData::UseTexture());
+}
+
+void DiamondTexture::ToggleBackgroundTexture(bool enabled) {
+  if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>())
+    renderer->SetMaterials(enabled ? materials_Texture : materials_NoTexture);
+}
+
+// --- geometry ------------------------------------------------------------------------------------
+
+engine::Bounds DiamondTexture::GetDimensions(float scale) const {
+  engine::Bounds box;
+  if (tiles.empty()) {
+    engine::log::Error("The canvas has no tiles to measure");
+    return box;
+  }
+  engine::Vec3 lo = tiles.front()->transform().position();
+  engine::Vec3 hi = lo;
+  for (DiamondTile* tile : tiles) {
+    const engine::Vec3 p = tile->transform().position();
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  const engine::Vec3 pad(scale / 2.0f, 0.0f, scale / 2.0f);
+  lo -= pad;
+  hi += pad;
+  box.center = (lo + hi) * 0.5f;
+  box.extents = (hi - lo) * 0.5f;
+  return box;
+}
+
+void DiamondTexture::GetCameraBinds(engine::Vec3& left, engine::Vec3& right, engine::Vec3& center) const {
+  const engine::Bounds b = GetDimensions(tileScale);
+  const float s = tileScale;
+  center = b.center + engine::Vec3(0.0f, 0.0f, 0.2f * b.extents.z);
+  left = engine::Vec3(b.Max().x + 2.0f * s, b.Min().y, b.Max().z);
+  right = engine::Vec3(b.Min().x - 2.0f * s, b.Min().y, b.Max().z);
+}
+
+// --- replay --------------------------------------------------------------------------------------
+
+void DiamondTexture::DoReplay(ReplayComplete callback) { StartRoutine(HandleReplay(std::move(callback))); }
+
+engine::Routine DiamondTexture::HandleReplay(ReplayComplete callback) {
+  co_await engine::WaitForSeconds(0.5f);
+  for (DiamondTile* tile : tiles) tile->HideDiamond();
+  co_await engine::WaitForSeconds(1.25f);
+
+  const float interval = tiles.empty() ? 0.0f : 8.0f / static_cast<float>(tiles.size());
+  DiamondTool* tool = engine::FindFirstObjectOfType<DiamondTool>();
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  if (!game) {
+    engine::log::Error("No game controller: nothing to replay");
+    if (callback) callback();
+    co_return;
+  }
+  const std::vector<PixelOrderEntry> order = game->saveData.GetStateFor(GetLevelID()).pixelOrder;
+  const auto tileOf = [this](const PixelOrderEntry& e) -> DiamondTile* {
+    if (e.entries.empty()) return nullptr;
+    auto it = replayDict.find(e.entries.front());
+    return it == replayDict.end() ? nullptr : it->second;
+  };
+  const auto moveTool = [&](const PixelOrderEntry& e) {
+    if (DiamondTile* target = tileOf(e); target && tool)
+      engine::Tweens().Move(tool->CachedTransform(), target->transform().position(), interval);
+  };
+  if (!order.empty()) moveTool(order.front());
+  co_await engine::WaitForSeconds(interval);
+  for (size_t k = 0; k < order.size(); ++k) {
+    for (int p : order[k].entries) {
+      auto it = replayDict.find(p);
+      if (it != replayDict.end()) it->second->ShowDiamond();
+    }
+    if (k + 1 < order.size()) moveTool(order[k + 1]);
+    co_await engine::WaitForSeconds(interval);
+  }
+  if (callback) callback();
+}
+
+// --- debug keys ----------------------------------------------------------------------------------
+
+void DiamondTexture::Update() {
+  engine::Input& input = engine::GetInput();
+  if (input.GetKeyDown(engine::Key::K)) {
+    // The camera's focus on the section comes with the game camera; the index steps on as before.
+    ++currentSection;
+  }
+  if (input.GetKeyDown(engine::Key::B)) {
+    std::vector<DiamondSection*> all = engine::FindObjectsOfType<DiamondSection>();
+    for (DiamondSection* s : all) s->Activate(false, true);
+    for (DiamondSection* s : all) {
+      SetCurrentSection(s);
+      if (std::none_of(s->tiles.begin(), s->tiles.end(), [](DiamondTile* t) { return t->diamond; }))
+        s->FillSection();
+    }
+    if (DiamondGameManager* game = DiamondGameManager::Instance()) {
+      game->saveData.GetStateFor(GetLevelID()).SetCompleted(true);
+      DiamondData::SaveLevelData(game->saveData);
+    }
+  }
+}
+
+}  // namespace facet

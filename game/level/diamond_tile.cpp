@@ -1,0 +1,169 @@
+#include "game/level/diamond_tile.h"
+
+#include <deque>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/text_label.h"
+#include "engine/tween/tween.h"
+#include "game/hud/diamond_ui.h"
+#include "game/level/diamond_section.h"
+#include "game/level/diamond_texture.h"
+#include "game/services/diamond_effect_manager.h"
+#include "game/services/particle_asset_pool.h"
+
+namespace facet {
+namespace {
+
+struct SymbolTable {
+  std::deque<char> symbols;
+  std::unordered_map<engine::Color, char> symbolMap;
+};
+
+SymbolTable& Symbols() {
+  static SymbolTable table;
+  return table;
+}
+
+std::unordered_map<engine::Color, engine::MaterialPtr>& Materials() {
+  static std::unordered_map<engine::Color, engine::MaterialPtr> materials;
+  return materials;
+}
+
+void RefillSymbols(SymbolTable& t) {
+  t.symbols.clear();
+  for (const char* c = DiamondTile::chars; *c; ++c) t.symbols.push_back(*c);
+}
+
+DiamondTexture* SceneCanvas() {
+  // The canvas exists once per scene; the lookup is cached per runtime frame of objects.
+  static engine::Ref<DiamondTexture> cached;
+  if (!cached) cached = engine::FindFirstObjectOfType<DiamondTexture>();
+  return cached.Get();
+}
+
+}  // namespace
+
+DiamondSection* DiamondTile::Section() const { return section_.Get(); }
+
+void DiamondTile::SetColor(const engine::Color& c, int x, int y) {
+  color = engine::Color(c.r, c.g, c.b, 1.0f);
+  if (engine::TextLabel* label = text.Get()) label->SetText(GetCharFromColor(color));
+  x_ = x;
+  y_ = y;
+  SetHighlight(false);
+}
+
+void DiamondTile::ShowText() {
+  if (diamond) return;
+  if (engine::TextLabel* label = text.Get()) label->SetVisible(true);
+}
+
+void DiamondTile::HideText() {
+  if (engine::TextLabel* label = text.Get()) label->SetVisible(false);
+}
+
+void DiamondTile::SetHighlight(bool enabled) {
+  const bool show = enabled && !diamond;
+  if (show && !highlight && prefab_Highlight) highlight = prefab_Highlight.Instantiate(&transform());
+  if (engine::GameObject* marker = highlight.Get()) marker->SetActive(show);
+}
+
+void DiamondTile::BindToSection(DiamondSection* section) { section_ = section; }
+
+void DiamondTile::SetGameObject(engine::GameObject* o, bool finalize, bool isAutofilling) {
+  if (!o) {
+    engine::log::Warning("Tile " + gameObject().name + " was given no diamond");
+    return;
+  }
+  diamond = o;
+  o->transform().SetParent(&transform(), true);
+  o->transform().SetLocalPosition(engine::Vec3(0.0f));
+  if (auto* renderer = o->GetComponentInChildren<engine::MeshRenderer>(true)) {
+    renderer->SetMaterial(GetMaterialForColor(color, renderer->material()));
+    renderer->receiveShadows = true;
+  }
+  finalized_ = true;
+  if (auto* shape = gameObject().GetComponentInChildren<engine::Collider>(true)) shape->SetEnabled(false);
+  int remaining = 0;
+  if (DiamondTexture* canvas = SceneCanvas()) remaining = canvas->DecrementColorCount(this);
+  diamondScale = o->transform().localScale();
+  SetHighlight(false);
+  if (finalize) {
+    if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateColorCount(color, remaining, this);
+    if (!isAutofilling) PlayBurst(prefab_particleDiamondAdded, transform().position(), color);
+  }
+  HideText();
+}
+
+void DiamondTile::HideDiamond() {
+  engine::GameObject* d = diamond.Get();
+  if (!d) return;
+  engine::Tweens()
+      .Scale(&d->transform(), engine::Vec3(0.0f), 0.25f)
+      .SetDelay(engine::Rand().Range(0.0f, 1.0f))
+      .SetEase(engine::EaseType::InOutBounce);
+}
+
+void DiamondTile::ShowDiamond() {
+  engine::GameObject* d = diamond.Get();
+  if (!d) return;
+  engine::Tweens().Scale(&d->transform(), diamondScale, 0.2f).SetEase(engine::EaseType::InOutBounce);
+}
+
+void DiamondTile::PlayCompletion() {
+  PlayBurst(prefab_particleCompleted, transform().position(), color);
+  if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
+    effects->PlayEffect(DiamondEffectType::Tile_Celebration);
+}
+
+void DiamondTile::PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color) {
+  if (!prefab) return;
+  ParticleAssetPool* pool = ParticleAssetPool::Instance();
+  engine::GameObject* effect = pool ? pool->InstantiateObject(prefab) : prefab.Instantiate();
+  if (!effect) return;
+  for (engine::ParticleBurst* burst : effect->GetComponentsInChildren<engine::ParticleBurst>(true))
+    burst->startColor = color;
+  effect->transform().SetPosition(position);
+  if (auto* burst = effect->GetComponent<engine::ParticleBurst>()) burst->Play(true);
+}
+
+void DiamondTile::InitSymbols() {
+  SymbolTable& t = Symbols();
+  t.symbolMap.clear();
+  RefillSymbols(t);
+}
+
+std::string DiamondTile::GetCharFromColor(const engine::Color& c) {
+  SymbolTable& t = Symbols();
+  if (t.symbols.empty()) RefillSymbols(t);
+  auto it = t.symbolMap.find(c);
+  if (it == t.symbolMap.end()) {
+    it = t.symbolMap.emplace(c, t.symbols.front()).first;
+    t.symbols.pop_front();
+  }
+  return std::string(1, it->second);
+}
+
+engine::MaterialPtr DiamondTile::GetMaterialForColor(const engine::Color& c, const engine::MaterialPtr& baseMat) {
+  auto& cache = Materials();
+  auto it = cache.find(c);
+  if (it == cache.end()) {
+    engine::MaterialPtr m = baseMat ? baseMat->Clone() : engine::Material::Create(engine::ShaderKind::Lit, "diamond");
+    m->SetEnableInstancing(true);
+    m->SetColor(c);
+    m->SetColor("_EmissionColor", c * 0.2f);
+    it = cache.emplace(c, std::move(m)).first;
+  }
+  return it->second;
+}
+
+void DiamondTile::ClearMaterials() { Materials().clear(); }
+
+size_t DiamondTile::MaterialCount() { return Materials().size(); }
+
+}  // namespace facet

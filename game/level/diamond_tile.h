@@ -1,0 +1,101 @@
+#pragma once
+// DiamondTile: one cell of the canvas, standing for one pixel of the level picture. Until it is
+// filled it shows the symbol of its colour; filling attaches a diamond object of its colour, counts
+// the tile down on its section and the canvas and tells the HUD.
+//
+// Two process-wide tables are shared by every tile: the symbol of each colour (handed out
+// "1".."9", "0", "A".."P" in order of first request, then again from "1") and one material per
+// diamond colour (instanced, so the whole canvas draws its diamonds with one material per colour).
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/template.h"
+#include "engine/render/material.h"
+
+namespace engine {
+class TextLabel;
+class Collider;
+}  // namespace engine
+
+namespace facet {
+
+class DiamondSection;
+
+class DiamondTile : public engine::Component {
+ public:
+  /// The tile's colour; alpha is always 1.
+  engine::Color color = engine::Color::Clear();
+  /// The symbol label (part of the tile template).
+  engine::Ref<engine::TextLabel> text;
+  /// Burst played by PlayCompletion.
+  engine::Template prefab_particleCompleted;
+  /// Burst played when the player places a diamond.
+  engine::Template prefab_particleDiamondAdded;
+  /// The grid coordinate (X, Y): column from the picture's left, row from its top.
+  engine::Vec2 coordinate{0.0f};
+  /// The diamond attached to the tile, or none.
+  engine::Ref<engine::GameObject> diamond;
+  /// The diamond's local scale right after it was attached.
+  engine::Vec3 diamondScale{1.0f};
+  /// Marker shown while the tile's colour is highlighted. Made from prefab_Highlight the first
+  /// time it is shown (most tiles are never highlighted, and the marker costs an object per tile).
+  engine::Ref<engine::GameObject> highlight;
+  /// Template of the highlight marker (part of the tile template).
+  engine::Template prefab_Highlight;
+
+  bool finalized() const { return finalized_; }
+  DiamondSection* Section() const;
+  int x() const { return x_; }
+  int y() const { return y_; }
+  /// The tile's own position node.
+  engine::Transform* CachedTransform() { return &transform(); }
+
+  void SetColor(const engine::Color& c, int x, int y);
+  /// Shows the label, only while the tile has no diamond.
+  void ShowText();
+  void HideText();
+  /// Shows the marker when `enabled` and the tile has no diamond; otherwise hides it.
+  void SetHighlight(bool enabled);
+  void BindToSection(DiamondSection* section);
+  void SetCoordinate(const engine::Vec2& coord) { coordinate = coord; }
+  /// Attaches a diamond: material of the tile's colour, counts down, tells the HUD, plays the
+  /// "diamond added" burst unless autofilling.
+  void SetGameObject(engine::GameObject* o, bool finalize, bool isAutofilling);
+  void AddDiamond(engine::GameObject* currentDiamond, bool isAutofilling) {
+    SetGameObject(currentDiamond, true, isAutofilling);
+  }
+  /// Shrinks the diamond to nothing over 0.25 s after a random delay of 0..1 s (filled tiles only).
+  void HideDiamond();
+  /// Grows the diamond back to diamondScale over 0.2 s (filled tiles only).
+  void ShowDiamond();
+  /// The tile's celebration burst and the Tile_Celebration effect.
+  void PlayCompletion();
+
+  // --- shared tables ----------------------------------------------------------------------------
+  static constexpr const char* chars = "1234567890ABCDEFGHIJKLMNOP";
+  /// Empties the symbol table and refills the free symbols in order.
+  static void InitSymbols();
+  /// The colour's symbol (one character); colours are compared exactly.
+  static std::string GetCharFromColor(const engine::Color& c);
+  /// The shared diamond material of a colour: on first request a copy of `baseMat` with instanced
+  /// drawing, main colour `c` and "_EmissionColor" c × 0.2. The first request decides the base.
+  static engine::MaterialPtr GetMaterialForColor(const engine::Color& c, const engine::MaterialPtr& baseMat);
+  /// Forgets every cached material (their holders keep them alive until they let go).
+  static void ClearMaterials();
+  /// Number of cached materials (diagnostics and tests).
+  static size_t MaterialCount();
+
+ private:
+  static void PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color);
+
+  engine::Ref<DiamondSection> section_;
+  int x_ = 0;
+  int y_ = 0;
+  bool finalized_ = false;
+};
+
+}  // namespace facet
