@@ -11,6 +11,7 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
   transform_.awoken_ = true;
   transform_.live_ = true;
   transform_.started_ = true;
+  components_.reserve(3);
   components_.push_back(&transform_);
 }
 

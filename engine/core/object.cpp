@@ -5,13 +5,10 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
+// One generation per slot: even while the slot is free, odd while an object holds it. Slots are
+// four bytes so that the table stays small next to thousands of tiles.
 struct ObjectTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so a default ObjectId is never alive
+  std::vector<uint32_t> generations{0};  // slot 0 stays free so a default ObjectId is never alive
   std::vector<uint32_t> freeSlots;
   size_t live = 0;
 };
@@ -30,30 +27,25 @@ Object::Object() {
     index = t.freeSlots.back();
     t.freeSlots.pop_back();
   } else {
-    index = static_cast<uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    index = static_cast<uint32_t>(t.generations.size());
+    t.generations.push_back(0);
   }
-  t.slots[index].object = this;
-  id_ = ObjectId{index, t.slots[index].generation};
+  const uint32_t generation = ++t.generations[index];  // now odd: alive
+  id_ = ObjectId{index, generation};
   ++t.live;
 }
 
 Object::~Object() {
   ObjectTable& t = Table();
-  Slot& slot = t.slots[id_.index];
-  slot.object = nullptr;
-  ++slot.generation;
+  ++t.generations[id_.index];  // now even: free
   t.freeSlots.push_back(id_.index);
   --t.live;
 }
 
 bool Object::IsAlive(ObjectId id) {
   const ObjectTable& t = Table();
-  return id.index != 0 && id.index < t.slots.size() && t.slots[id.index].generation == id.generation &&
-         t.slots[id.index].object != nullptr;
+  return id.index != 0 && id.index < t.generations.size() && t.generations[id.index] == id.generation;
 }
-
-Object* Object::Find(ObjectId id) { return IsAlive(id) ? Table().slots[id.index].object : nullptr; }
 
 size_t Object::LiveCount() { return Table().live; }
 

@@ -24,8 +24,6 @@ class Object {
   ObjectId Id() const { return id_; }
   /// Whether the object with this id still exists.
   static bool IsAlive(ObjectId id);
-  /// The live object with this id, or null.
-  static Object* Find(ObjectId id);
   /// Number of live objects (diagnostics and tests).
   static size_t LiveCount();
 
