@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+
+namespace {
+
+// A portrait canvas on the runtime's 540 x 960 screen: reference 1080 x 1920, so 0.5 px/unit.
+struct UiFixture : ::testing::Test {
+  Runtime rt;
+  Canvas* canvas = CreateCanvas("Canvas");
+  Transform* root = &canvas->transform();
+
+  RectTransform* Box(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
+                     Vec2 size) {
+    GameObject* o = CreateUiObject(name, parent);
+    auto* r = o->GetComponent<RectTransform>();
+    r->SetAnchors(anchorMin, anchorMax);
+    r->SetPivot(pivot);
+    r->SetAnchoredPosition(pos);
+    r->SetSizeDelta(size);
+    return r;
+  }
+  Image* ImageBox(const char* name, Transform* parent, Vec2 pos, Vec2 size) {
+    auto* r = Box(name, parent, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), pos, size);
+    return r->gameObject().AddComponent<Image>();
+  }
+  void Tap(Vec2 p) {
+    rt.input().InjectPointerDown(p);
+    rt.input().InjectPointerUp(p);
+    rt.Step();
+  }
+};
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3f);
+  EXPECT_NEAR(r.y, y, 1e-3f);
+  EXPECT_NEAR(r.width, w, 1e-3f);
+  EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+}  // namespace
+
+TEST_F(UiFixture, AnchorsAndPivotFollowTheWindowSize) {
+  // Top-right corner element, and a full-width bar with 40-unit margins along the bottom.
+  RectTransform* corner = Box("Corner", root, Vec2(1), Vec2(1), Vec2(1), Vec2(-20, -30), Vec2(200, 100));
+  RectTransform* bar = Box("Bar", root, Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, 10), Vec2(-80, 120));
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {{{540, 960}, 0.5f}, {{1080, 1920}, 1.0f}, {{1080, 1080}, 0.75f}, {{720, 1920}, std::sqrt(2.0f / 3.0f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    rt.input().SetScreenSize(c.screen);
+    Ui().ForceUpdateCanvases();
+    float s = c.scale;
+    EXPECT_NEAR(canvas->scaleFactor(), s, 1e-4f);
+    ExpectRect(corner->screenRect(), c.screen.x - 220 * s, c.screen.y - 130 * s, 200 * s, 100 * s);
+    ExpectRect(bar->screenRect(), 40 * s, 10 * s, c.screen.x - 80 * s, 120 * s);
+    // Local rect is in canvas units around the pivot; conversions invert the placement.
+    ExpectRect(corner->rect(), -200, -100, 200, 100);
+    Vec2 local;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*corner, Vec2(c.screen.x - 20 * s, c.screen.y - 30 * s), &local));
+    EXPECT_NEAR(local.x, 0, 1e-2f);
+    EXPECT_NEAR(local.y, 0, 1e-2f);
+  }
+}
+
+TEST_F(UiFixture, TransformScaleAndOffsetsApplyAndLocalPositionIsTakenBack) {
+  RectTransform* r = Box("R", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 100));
+  r->transform().SetLocalScale(Vec3(0.5f));
+  Ui().ForceUpdateCanvases();
+  ExpectRect(r->screenRect(), 270 - 25, 480 - 12.5f, 50, 25);
+  EXPECT_TRUE(RectangleContainsScreenPoint(*r, {270 + 24, 480}));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*r, {270 + 26, 480}));
+  // Moving the Transform (as a tween of local position would) becomes the anchored position.
+  r->transform().SetLocalPosition(r->transform().localPosition() + Vec3(10, 20, 0));
+  EXPECT_EQ(r->anchoredPosition(), Vec2(10, 20));
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(r->screenRect().center().x, 270 + 5, 1e-3f);
+  EXPECT_EQ(r->offsetMax(), Vec2(110, 70));
+  r->SetOffsetMin(Vec2(-50, -50));  // moves only the lower-left corner
+  EXPECT_EQ(r->offsetMin(), Vec2(-50, -50));
+  EXPECT_EQ(r->offsetMax(), Vec2(110, 70));
+  EXPECT_EQ(r->sizeDelta(), Vec2(160, 120));
+  r->SetSizeWithCurrentAnchors(Axis::Horizontal, 300);
+  EXPECT_FLOAT_EQ(r->rect().width, 300);
+}
+
+TEST_F(UiFixture, SafeAreaFitsTheInsetScreen) {
+  rt.input().SetSafeAreaInsets(0, 0, 60, 40);  // notch on top, bar below
+  GameObject* safe = CreateUiObject("Safe", root);
+  safe->AddComponent<SafeArea>();
+  Ui().ForceUpdateCanvases();
+  ExpectRect(safe->GetComponent<RectTransform>()->screenRect(), 0, 40, 540, 860);
+}
+
+TEST_F(UiFixture, VerticalLayoutStacksWithPaddingAndSpacing) {
+  RectTransform* list = Box("List", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(400, 1000));
+  auto* group = list->gameObject().AddComponent<VerticalLayoutGroup>();
+  group->padding = {10, 20, 30, 40};
+  group->spacing = 5;
+  group->childControlWidth = true;
+  group->childControlHeight = false;
+  group->childForceExpandHeight = false;
+  RectTransform* a = Box("A", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 100));
+  RectTransform* b = Box("B", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 60));
+  RectTransform* hidden = Box("Hidden", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 60));
+  hidden->gameObject().SetActive(false);
+  RectTransform* c = Box("C", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 40));
+  Ui().ForceUpdateCanvases();
+  // List's top-left in canvas units relative to the canvas centre: (-200, 500).
+  auto topLeft = [](RectTransform* r) {
+    Rect s = r->screenRect();
+    return Vec2((s.x - 270) * 2, (s.y + s.height - 480) * 2);
+  };
+  EXPECT_NEAR(topLeft(a).x, -190, 1e-3f);
+  EXPECT_NEAR(topLeft(a).y, 470, 1e-3f);
+  EXPECT_NEAR(topLeft(b).y, 470 - 100 - 5, 1e-3f);
+  EXPECT_NEAR(topLeft(c).y, 470 - 100 - 5 - 60 - 5, 1e-3f);
+  EXPECT_NEAR(c->rect().width, 400 - 30, 1e-3f) << "controlled width fills the padded group";
+  EXPECT_NEAR(c->rect().height, 40, 1e-3f) << "uncontrolled height is kept";
+  LayoutSizes sizes = GetLayoutSizes(*list);
+  EXPECT_NEAR(sizes.preferred.y, 30 + 40 + 100 + 60 + 40 + 2 * 5, 1e-3f);
+}
+
+TEST_F(UiFixture, GridOfThreeARowWithContentSizeFitter) {
+  RectTransform* grid = Box("Grid", root, Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 0));
+  auto* g = grid->gameObject().AddComponent<GridLayoutGroup>();
+  g->cellSize = {300, 400};
+  g->spacing = {30, 20};
+  g->padding = {30, 30, 10, 10};
+  g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  g->constraintCount = 3;
+  g->childAlignment = TextAnchor::UpperCenter;
+  auto* fit = grid->gameObject().AddComponent<ContentSizeFitter>();
+  fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 7; ++i) cells.push_back(CreateUiObject("Cell", &grid->transform())->GetComponent<RectTransform>());
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(grid->rect().height, 10 + 10 + 3 * 400 + 2 * 20, 1e-3f);
+  EXPECT_NEAR(grid->rect().width, 1080, 1e-3f);
+  // Cell 4: column 1, row 1. Columns are centred: (1080 - 960) / 2 = 60 units from the left.
+  Rect s = cells[4]->screenRect();
+  EXPECT_NEAR(s.x * 2, 60 + 330, 1e-3f);
+  EXPECT_NEAR((960 - (s.y + s.height)) * 2, 10 + 420, 1e-3f);
+  EXPECT_NEAR(s.width * 2, 300, 1e-3f);
+}
+
+TEST_F(UiFixture, ContentSizeFitterOnTextUsesTheFallbackMeasurer) {
+  SetTextMeasurer({});
+  RectTransform* r = Box("Label", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 10));
+  Text* t = r->gameObject().AddComponent<Text>();
+  t->fontSize = 40;
+  t->SetText("Level 12");
+  auto* fit = r->gameObject().AddComponent<ContentSizeFitter>();
+  fit->horizontalFit = fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(r->rect().width, 8 * 0.55f * 40, 1e-3f);
+  EXPECT_NEAR(r->rect().height, 1.2f * 40, 1e-3f);
+  // Wrapping at a width of 7 characters breaks at the space.
+  EXPECT_NEAR(EstimateTextSize("Level 12", 40, 7 * 22.0f).y, 2 * 48.0f, 1e-3f);
+  EXPECT_NEAR(EstimateTextSize("abcdefghij", 10, 4 * 5.5f).y, 3 * 12.0f, 1e-3f) << "long word breaks";
+  // An installed measurer replaces the estimate.
+  SetTextMeasurer([](std::string_view, float size, bool, float) { return Vec2(size, 2 * size); });
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(r->rect().width, 40, 1e-3f);
+  SetTextMeasurer({});
+}
+
+TEST_F(UiFixture, HitTestFindsTopmostTargetRespectingFlagsGroupsAndClips) {
+  Image* back = ImageBox("Back", root, Vec2(0), Vec2(400, 400));
+  Image* front = ImageBox("Front", root, Vec2(100, 0), Vec2(400, 400));
+  Vec2 overlap(270 + 50, 480), backOnly(270 - 90, 480), outside(10, 10);
+  auto top = [&](Vec2 p) {
+    auto hits = Ui().RaycastAll(p);
+    return hits.empty() ? std::string() : hits.front().gameObject->name;
+  };
+  EXPECT_EQ(top(overlap), "Front");
+  EXPECT_EQ(Ui().RaycastAll(overlap).size(), 2u);
+  EXPECT_EQ(top(backOnly), "Back");
+  EXPECT_FALSE(Ui().IsPointerOverUi(outside));
+
+  front->raycastTarget = false;
+  EXPECT_EQ(top(overlap), "Back");
+  front->raycastTarget = true;
+  auto* group = front->gameObject().AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_EQ(top(overlap), "Back");
+  group->blocksRaycasts = true;
+  front->gameObject().SetActive(false);
+  EXPECT_EQ(top(overlap), "Back");
+  front->gameObject().SetActive(true);
+  back->SetEnabled(false);
+  EXPECT_EQ(top(backOnly), "");
+
+  // A canvas of lower sort order lies below, though made later.
+  Canvas* overlay = CreateCanvas("Overlay", {.sortOrder = -1});
+  Image* under = ImageBox("Under", &overlay->transform(), Vec2(100, 0), Vec2(100, 100));
+  (void)under;
+  EXPECT_EQ(top(overlap), "Front");
+
+  // Content of a clipped viewport is not hit outside the viewport.
+  RectTransform* view = Box("View", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -600), Vec2(400, 200));
+  view->gameObject().AddComponent<RectMask2D>();
+  // The viewport spans y 130..230 px; the item 205..255 px.
+  ImageBox("Item", &view->transform(), Vec2(0, 100), Vec2(100, 100));
+  EXPECT_EQ(top({270, 240}), "");
+  EXPECT_EQ(top({270, 220}), "Item");
+}
+
+TEST_F(UiFixture, ButtonClicksOnlyForATapWithoutDragAndWhenInteractable) {
+  Image* img = ImageBox("Play", root, Vec2(0), Vec2(300, 120));
+  Button* button = img->gameObject().AddComponent<Button>();
+  int clicks = 0;
+  uint64_t id = button->onClick.AddListener([&] { ++clicks; });
+  Vec2 centre(270, 480);
+
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+
+  rt.input().InjectPointerDown(centre);
+  rt.Step();
+  EXPECT_TRUE(button->isPressed());
+  EXPECT_EQ(button->state(), Selectable::State::Pressed);
+  rt.input().InjectPointerUp(centre + Vec2(200, 0));  // released off the button
+  rt.Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button->isPressed());
+
+  button->SetInteractable(false);
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(img->tint(), button->disabledColor);
+  button->SetInteractable(true);
+  auto* group = img->gameObject().AddComponent<CanvasGroup>();
+  group->interactable = false;
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+  group->interactable = true;
+
+  // A drag beyond the threshold inside a scroll view cancels the click.
+  auto* scroll = canvas->gameObject().AddComponent<ScrollRect>();
+  (void)scroll;
+  rt.input().InjectPointerDown(centre);
+  rt.Step();
+  rt.input().InjectPointerMove(centre + Vec2(0, 30));
+  rt.Step();
+  rt.input().InjectPointerUp(centre);
+  rt.Step();
+  EXPECT_EQ(clicks, 1);
+
+  button->onClick.RemoveListener(id);
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(button->onClick.listenerCount(), 0u);
+}
+
+TEST_F(UiFixture, ToggleGroupKeepsOneOn) {
+  auto* groupObj = CreateUiObject("Group", root);
+  auto* group = groupObj->AddComponent<ToggleGroup>();
+  Toggle* a = ImageBox("A", root, Vec2(-200, 0), Vec2(100, 100))->gameObject().AddComponent<Toggle>();
+  Toggle* b = ImageBox("B", root, Vec2(200, 0), Vec2(100, 100))->gameObject().AddComponent<Toggle>();
+  Image* check = ImageBox("Check", &b->transform(), Vec2(0), Vec2(50, 50));
+  b->graphic = check;
+  int changes = 0;
+  b->onValueChanged.AddListener([&](bool) { ++changes; });
+  a->SetGroup(group);
+  b->SetGroup(group);
+  a->SetIsOn(true);
+  Tap({270 + 100, 480});  // b
+  EXPECT_TRUE(b->isOn());
+  EXPECT_FALSE(a->isOn());
+  EXPECT_TRUE(check->enabled());
+  EXPECT_EQ(changes, 1);
+  Tap({270 + 100, 480});  // cannot switch the only one off
+  EXPECT_TRUE(b->isOn());
+  group->SetAllTogglesOff();
+  EXPECT_FALSE(b->isOn());
+  EXPECT_FALSE(check->enabled());
+}
+
+namespace {
+struct ScrollFixture : UiFixture {
+  ScrollRect* scroll = nullptr;
+  RectTransform* view = nullptr;
+  RectTransform* content = nullptr;
+  std::vector<RectTransform*> rows;
+  void SetUp() override {
+    // A 600 x 800 vertical view (300 x 400 px, centred) over a list of 20 rows of 100 units.
+    view = Box("Scroll", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(600, 800));
+    view->gameObject().AddComponent<Image>();
+    view->gameObject().AddComponent<RectMask2D>();
+    scroll = view->gameObject().AddComponent<ScrollRect>();
+    content = Box("Content", &view->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 0));
+    auto* layout = content->gameObject().AddComponent<VerticalLayoutGroup>();
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    layout->childControlWidth = true;
+    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 20; ++i)
+      rows.push_back(Box("Row", &content->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0, 100)));
+    scroll->content = content;
+    scroll->horizontal = false;
+    Ui().ForceUpdateCanvases();
+  }
+};
+}  // namespace
+
+TEST_F(ScrollFixture, NormalizedPositionAndScrollToCenter) {
+  EXPECT_NEAR(content->rect().height, 2000, 1e-3f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f) << "starts at the top";
+  scroll->SetVerticalNormalizedPosition(0.0f);
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(content->anchoredPosition().y, 1200, 1e-3f);
+  EXPECT_NEAR(content->screenRect().y, view->screenRect().y, 1e-3f) << "bottoms aligned";
+  scroll->SetVerticalNormalizedPosition(0.5f);
+  EXPECT_NEAR(content->anchoredPosition().y, 600, 1e-3f);
+
+  // Row 10 spans 1000..1100 from the top: centred when the content is 650 up.
+  ScrollToCenter(*scroll, *rows[10], Axis::Vertical);
+  EXPECT_NEAR(content->anchoredPosition().y, 650, 1e-2f);
+  ScrollToCenter(*scroll, *rows[0], Axis::Vertical);  // clamped to the top
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f);
+}
+
+TEST_F(ScrollFixture, DragMovesContentInertiaDecaysAndElasticSpringsBack) {
+  Vec2 p(270, 480);
+  rt.input().InjectPointerDown(p);
+  rt.Step();
+  for (int i = 1; i <= 5; ++i) {
+    rt.input().InjectPointerMove(p + Vec2(0, 40.0f * i));
+    rt.Step();
+  }
+  EXPECT_TRUE(scroll->isDragging());
+  // Drag began at 40 px; 160 px of movement after it = 320 canvas units.
+  EXPECT_NEAR(content->anchoredPosition().y, 320, 1e-2f);
+  rt.input().InjectPointerUp(p + Vec2(0, 200));
+  rt.Step();
+  EXPECT_FALSE(scroll->isDragging());
+  float v = scroll->velocity().y;
+  EXPECT_GT(v, 0.0f);
+  float before = content->anchoredPosition().y;
+  rt.Step();
+  EXPECT_GT(content->anchoredPosition().y, before) << "inertia carries on";
+  EXPECT_LT(scroll->velocity().y, v);
+  for (int i = 0; i < 200; ++i) rt.Step();
+  EXPECT_EQ(scroll->velocity().y, 0.0f);
+  scroll->StopMovement();
+
+  // Pulled past the top: the elastic offset springs back to 0.
+  scroll->SetVerticalNormalizedPosition(1.0f);
+  content->SetAnchoredPosition(Vec2(0, -150));
+  rt.Step();
+  EXPECT_GT(content->anchoredPosition().y, -150);
+  for (int i = 0; i < 60; ++i) rt.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
+
+  // Wheel away from the user at the top does not move a clamped list.
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  rt.input().InjectPointerMove(p);
+  rt.input().InjectScroll({0, 1});
+  rt.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, 0, 1e-3f);
+  rt.input().InjectScroll({0, -1});
+  rt.Step();
+  EXPECT_NEAR(content->anchoredPosition().y, scroll->scrollSensitivity, 1e-3f);
+}
+
+TEST_F(UiFixture, DrawListCarriesOrderColoursFillAndClips) {
+  Image* bg = ImageBox("Bg", root, Vec2(0), Vec2(1080, 1920));
+  bg->SetColor(Color(0, 0, 1, 1));
+  Image* bar = ImageBox("Bar", root, Vec2(0), Vec2(400, 100));  // 200 x 50 px at (170, 455)
+  bar->type = Image::Type::Filled;
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->SetFillAmount(0.25f);
+  auto* group = bar->gameObject().AddComponent<CanvasGroup>();
+  group->SetAlpha(0.5f);
+  Image* empty = ImageBox("Empty", root, Vec2(0), Vec2(10, 10));
+  empty->type = Image::Type::Filled;
+  empty->SetFillAmount(0.0f);
+  RectTransform* label = Box("Label", &bar->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 80));
+  Text* text = label->gameObject().AddComponent<Text>();
+  text->SetText("3 / 12");
+  text->fontSize = 40;
+
+  auto items = BuildUiDrawList();
+  ASSERT_EQ(items.size(), 3u) << "the empty fill is left out";
+  EXPECT_EQ(items[0].graphic, bg);
+  EXPECT_EQ(items[1].graphic, bar);
+  EXPECT_EQ(items[2].kind, UiDrawItem::Kind::Text);
+  EXPECT_FLOAT_EQ(items[1].fillAmount, 0.25f);
+  EXPECT_FLOAT_EQ(items[1].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(items[2].color.a, 0.5f) << "group alpha reaches the children";
+  EXPECT_FLOAT_EQ(items[2].fontSize, 20.0f) << "font size in screen pixels";
+  float maxX = 0, maxU = 0;
+  for (const UiVertex& v : items[1].vertices) {
+    maxX = std::max(maxX, v.position.x);
+    maxU = std::max(maxU, v.uv.x);
+  }
+  EXPECT_NEAR(maxX, 170 + 50, 1e-3f);
+  EXPECT_NEAR(maxU, 0.25f, 1e-5f);
+
+  // Radial fill: half a turn from the bottom, clockwise covers the left half.
+  bar->fillMethod = Image::FillMethod::Radial360;
+  bar->fillOrigin = static_cast<int>(Image::RadialOrigin::Bottom);
+  bar->SetFillAmount(0.5f);
+  items = BuildUiDrawList();
+  float area = 0, maxRadialX = 0;
+  const auto& vs = items[1].vertices;
+  for (size_t i = 0; i + 2 < items[1].indices.size() + 0; i += 3) {
+    Vec2 a = vs[items[1].indices[i]].position, b = vs[items[1].indices[i + 1]].position,
+         c = vs[items[1].indices[i + 2]].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  for (const UiVertex& v : vs) maxRadialX = std::max(maxRadialX, v.position.x);
+  EXPECT_NEAR(area, 200 * 50 / 2.0f, 0.5f);
+  EXPECT_NEAR(maxRadialX, 270, 1e-3f);
+
+  // Clipped children carry the clip; wholly clipped ones are dropped.
+  RectTransform* view = Box("View", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -600), Vec2(400, 200));
+  view->gameObject().AddComponent<RectMask2D>();
+  ImageBox("In", &view->transform(), Vec2(0), Vec2(100, 100));
+  ImageBox("Out", &view->transform(), Vec2(0, 400), Vec2(100, 100));
+  items = BuildUiDrawList();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_TRUE(items[3].clipped);
+  ExpectRect(items[3].clipRect, 170, 130, 200, 100);
+}
