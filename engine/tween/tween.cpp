@@ -865,13 +865,14 @@ TweenManager* TweenHandle::Manager() const { return serial_ ? TweenManager::Find
   TweenManager* m = Manager();     \
   TweenManager::Slot* name = m ? m->Resolve(index_, serial_) : nullptr
 
+// A tween whose target has died reads as inactive at once, before the next step ends it.
 bool TweenHandle::IsActive() const {
   FACET_TWEEN_SLOT(s);
-  return s != nullptr;
+  return s != nullptr && (s->isSequence ? m->SequenceChildrenAlive(*s) : m->TargetAlive(*s));
 }
 bool TweenHandle::IsPlaying() const {
+  if (!IsActive()) return false;
   FACET_TWEEN_SLOT(s);
-  if (!s) return false;
   while (s->parent != kNone) s = m->slots_[s->parent].get();
   return !s->paused;
 }

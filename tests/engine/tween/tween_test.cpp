@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/render/material.h"
 
 using namespace engine;
 
@@ -233,9 +234,11 @@ TEST_F(Tweening, TweenOfDestroyedObjectEndsSilently) {
   TweenHandle scale = tw.Scale(t, 0.0f, 1.0f).SetDelay(0.5f).OnComplete([&] { ++calls; });
   rt.Step();
   GameObject::Destroy(obj);
+  EXPECT_TRUE(move.IsPlaying());  // destruction waits for the end of the frame
   int afterUpdates = 0;
   move.OnUpdate([&] { ++afterUpdates; });
   rt.Step();  // destroyed at the end of this frame
+  EXPECT_FALSE(move.IsPlaying());
   afterUpdates = 0;
   for (int i = 0; i < 60; ++i) rt.Step();  // any write to the freed transform would trip ASan
   EXPECT_EQ(calls, 0);
@@ -484,4 +487,20 @@ TEST_F(Tweening, ReservedCapacityHoldsTheGamesLoad) {
   EXPECT_EQ(tw.ActiveCount(), 0);
 }
 
+}  // namespace
+
+// The render module's material accessors plug into the generic tweens as they are.
+namespace {
+TEST_F(Tweening, DrivesMaterialAccessors) {
+  MaterialPtr material = Material::Create();
+  material->SetColor("_EmissionColor", Color(0, 0, 0, 1));
+  const ColorAccess emission = MaterialColorAccess(material, "_EmissionColor");
+  const FloatAccess alpha = MaterialAlphaAccess(material);
+  tw.TweenColor(material, emission.get, emission.set, Color(1, 0.5f, 0, 1), 1.0f).SetEase(EaseType::Linear);
+  tw.TweenFloat(material, alpha.get, alpha.set, 0.0f, 1.0f).SetEase(EaseType::Linear);
+  Run(0.5f);
+  EXPECT_EQ(material->GetColor("_EmissionColor"), Color(0.5f, 0.25f, 0, 1));
+  EXPECT_FLOAT_EQ(material->alpha(), 0.5f);
+  EXPECT_EQ(tw.KillTweensOf(material), 2);
+}
 }  // namespace
