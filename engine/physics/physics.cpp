@@ -58,7 +58,7 @@ void PhysicsWorld::Add(Collider& c) {
   if (c.world_) c.world_->Remove(c);
   c.world_ = this;
   c.proxy_ = static_cast<int32_t>(proxies_.size());
-  proxies_.push_back(Proxy{&c, c.transform().worldRevision(), kNull});
+  proxies_.push_back(Proxy{&c, &c.transform(), c.transform().worldRevision(), kNull});
   Fit(static_cast<uint32_t>(c.proxy_));
 }
 
@@ -92,18 +92,29 @@ bool PhysicsWorld::WorldBounds(const Collider& c, Vec3& min, Vec3& max) const {
 
 void PhysicsWorld::Fit(uint32_t index) {
   Proxy& p = proxies_[index];
-  p.revision = p.collider->transform().worldRevision();
-  if (p.leaf != kNull) {
+  p.revision = p.transform->worldRevision();
+  Vec3 lo, hi;
+  if (WorldBounds(*p.collider, lo, hi)) {
+    // Leaves keep a margin of a tenth of the largest extent: small moves stay inside it and need
+    // no re-insertion, as long as the fat box is not much larger than the shape has become.
+    const float margin = 0.1f * std::max(std::max(hi.x - lo.x, hi.y - lo.y), hi.z - lo.z) + 1e-4f;
+    if (p.leaf != kNull) {
+      const Node& leaf = nodes_[p.leaf];
+      const bool inside = glm::all(glm::lessThanEqual(leaf.min, lo)) && glm::all(glm::lessThanEqual(hi, leaf.max));
+      const bool snug = glm::all(glm::lessThanEqual(leaf.max - leaf.min, (hi - lo) + Vec3(4.0f * margin)));
+      if (inside && snug) return;
+    }
+    if (p.leaf != kNull) RemoveLeaf(p.leaf);
+    p.leaf = InsertLeaf(lo - Vec3(margin), hi + Vec3(margin), index);
+  } else if (p.leaf != kNull) {
     RemoveLeaf(p.leaf);
     p.leaf = kNull;
   }
-  Vec3 lo, hi;
-  if (WorldBounds(*p.collider, lo, hi)) p.leaf = InsertLeaf(lo, hi, index);
 }
 
 void PhysicsWorld::SyncTransforms() {
   for (uint32_t i = 0; i < proxies_.size(); ++i)
-    if (proxies_[i].revision != proxies_[i].collider->transform().worldRevision()) Fit(i);
+    if (proxies_[i].revision != proxies_[i].transform->worldRevision()) Fit(i);
   if (runtime_) syncedFrame_ = runtime_->time().frameCount;
 }
 
@@ -158,7 +169,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
   stale_.clear();
   Traverse(ray.origin, inv, maxT, [&](uint32_t proxy, float& limit) {
     const Proxy& p = proxies_[proxy];
-    if (p.revision != p.collider->transform().worldRevision()) stale_.push_back(proxy);
+    if (p.revision != p.transform->worldRevision()) stale_.push_back(proxy);
     if (!Accept(*p.collider, layerMask)) return;
     RaycastHit hit;
     if (p.collider->RaycastShape(ray, limit, hit)) {
@@ -168,7 +179,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
   });
   // Candidates that moved since they were fitted were tested at their true pose; re-fit them now.
   for (uint32_t proxy : stale_)
-    if (proxy < proxies_.size() && proxies_[proxy].revision != proxies_[proxy].collider->transform().worldRevision())
+    if (proxy < proxies_.size() && proxies_[proxy].revision != proxies_[proxy].transform->worldRevision())
       Fit(proxy);
   return best;
 }
@@ -182,13 +193,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   stale_.clear();
   Traverse(ray.origin, inv, maxT, [&](uint32_t proxy, float& limit) {
     const Proxy& p = proxies_[proxy];
-    if (p.revision != p.collider->transform().worldRevision()) stale_.push_back(proxy);
+    if (p.revision != p.transform->worldRevision()) stale_.push_back(proxy);
     if (!Accept(*p.collider, layerMask)) return;
     RaycastHit hit;
     if (p.collider->RaycastShape(ray, limit, hit)) hits.push_back(hit);
   });
   for (uint32_t proxy : stale_)
-    if (proxy < proxies_.size() && proxies_[proxy].revision != proxies_[proxy].collider->transform().worldRevision())
+    if (proxy < proxies_.size() && proxies_[proxy].revision != proxies_[proxy].transform->worldRevision())
       Fit(proxy);
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;

@@ -51,6 +51,7 @@ class PhysicsWorld : public RuntimeService {
  private:
   struct Proxy {
     Collider* collider;
+    const Transform* transform;  ///< the collider's own, cached: the poll reads only this
     uint32_t revision;
     int32_t leaf;  ///< tree leaf, or -1 when the shape is empty or degenerate
   };
