@@ -51,6 +51,9 @@ class QuilloManager : public engine::SceneSingleton<QuilloManager, true> {
 
   /// Whether the switch table was filled and the next scene asked for.
   bool movedOn() const { return movedOn_; }
+  /// Loads the next scene: the game (2) on a first run with "ftue_SkipMenu" on, else the gallery
+  /// (1); sceneOverride when set.
+  void MoveToGame();
 
   void Start() override;
   void OnDestroy() override;
@@ -59,7 +62,6 @@ class QuilloManager : public engine::SceneSingleton<QuilloManager, true> {
   engine::Routine WaitOnConfig();
   /// Fills the switch table and loads the next scene, the first time only.
   void FinishStartup();
-  void MoveToGame();
 
   const DiamondLevelDefinitions* levels_ = nullptr;
   bool bannersShowing_ = false;

@@ -256,7 +256,7 @@ void VexaManager::Initialize() {
   if (!configured_) {
     VexaFileContents contents;
     const VexaConfig config = VexaConfigForLaunch(CurrentLaunchOptions(), &contents);
-    Configure(config, std::move(contents.values), contents.read && !contents.malformed);
+    Configure(config, std::move(contents.values), !contents.malformed);
   }
   initialized_ = true;
   root_ = engine::GameObject::Create(kRootName);
