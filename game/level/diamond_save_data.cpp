@@ -1,10 +1,14 @@
 #include "game/level/diamond_save_data.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <exception>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -136,92 +140,128 @@ void DiamondSaveData::AddUnlockedGroup(int group) { unlockedGroups.push_back(gro
 
 namespace {
 
-void AppendInt(std::string& out, int value) {
-  char buf[16];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
-}
+// Writes into a buffer sized for the worst case, then trims it: the record can hold tens of
+// thousands of placements and is written whole on every save.
+class Writer {
+ public:
+  explicit Writer(size_t capacity) { buffer_.resize(capacity); p_ = buffer_.data(); }
 
-void AppendIntArray(std::string& out, const std::vector<int>& values) {
-  out += '[';
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ',';
-    AppendInt(out, values[i]);
+  void Raw(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
   }
-  out += ']';
-}
+  void Char(char c) { *p_++ = c; }
+  void Int(int value) { p_ = std::to_chars(p_, p_ + 11, value).ptr; }
+  void Bool(bool value) { Raw(value ? std::string_view("true") : std::string_view("false")); }
+  void IntArray(const std::vector<int>& values) {
+    Char('[');
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i) Char(',');
+      Int(values[i]);
+    }
+    Char(']');
+  }
+  std::string Finish() {
+    buffer_.resize(static_cast<size_t>(p_ - buffer_.data()));
+    return std::move(buffer_);
+  }
 
-void AppendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+  static constexpr size_t kIntBytes = 12;  // "-2147483648" and a comma
+
+ private:
+  std::string buffer_;
+  char* p_;
+};
 
 // The library's string escaping; text that is not valid UTF-8 is written with replacement
 // characters rather than failing.
-void AppendString(std::string& out, const std::string& value) {
-  out += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string EscapedString(const std::string& value) {
+  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
 
 std::string DiamondSaveData::ToSaveString() const {
-  size_t estimate = 48 + unlockedGroups.size() * 12;
+  std::vector<std::string> ids;
+  ids.reserve(levelStates.size());
+  size_t capacity = 64 + unlockedGroups.size() * Writer::kIntBytes;
   for (const DiamondLevelState& s : levelStates) {
-    estimate += 220 + s.levelID.size() + s.sectionsCompleted.size() * 12 + s.pixelOrder.size() * 16;
-    for (const PixelOrderEntry& e : s.pixelOrder) estimate += e.entries.size() * 11;
+    ids.push_back(EscapedString(s.levelID));
+    capacity += 256 + ids.back().size() + s.sectionsCompleted.size() * Writer::kIntBytes + s.pixelOrder.size() * 16;
+    for (const PixelOrderEntry& e : s.pixelOrder) capacity += e.entries.size() * Writer::kIntBytes;
   }
-  std::string out;
-  out.reserve(estimate);
-
-  out += "{\"levelStates\":[";
-  bool firstState = true;
-  for (const DiamondLevelState& s : levelStates) {
-    if (!firstState) out += ',';
-    firstState = false;
-    out += "{\"levelID\":";
-    AppendString(out, s.levelID);
-    out += ",\"sectionsCompleted\":";
-    AppendIntArray(out, s.sectionsCompleted);
-    out += ",\"completed\":";
-    AppendBool(out, s.completed);
-    out += ",\"previouslyCompleted\":";
-    AppendBool(out, s.previouslyCompleted);
-    out += ",\"width\":";
-    AppendInt(out, s.width);
-    out += ",\"height\":";
-    AppendInt(out, s.height);
-    out += ",\"sectionWidth\":";
-    AppendInt(out, s.sectionWidth);
-    out += ",\"sectionHeight\":";
-    AppendInt(out, s.sectionHeight);
-    out += ",\"unlocked\":";
-    AppendBool(out, s.unlocked);
-    out += ",\"pixelOrder\":[";
+  Writer w(capacity);
+  w.Raw("{\"levelStates\":[");
+  for (size_t n = 0; n < levelStates.size(); ++n) {
+    const DiamondLevelState& s = levelStates[n];
+    if (n) w.Char(',');
+    w.Raw("{\"levelID\":");
+    w.Raw(ids[n]);
+    w.Raw(",\"sectionsCompleted\":");
+    w.IntArray(s.sectionsCompleted);
+    w.Raw(",\"completed\":");
+    w.Bool(s.completed);
+    w.Raw(",\"previouslyCompleted\":");
+    w.Bool(s.previouslyCompleted);
+    w.Raw(",\"width\":");
+    w.Int(s.width);
+    w.Raw(",\"height\":");
+    w.Int(s.height);
+    w.Raw(",\"sectionWidth\":");
+    w.Int(s.sectionWidth);
+    w.Raw(",\"sectionHeight\":");
+    w.Int(s.sectionHeight);
+    w.Raw(",\"unlocked\":");
+    w.Bool(s.unlocked);
+    w.Raw(",\"pixelOrder\":[");
     for (size_t i = 0; i < s.pixelOrder.size(); ++i) {
-      if (i) out += ',';
-      out += "{\"entries\":";
-      AppendIntArray(out, s.pixelOrder[i].entries);
-      out += '}';
+      if (i) w.Char(',');
+      w.Raw("{\"entries\":");
+      w.IntArray(s.pixelOrder[i].entries);
+      w.Char('}');
     }
-    out += "]}";
+    w.Raw("]}");
   }
-  out += "],\"unlockedGroups\":";
-  AppendIntArray(out, unlockedGroups);
-  out += '}';
-  return out;
+  w.Raw("],\"unlockedGroups\":");
+  w.IntArray(unlockedGroups);
+  w.Char('}');
+  return w.Finish();
 }
 
 namespace {
 
-using Json = nlohmann::json;
+constexpr std::string_view kLevelStates = "levelStates", kUnlockedGroups = "unlockedGroups", kLevelID = "levelID",
+                           kSectionsCompleted = "sectionsCompleted", kCompleted = "completed",
+                           kPreviouslyCompleted = "previouslyCompleted", kWidth = "width", kHeight = "height",
+                           kSectionWidth = "sectionWidth", kSectionHeight = "sectionHeight", kUnlocked = "unlocked",
+                           kPixelOrder = "pixelOrder", kEntries = "entries";
 
-// Reads the stored form straight into a record, event by event, without building a document.
-// Every value is checked against the slot it fills; values of unknown members are skipped.
+// Whether `text` is valid UTF-8, by the library's own check (it refuses to write anything else).
+bool IsUtf8(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) {
+      try {
+        (void)nlohmann::json(text).dump();
+        return true;
+      } catch (const nlohmann::json::exception&) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Reads the stored form straight into a record, event by event, without building a document
+// (nesting is bounded by kMaxDepth). Every value is checked against the slot it
+// fills; values of unknown members are skipped.
 class SaveReader {
  public:
   explicit SaveReader(DiamondSaveData* out) : out_(out) {}
 
   std::string error;
 
-  bool null() { return Scalar("null"); }
-  bool boolean(bool value) {
+  bool Null() { return Scalar("null"); }
+  bool Bool(bool value) {
     switch (CurrentSlot()) {
       case Slot::Skip: return true;
       case Slot::Completed: State().completed = value; return true;
@@ -230,19 +270,23 @@ class SaveReader {
       default: return Fail("a boolean");
     }
   }
-  bool number_integer(Json::number_integer_t value) { return Integer(value >= INT_MIN && value <= INT_MAX, static_cast<int>(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return Integer(value <= static_cast<Json::number_unsigned_t>(INT_MAX), static_cast<int>(value)); }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return Scalar("a fractional or huge number"); }
-  bool string(Json::string_t& value) {
+  bool Int(int value) { return Integer(true, value); }
+  bool Uint(unsigned value) { return Integer(value <= static_cast<unsigned>(INT_MAX), static_cast<int>(value)); }
+  bool Int64(int64_t value) { return Integer(value >= INT_MIN && value <= INT_MAX, static_cast<int>(value)); }
+  bool Uint64(uint64_t value) { return Integer(value <= static_cast<uint64_t>(INT_MAX), static_cast<int>(value)); }
+  bool Double(double) { return Scalar("a fractional or huge number"); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return Fail("a number"); }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
     switch (CurrentSlot()) {
       case Slot::Skip: return true;
-      case Slot::LevelID: State().levelID = std::move(value); return true;
+      case Slot::LevelID:
+        State().levelID.assign(text, length);
+        return IsUtf8(State().levelID) ? true : Fail("text that is not valid UTF-8");
       default: return Fail("a string");
     }
   }
-  bool binary(Json::binary_t&) { return Fail("binary data"); }
 
-  bool start_object(std::size_t) {
+  bool StartObject() {
     if (!DepthOk()) return false;
     switch (CurrentSlot()) {
       case Slot::Top: return Push(Frame::Root);
@@ -256,36 +300,38 @@ class SaveReader {
       default: return Fail("an object");
     }
   }
-  bool key(Json::string_t& name) {
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    const std::string_view name(text, length);
     member_ = Slot::Skip;
-    memberName_ = name;
-    switch (stack_.back().kind) {
+    switch (Top().kind) {
       case Frame::Root:
-        if (name == "levelStates") member_ = Slot::LevelStates;
-        else if (name == "unlockedGroups") member_ = Slot::UnlockedGroups;
+        if (name == kLevelStates) member_ = Slot::LevelStates;
+        else if (name == kUnlockedGroups) member_ = Slot::UnlockedGroups;
         break;
       case Frame::State:
-        if (name == "levelID") member_ = Slot::LevelID;
-        else if (name == "sectionsCompleted") member_ = Slot::SectionsCompleted;
-        else if (name == "completed") member_ = Slot::Completed;
-        else if (name == "previouslyCompleted") member_ = Slot::PreviouslyCompleted;
-        else if (name == "width") member_ = Slot::Width;
-        else if (name == "height") member_ = Slot::Height;
-        else if (name == "sectionWidth") member_ = Slot::SectionWidth;
-        else if (name == "sectionHeight") member_ = Slot::SectionHeight;
-        else if (name == "unlocked") member_ = Slot::Unlocked;
-        else if (name == "pixelOrder") member_ = Slot::PixelOrder;
+        if (name == kLevelID) member_ = Slot::LevelID, memberName_ = kLevelID;
+        else if (name == kSectionsCompleted) member_ = Slot::SectionsCompleted, memberName_ = kSectionsCompleted;
+        else if (name == kCompleted) member_ = Slot::Completed, memberName_ = kCompleted;
+        else if (name == kPreviouslyCompleted) member_ = Slot::PreviouslyCompleted, memberName_ = kPreviouslyCompleted;
+        else if (name == kWidth) member_ = Slot::Width, memberName_ = kWidth;
+        else if (name == kHeight) member_ = Slot::Height, memberName_ = kHeight;
+        else if (name == kSectionWidth) member_ = Slot::SectionWidth, memberName_ = kSectionWidth;
+        else if (name == kSectionHeight) member_ = Slot::SectionHeight, memberName_ = kSectionHeight;
+        else if (name == kUnlocked) member_ = Slot::Unlocked, memberName_ = kUnlocked;
+        else if (name == kPixelOrder) member_ = Slot::PixelOrder, memberName_ = kPixelOrder;
         break;
       case Frame::Entry:
-        if (name == "entries") member_ = Slot::Entries;
+        if (name == kEntries) member_ = Slot::Entries, memberName_ = kEntries;
         break;
       default: break;
     }
+    if (member_ == Slot::LevelStates) memberName_ = kLevelStates;
+    if (member_ == Slot::UnlockedGroups) memberName_ = kUnlockedGroups;
     return true;
   }
-  bool end_object() { return Pop(); }
+  bool EndObject(rapidjson::SizeType) { return Pop(); }
 
-  bool start_array(std::size_t) {
+  bool StartArray() {
     if (!DepthOk()) return false;
     switch (CurrentSlot()) {
       case Slot::Skip: return Push(Frame::Skip);
@@ -301,12 +347,7 @@ class SaveReader {
       default: return Fail("an array");
     }
   }
-  bool end_array() { return Pop(); }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-    error = ex.what();
-    return false;
-  }
+  bool EndArray(rapidjson::SizeType) { return Pop(); }
 
  private:
   enum class Frame { Root, States, State, Order, Entry, Ints, Skip };
@@ -321,8 +362,8 @@ class SaveReader {
   };
 
   Slot CurrentSlot() const {
-    if (stack_.empty()) return Slot::Top;
-    switch (stack_.back().kind) {
+    if (depth_ == 0) return Slot::Top;
+    switch (Top().kind) {
       case Frame::Root:
       case Frame::State:
       case Frame::Entry: return member_;
@@ -338,71 +379,93 @@ class SaveReader {
 
   bool Integer(bool inRange, int value) {
     const Slot slot = CurrentSlot();
-    if (slot == Slot::Skip) return true;
+    if (slot == Slot::IntElement) {
+      if (!inRange) return Fail("a number outside the integer range");
+      Top().ints->push_back(value);
+      return true;
+    }
     int* field = nullptr;
     switch (slot) {
+      case Slot::Skip: return true;
       case Slot::Width: field = &State().width; break;
       case Slot::Height: field = &State().height; break;
       case Slot::SectionWidth: field = &State().sectionWidth; break;
       case Slot::SectionHeight: field = &State().sectionHeight; break;
-      case Slot::IntElement: break;
       default: return Fail("a number");
     }
     if (!inRange) return Fail("a number outside the integer range");
-    if (field) *field = value;
-    else stack_.back().ints->push_back(value);
+    *field = value;
     return true;
   }
 
   bool Scalar(const char* what) { return CurrentSlot() == Slot::Skip ? true : Fail(what); }
 
   bool Fail(const std::string& what) {
-    if (stack_.empty()) error = "the text is " + what + ", not an object";
-    else if (CurrentSlot() == Slot::IntElement) error = "an array of numbers holds " + what;
-    else if (CurrentSlot() == Slot::StateElement || CurrentSlot() == Slot::EntryElement) error = "an array of objects holds " + what;
-    else error = "member \"" + memberName_ + "\" is " + what;
+    const Slot slot = CurrentSlot();
+    if (depth_ == 0) error = "the text is " + what + ", not an object";
+    else if (slot == Slot::IntElement) error = "an array of numbers holds " + what;
+    else if (slot == Slot::StateElement || slot == Slot::EntryElement) error = "an array of objects holds " + what;
+    else error = "member \"" + std::string(memberName_) + "\" is " + what;
     return false;
   }
 
+  FrameInfo& Top() { return stack_[depth_ - 1]; }
+  const FrameInfo& Top() const { return stack_[depth_ - 1]; }
+
   bool DepthOk() {
-    if (stack_.size() < static_cast<size_t>(DiamondSaveData::kMaxDepth)) return true;
+    if (depth_ < stack_.size()) return true;
     error = "nesting deeper than " + std::to_string(DiamondSaveData::kMaxDepth) + " levels";
     return false;
   }
   bool Push(Frame kind) {
-    stack_.push_back(FrameInfo{kind, nullptr});
+    stack_[depth_++] = FrameInfo{kind, nullptr};
     return true;
   }
   bool PushInts(std::vector<int>* target) {
     target->clear();
-    stack_.push_back(FrameInfo{Frame::Ints, target});
+    stack_[depth_++] = FrameInfo{Frame::Ints, target};
     return true;
   }
   bool Pop() {
-    stack_.pop_back();
+    --depth_;
     return true;
   }
 
   DiamondSaveData* out_;
-  std::vector<FrameInfo> stack_;
+  // Open arrays and objects, innermost last. StartObject and StartArray refuse to go deeper, which
+  // also bounds the parser's own recursion.
+  std::array<FrameInfo, DiamondSaveData::kMaxDepth> stack_{};
+  size_t depth_ = 0;
   Slot member_ = Slot::Skip;
-  std::string memberName_;
+  // The member being read: one of the names below (never the parser's own, short-lived text).
+  std::string_view memberName_;
 };
 
 }  // namespace
 
 std::optional<DiamondSaveData> DiamondSaveData::FromSaveString(std::string_view text, std::string* error) {
   DiamondSaveData data;
-  SaveReader reader(&data);
-  bool ok = false;
+  SaveReader handler(&data);
+  std::string why;
   try {
-    ok = Json::sax_parse(text.begin(), text.end(), &reader);
+    // Parsed in place in a copy: keys and strings are then handed over without being copied again.
+    std::string buffer(text);
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, handler);
+    if (result.IsError()) {
+      why = !handler.error.empty() && result.Code() == rapidjson::kParseErrorTermination
+                ? handler.error
+                : std::string(rapidjson::GetParseError_En(result.Code())) + " at offset " + std::to_string(result.Offset());
+    } else if (stream.Tell() != text.size()) {
+      // The reader stops at a NUL byte as if the text ended there.
+      why = "a NUL byte at offset " + std::to_string(stream.Tell());
+    }
   } catch (const std::exception& e) {
-    reader.error = e.what();
-    ok = false;
+    why = e.what();
   }
-  if (!ok) {
-    if (error) *error = reader.error.empty() ? "unreadable text" : reader.error;
+  if (!why.empty()) {
+    if (error) *error = why;
     return std::nullopt;
   }
   return data;

@@ -100,8 +100,11 @@ const NextLevelCase kNextLevel[] = {
     {"unfinished_current_level_is_returned", {}, {}, {}, 3, 3},
     {"finished_level_is_skipped", {3, 4}, {}, {}, 3, 5},
     {"rest_of_catalogue_finished_falls_back_to_zero", {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, {}, {}, 7, 0},
-    {"last_level_unfinished", {}, {}, {}, 17, 17},
-    {"last_level_finished", {17}, {}, {}, 17, 0},
+    // Level 17 closes group 2; the group after it has no levels and counts as locked until 4 of
+    // group 2 are completed.
+    {"last_level_with_group_unfinished", {17}, {}, {}, 17, 12},
+    {"last_level_with_group_done_wraps_to_zero", {12, 13, 14, 15, 17}, {}, {}, 17, 0},
+    {"last_level_itself_unfinished", {12, 13, 14, 15}, {}, {}, 17, 17},
     {"skips_into_the_next_group", {0, 1, 2, 3, 4, 5, 6}, {}, {}, 5, 7},
 };
 
