@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 
@@ -265,6 +266,8 @@ MeshCollider::MeshCollider(std::vector<Vec3> vertices, std::vector<uint32_t> ind
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
   SetShape(std::make_shared<const MeshShape>(std::move(vertices), std::move(indices)));
 }
+
+void MeshCollider::SetMesh(const Mesh& mesh) { SetMesh(mesh.vertices(), mesh.indices()); }
 
 void MeshCollider::SetShape(std::shared_ptr<const MeshShape> shape) {
   shape_ = std::move(shape);

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Mesh;
 class PhysicsWorld;
 
 class Collider : public Component {
@@ -121,6 +122,8 @@ class MeshCollider : public Collider {
   explicit MeshCollider(std::shared_ptr<const MeshShape> shape) : shape_(std::move(shape)) {}
 
   void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
+  /// Copies the positions and triangle list of a render mesh (set again after editing the mesh).
+  void SetMesh(const Mesh& mesh);
   void SetShape(std::shared_ptr<const MeshShape> shape);
   const std::shared_ptr<const MeshShape>& shape() const { return shape_; }
 

@@ -39,8 +39,9 @@ class Camera : public Component {
   float orthographicSize = 5.0f;
   /// Colour the camera's rectangle is cleared to before drawing.
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-  /// Whether the renderer clears colour and depth before this camera draws.
-  bool clearColor = true;
+  /// Whether the renderer clears the rectangle to backgroundColor before this camera draws
+  /// (depth is always cleared); false draws over what earlier cameras drew.
+  bool clearsBackground = true;
   /// Draw order: cameras with lower depth draw first.
   float depth = 0.0f;
   /// Part of the screen drawn into (normalised).

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {
@@ -126,6 +127,33 @@ TEST_F(PhysicsTest, MeshWithManyTrianglesFindsTheRightOne) {
       EXPECT_EQ(hit->triangleIndex / 2, j * n + i);
       ExpectNear(hit->normal, Vec3(0, 1, 0));
     }
+}
+
+TEST_F(PhysicsTest, CubeMeshAnswersLikeABox) {
+  GameObject* o = GameObject::Create("cube");
+  o->transform().SetPosition(Vec3(0, 0, 10));
+  o->transform().SetEulerAngles(Vec3(20, 35, 10));
+  o->transform().SetLocalScale(Vec3(1, 2, 3));
+  auto* mesh = o->AddComponent<MeshCollider>();
+  mesh->SetMesh(*Mesh::CreateCube(Vec3(2.0f)));
+  auto* box = o->AddComponent<BoxCollider>(Vec3(2.0f));
+  int hits = 0;
+  // Aimed at local points inside the cube, and one ray well off to the side.
+  std::vector<Vec3> directions;
+  for (Vec3 p : {Vec3(0), Vec3(0.5f, 0.5f, 0), Vec3(-0.8f, 0.3f, 0.5f), Vec3(0.9f, -0.9f, -0.9f)})
+    directions.push_back(o->transform().TransformPoint(p));
+  directions.push_back(Vec3(1, 0, 1));
+  for (const Vec3& d : directions) {
+    const Ray ray(Vec3(0), d);
+    RaycastHit hm, hb;
+    const bool m = mesh->RaycastShape(ray, 100.0f, hm), b = box->RaycastShape(ray, 100.0f, hb);
+    ASSERT_EQ(m, b);
+    if (!m) continue;
+    ++hits;
+    EXPECT_NEAR(hm.distance, hb.distance, kEps);
+    ExpectNear(hm.normal, hb.normal);
+  }
+  EXPECT_EQ(hits, 4);
 }
 
 TEST_F(PhysicsTest, MeshWithBadIndicesDropsThoseTrianglesWithAWarning) {
