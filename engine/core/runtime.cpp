@@ -59,6 +59,7 @@ bool Runtime::Open(std::string* error) {
   }
   opened_ = true;
   startClock_ = lastFrameClock_ = ClockSeconds();
+  nextFrameDue_ = 0.0;
   return true;
 }
 
@@ -130,6 +131,7 @@ void Runtime::SetPaused(bool paused) {
   Broadcast([paused](Component& c) { c.OnApplicationPause(paused); });
   // After a pause the real clock does not count the time away as one long frame.
   lastFrameClock_ = ClockSeconds();
+  nextFrameDue_ = 0.0;
 }
 
 void Runtime::ReleaseUnusedAssets() {
@@ -137,10 +139,22 @@ void Runtime::ReleaseUnusedAssets() {
 }
 
 void Runtime::Pace() {
-  if (time_.targetFrameRate <= 0) return;
+  if (time_.targetFrameRate <= 0) {
+    nextFrameDue_ = 0.0;
+    return;
+  }
+  // Frames are due on a fixed schedule from the frame's start, so that sleeping a little too long
+  // in one frame is made up in the next and the rate averages the target. A frame that falls a
+  // whole period behind starts a new schedule instead of rushing to catch up.
   const double frame = 1.0 / time_.targetFrameRate;
-  const double elapsed = ClockSeconds() - lastFrameClock_;
-  if (elapsed < frame) std::this_thread::sleep_for(std::chrono::duration<double>(frame - elapsed));
+  if (nextFrameDue_ <= 0.0) nextFrameDue_ = lastFrameClock_;
+  nextFrameDue_ += frame;
+  const double now = ClockSeconds();
+  if (now >= nextFrameDue_) {
+    if (now - nextFrameDue_ > frame) nextFrameDue_ = now;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(nextFrameDue_ - now));
 }
 
 void Runtime::Broadcast(const std::function<void(Component&)>& fn) {

@@ -142,6 +142,8 @@ class Runtime {
   bool quitSent_ = false;
   bool paused_ = false;
   double lastFrameClock_ = 0.0;
+  /// When the next real-clock frame is due (0: start a new schedule).
+  double nextFrameDue_ = 0.0;
   double startClock_ = 0.0;
   Runtime* previous_ = nullptr;
 };

@@ -1,0 +1,265 @@
+// Rendering smoke tests of the desktop front end: small scenes with known colours are drawn under
+// a display started by the test program (see test_display.h), and sampled points of the frame
+// (read back, or written as PNG and loaded again) are compared within a tolerance.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/platform/desktop/desktop_driver.h"
+#include "engine/render/camera.h"
+#include "engine/render/render.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "test_display.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr Color kBackground(0.0f, 0.0f, 0.4f, 1.0f);
+
+struct DesktopScene {
+  explicit DesktopScene(DesktopOptions o = {}) {
+    o.hidden = true;
+    o.realClock = false;
+    o.audio = false;
+    RuntimeOptions ro;
+    ro.driver = CreateDesktopDriver(o);
+    rt = std::make_unique<Runtime>(std::move(ro));
+    driver = AsDesktopDriver(&rt->driver());
+    std::string error;
+    opened = rt->Open(&error);
+    EXPECT_TRUE(opened) << error;
+  }
+  Camera* AddCamera(Vec3 position = Vec3(0, 0, -5)) {
+    GameObject* o = GameObject::Create("Main Camera");
+    o->transform().SetPosition(position);
+    Camera* cam = o->AddComponent<Camera>();
+    cam->backgroundColor = kBackground;
+    cam->isMain = true;
+    return cam;
+  }
+  void AddLight(Vec3 euler) {
+    GameObject* o = GameObject::Create("Light");
+    o->transform().SetRotation(QuatFromEulerDegrees(euler));
+    o->AddComponent<Light>(LightType::Directional);
+  }
+  MeshRenderer* AddCube(Vec3 position, const MaterialPtr& material, MeshPtr mesh = nullptr) {
+    GameObject* o = GameObject::Create("Cube");
+    o->transform().SetPosition(position);
+    return o->AddComponent<MeshRenderer>(mesh ? mesh : Mesh::CreateCube(Vec3(1.0f)), material);
+  }
+  std::unique_ptr<Runtime> rt;
+  DesktopDriver* driver = nullptr;
+  bool opened = false;
+};
+
+::testing::AssertionResult Near(const Color& got, const Color& want, float tolerance = 0.12f) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r << ", "
+                                       << want.g << ", " << want.b << ")";
+}
+
+Color At(const Picture& p, Vec2 screen) { return p.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+
+TEST(DesktopRender, LitCubeTextLabelAndHalfFilledImageInTheScreenshot) {
+  REQUIRE_DISPLAY();
+  const std::filesystem::path shot = std::filesystem::temp_directory_path() / ("facet_render_" + std::to_string(getpid()) + ".png");
+  DesktopOptions o;
+  o.screenshotPath = shot.string();
+  o.screenshotAtFrame = 3;
+  DesktopScene s(o);
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera();
+  s.AddLight(Vec3(10, 15, 0));
+  auto red = Material::Create(ShaderKind::Lit, "red");
+  red->SetColor(Color(1, 0, 0, 1));
+  red->SetFloat("_SpecularStrength", 0.0f);
+  s.AddCube(Vec3(0), red);
+
+  GameObject* labelObject = GameObject::Create("Label");
+  labelObject->transform().SetPosition(Vec3(0, 1.6f, 0));
+  TextLabel* label = labelObject->AddComponent<TextLabel>(std::string("HH"));
+  label->SetFontSize(0.8f);
+  label->SetColor(Color::White());
+
+  Canvas* canvas = CreateCanvas("Canvas");
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvas->SetScaleFactor(1.0f);
+  GameObject* fill = CreateUiObject("Fill", &canvas->transform());
+  auto* fillRect = fill->GetComponent<RectTransform>();
+  fillRect->SetAnchors(Vec2(0), Vec2(0));
+  fillRect->SetPivot(Vec2(0));
+  fillRect->SetAnchoredPosition(Vec2(20, 20));
+  fillRect->SetSizeDelta(Vec2(200, 100));
+  Image* image = fill->AddComponent<Image>();
+  image->SetColor(Color(0, 1, 0, 1));
+  image->type = Image::Type::Filled;
+  image->fillMethod = Image::FillMethod::Horizontal;
+  image->SetFillAmount(0.5f);
+
+  s.rt->Run(5);
+  ASSERT_TRUE(std::filesystem::exists(shot)) << "the screenshot was not written";
+  std::string error;
+  PicturePtr p = Picture::LoadPng(shot, &error);
+  std::filesystem::remove(shot);
+  ASSERT_TRUE(p) << error;
+  ASSERT_EQ(p->Width(), 540);
+  ASSERT_EQ(p->Height(), 960);
+
+  // The cube's front face is lit red; the corners show the camera's background.
+  const Color centre = At(*p, Vec2(270, 480));
+  EXPECT_GT(centre.r, 0.55f);
+  EXPECT_LT(centre.g, 0.15f);
+  EXPECT_LT(centre.b, 0.15f);
+  EXPECT_TRUE(Near(At(*p, Vec2(500, 900)), kBackground, 0.02f));
+
+  // The label: some white pixels in its box, the rest background.
+  const Vec3 labelScreen = cam->WorldToScreenPoint(Vec3(0, 1.6f, 0));
+  int white = 0, total = 0;
+  for (int y = -20; y <= 20; ++y)
+    for (int x = -40; x <= 40; ++x, ++total)
+      if (Near(At(*p, Vec2(labelScreen.x + x, labelScreen.y + y)), Color::White(), 0.1f)) ++white;
+  EXPECT_GT(white, total / 20) << "too few white label pixels";
+  EXPECT_LT(white, total * 3 / 4) << "the label box is filled, not lettered";
+
+  // Fill 0.5 from the left: the left half of the rect is green, the right half is not drawn. The
+  // image sits at the bottom, so a frame stored upside down fails here too.
+  EXPECT_TRUE(Near(At(*p, Vec2(70, 70)), Color(0, 1, 0, 1), 0.02f));
+  EXPECT_TRUE(Near(At(*p, Vec2(115, 30)), Color(0, 1, 0, 1), 0.02f));
+  EXPECT_TRUE(Near(At(*p, Vec2(170, 70)), kBackground, 0.02f));
+  EXPECT_TRUE(Near(At(*p, Vec2(70, 940)), kBackground, 0.02f));
+}
+
+TEST(DesktopRender, SpecularHighlightBrightensGlossyFacets) {
+  REQUIRE_DISPLAY();
+  // The light comes from behind the camera, so the highlight of the cube's front face is at its centre.
+  Color centre[2];
+  for (int glossy = 0; glossy < 2; ++glossy) {
+    DesktopScene s;
+    ASSERT_TRUE(s.opened);
+    s.AddCamera();
+    s.AddLight(Vec3(0, 0, 0));
+    auto m = Material::Create(ShaderKind::Lit, "gem");
+    m->SetColor(Color(0.8f, 0.1f, 0.1f, 1));
+    m->SetFloat("_Glossiness", 0.9f);
+    m->SetFloat("_SpecularStrength", glossy ? 1.0f : 0.0f);
+    s.AddCube(Vec3(0), m);
+    s.rt->Step();
+    centre[glossy] = s.driver->CaptureFrame().GetPixel(270, 480);
+  }
+  EXPECT_GT(centre[1].g, centre[0].g + 0.3f);
+  EXPECT_GT(centre[1].b, centre[0].b + 0.3f);
+}
+
+TEST(DesktopRender, EmissionAndUnlitColours) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();  // no light: lit surfaces get ambient only
+  Render().settings.ambientColor = Color::Black();
+  auto glow = Material::Create(ShaderKind::Lit, "glow");
+  glow->SetColor(Color(0.2f, 0.2f, 0.2f, 1));
+  glow->SetColor("_EmissionColor", Color(0, 0.8f, 0, 1));
+  auto flat = Material::Create(ShaderKind::Unlit, "flat");
+  flat->SetColor(Color(1, 1, 0, 1));
+  s.AddCube(Vec3(-0.8f, 0, 0), glow);
+  s.AddCube(Vec3(0.8f, 0, 0), flat);
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  Camera* cam = Camera::main();
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(-0.8f, 0, -0.5f)))), Color(0, 0.8f, 0, 1), 0.05f));
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(0.8f, 0, -0.5f)))), Color(1, 1, 0, 1), 0.02f));
+}
+
+TEST(DesktopRender, InstancedGroupsCullingAndLowDetail) {
+  REQUIRE_DISPLAY();
+  struct Case {
+    bool instanced;
+    int expectedDraws;
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 100}}) {
+    DesktopScene s;
+    ASSERT_TRUE(s.opened);
+    s.AddCamera(Vec3(0, 0, -30));
+    s.AddLight(Vec3(20, 20, 0));
+    auto m = Material::Create(ShaderKind::Lit, "tile");
+    m->SetEnableInstancing(c.instanced);
+    MeshPtr cube = Mesh::CreateCube(Vec3(0.5f));
+    for (int i = 0; i < 100; ++i) s.AddCube(Vec3((i % 10) - 4.5f, (i / 10) - 4.5f, 0), m, cube);
+    // Behind the camera: never drawn.
+    for (int i = 0; i < 20; ++i) s.AddCube(Vec3(i * 0.5f, 0, -40), m, cube);
+    s.rt->Step();
+    const RenderStats& st = s.driver->stats();
+    EXPECT_EQ(st.instances, 100) << "instanced=" << c.instanced;
+    EXPECT_EQ(st.culled, 20);
+    EXPECT_EQ(st.drawCalls, c.expectedDraws);
+  }
+  // Low detail beyond lodDistance: the far row draws the simple mesh.
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera(Vec3(0, 0, -10));
+  auto m = Material::Create(ShaderKind::Lit, "tile");
+  m->SetEnableInstancing(true);
+  MeshPtr detailed = Mesh::CreateCube(Vec3(0.5f));
+  MeshPtr simple = Mesh::CreateQuad(Vec2(0.5f));
+  for (int i = 0; i < 4; ++i) s.AddCube(Vec3(i - 1.5f, 0, 0), m, detailed)->SetLod(simple, 20.0f);
+  for (int i = 0; i < 6; ++i) s.AddCube(Vec3(i - 2.5f, 0, 40), m, detailed)->SetLod(simple, 20.0f);
+  s.rt->Step();
+  EXPECT_EQ(s.driver->stats().lowDetail, 6);
+  EXPECT_EQ(s.driver->stats().drawCalls, 2);
+  EXPECT_EQ(s.driver->stats().triangles, 4 * 12 + 6 * 2);
+}
+
+TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  auto opaque = Material::Create(ShaderKind::Unlit, "white");
+  auto cover = Material::Create(ShaderKind::TransparentUnlit, "cover");
+  cover->SetColor(Color(0, 0, 0, 0.5f));
+  // The transparent quad is created first and lies in front: it must still blend over the cube.
+  GameObject* q = GameObject::Create("Cover");
+  q->transform().SetPosition(Vec3(0, 0, -1));
+  q->AddComponent<MeshRenderer>(Mesh::CreateQuad(Vec2(3.0f)), cover);
+  s.AddCube(Vec3(0), opaque);
+
+  Canvas* canvas = CreateCanvas("Canvas");
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvas->SetScaleFactor(1.0f);
+  GameObject* panel = CreateUiObject("Panel", &canvas->transform());
+  panel->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  auto* r = panel->GetComponent<RectTransform>();
+  r->SetAnchors(Vec2(0), Vec2(0));
+  r->SetPivot(Vec2(0));
+  r->SetAnchoredPosition(Vec2(0, 0));
+  r->SetSizeDelta(Vec2(100, 100));
+  panel->AddComponent<Image>()->SetColor(Color(1, 0, 0, 1));
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  EXPECT_TRUE(Near(At(p, Vec2(270, 480)), Color(0.5f, 0.5f, 0.5f, 1), 0.05f));
+  EXPECT_TRUE(Near(At(p, Vec2(50, 50)), Color(0.5f, 0, 0.2f, 1), 0.05f));
+}
+
+TEST(DesktopRender, FreeTypeMeasurerIsInstalledAndWraps) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  const Vec2 small = MeasureText("Hello world", 20, false, 0);
+  const Vec2 large = MeasureText("Hello world", 40, false, 0);
+  EXPECT_NE(small, EstimateTextSize("Hello world", 20, 0)) << "the fallback estimate is still in use";
+  EXPECT_NEAR(large.x, 2 * small.x, 2.0f);
+  EXPECT_GT(MeasureText("Hello world", 20, true, 0).x, small.x);
+  const Vec2 wrapped = MeasureText("Hello world", 20, false, small.x * 0.7f);
+  EXPECT_LE(wrapped.x, small.x * 0.7f);
+  EXPECT_NEAR(wrapped.y, 2 * small.y, 0.5f);
+}
+
+}  // namespace
