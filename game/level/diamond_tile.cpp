@@ -52,7 +52,12 @@ DiamondSection* DiamondTile::Section() const { return section_.Get(); }
 
 void DiamondTile::SetColor(const engine::Color& c, int x, int y) {
   color = engine::Color(c.r, c.g, c.b, 1.0f);
-  if (engine::TextLabel* label = text.Get()) label->SetText(GetCharFromColor(color));
+  if (engine::TextLabel* label = text.Get()) {
+    label->SetText(GetCharFromColor(color));
+    // Dark symbols on light colours, light ones on dark colours (the background shows the pixel).
+    label->SetColor(color.Grayscale() > 0.5f ? engine::Color(0.08f, 0.08f, 0.12f, 1.0f)
+                                             : engine::Color(0.98f, 0.98f, 0.98f, 1.0f));
+  }
   x_ = x;
   y_ = y;
   SetHighlight(false);

@@ -1,0 +1,48 @@
+#pragma once
+// The designer values and templates of the canvas: tile and section templates, diamond models,
+// background materials and sizes. Everything the game scene sets on the canvas, its sections and
+// tiles comes from here, in one place.
+#include <vector>
+
+#include "engine/core/template.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace facet {
+
+class DiamondTexture;
+
+struct CanvasLook {
+  /// Edge of one tile in world units. The canvas object is scaled by 0.1 per pixel, so the
+  /// background plane (one unit across) lies exactly under the tile grid.
+  static constexpr float kTileScale = 0.1f;
+  static constexpr int kSectionWidth = 8;
+  static constexpr int kSectionHeight = 8;
+  static constexpr int kMinimumSectionWidth = 4;
+  static constexpr int kMinimumSectionHeight = 4;
+  /// Diamond size relative to the tile edge.
+  static constexpr float kDiamondSize = 0.86f;
+  /// Cameras farther than this (world units) from a diamond draw its low-detail shape.
+  static constexpr float kDiamondLodDistance = 6.0f;
+  /// Length of the peel animation in seconds.
+  static constexpr float kPeelSeconds = 2.0f;
+  /// Alpha of a section's overlay when it is not pulsing.
+  static constexpr float kOverlayAlpha = 0.45f;
+
+  /// The tile template: symbol label, collider, lazily made highlight marker, two bursts.
+  static engine::Template TileTemplate();
+  /// The section template: paper cover with its collider, pulsing overlay, peel animator.
+  static engine::Template SectionTemplate();
+  /// One template per gem cut (GemShapes()), for the HUD's prefab_Diamonds.
+  static std::vector<engine::Template> DiamondTemplates();
+  /// The highlight material of the effect player (pulsed by BeginHighlight).
+  static engine::MaterialPtr HighlightMaterial();
+  /// Sets the canvas's designer values, templates and background materials, and gives its
+  /// object the background renderer.
+  static void SetUpCanvas(DiamondTexture& canvas);
+  /// The background plane: one unit across in XZ, uvs such that the picture's left column lies
+  /// towards +x and its top row towards -z, like the tiles.
+  static engine::MeshPtr BackgroundMesh();
+};
+
+}  // namespace facet
