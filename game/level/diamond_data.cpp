@@ -55,27 +55,29 @@ void DiamondData::SaveLevelData(const DiamondSaveData& data) {
 
 DiamondSaveData DiamondData::LoadLevelData() {
   engine::PreferenceStore& prefs = engine::Prefs();
-  const std::string text = prefs.GetString(kLevelSaveKey, "");
+  std::string text = prefs.GetString(kLevelSaveKey, "");
   if (text.empty()) {
     engine::log::Info("Null save string");
     return DiamondSaveData();
   }
   std::string error;
-  std::optional<DiamondSaveData> loaded = DiamondSaveData::FromSaveString(text, &error);
+  std::optional<DiamondSaveData> loaded = DiamondSaveData::FromSaveStringInPlace(std::move(text), &error);
   if (loaded) {
     engine::log::Info("Successfully loaded");
     engine::log::Info(loaded->ToSaveString());
     return std::move(*loaded);
   }
   // The fresh record replaces the stored text at the next save; keep a copy first so that the
-  // player's progress can still be recovered by hand.
-  if (prefs.GetString(kLevelSaveBackupKey, "") != text) {
-    prefs.SetString(kLevelSaveBackupKey, text);
+  // player's progress can still be recovered by hand. (The parse consumed `text`; the store still
+  // holds it.)
+  const std::string unreadable = prefs.GetString(kLevelSaveKey, "");
+  if (prefs.GetString(kLevelSaveBackupKey, "") != unreadable) {
+    prefs.SetString(kLevelSaveBackupKey, unreadable);
     prefs.Flush();
   }
   engine::log::Warning("Bad load data!");
   engine::log::Warning("Kept the unreadable saved progress under \"" + std::string(kLevelSaveBackupKey) +
-                       "\" (" + std::to_string(text.size()) + " bytes): " + error);
+                       "\" (" + std::to_string(unreadable.size()) + " bytes): " + error);
   return DiamondSaveData();
 }
 

@@ -444,12 +444,16 @@ class SaveReader {
 }  // namespace
 
 std::optional<DiamondSaveData> DiamondSaveData::FromSaveString(std::string_view text, std::string* error) {
+  return FromSaveStringInPlace(std::string(text), error);
+}
+
+std::optional<DiamondSaveData> DiamondSaveData::FromSaveStringInPlace(std::string&& text, std::string* error) {
   DiamondSaveData data;
   SaveReader handler(&data);
   std::string why;
   try {
-    // Parsed in place in a copy: keys and strings are then handed over without being copied again.
-    std::string buffer(text);
+    // Parsed in place (the text is consumed): keys and strings are handed over without copies.
+    std::string buffer(std::move(text));
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, handler);
@@ -457,7 +461,7 @@ std::optional<DiamondSaveData> DiamondSaveData::FromSaveString(std::string_view 
       why = !handler.error.empty() && result.Code() == rapidjson::kParseErrorTermination
                 ? handler.error
                 : std::string(rapidjson::GetParseError_En(result.Code())) + " at offset " + std::to_string(result.Offset());
-    } else if (stream.Tell() != text.size()) {
+    } else if (stream.Tell() != buffer.size()) {
       // The reader stops at a NUL byte as if the text ended there.
       why = "a NUL byte at offset " + std::to_string(stream.Tell());
     }

@@ -106,6 +106,8 @@ class DiamondSaveData {
   /// a number outside the int range, nesting deeper than kMaxDepth) gives no record and sets
   /// `error` to the reason.
   static std::optional<DiamondSaveData> FromSaveString(std::string_view text, std::string* error = nullptr);
+  /// The same, parsing the given text in place (it is consumed, which spares a copy).
+  static std::optional<DiamondSaveData> FromSaveStringInPlace(std::string&& text, std::string* error = nullptr);
 
   /// Deepest nesting of arrays and objects a stored text may have (the record itself needs 6).
   static constexpr int kMaxDepth = 64;

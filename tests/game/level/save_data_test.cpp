@@ -176,6 +176,9 @@ const BadCase kBad[] = {
     {"huge_integer", R"({"unlockedGroups":[123456789012345678901234567890]})"},
     {"deep_nesting", Nested(100000)},
     {"invalid_utf8", "{\"levelStates\":[{\"levelID\":\"\xff\xfe\"}]}"},
+    {"lone_surrogate", R"({"levelStates":[{"levelID":"\udc00"}]})"},
+    {"nul_then_more", std::string("{}\0{\"unlockedGroups\":[1]}", 25)},
+    {"nul_in_string", std::string("{\"levelStates\":[{\"levelID\":\"a\0b\"}]}", 35)},
 };
 
 class BadTextTest : public SaveDataTest, public ::testing::WithParamInterface<BadCase> {};
