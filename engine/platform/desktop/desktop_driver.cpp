@@ -235,6 +235,12 @@ const RenderStats& DesktopDriver::stats() const {
   return impl_->renderer ? impl_->renderer->stats() : none;
 }
 
+void DesktopDriver::WaitForGpu() {
+  if (!impl_->window) return;
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  glFinish();
+}
+
 void DesktopDriver::SetFullscreen(bool on) {
   Impl& d = *impl_;
   d.fullscreen = on;

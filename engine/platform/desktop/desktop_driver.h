@@ -74,6 +74,8 @@ class DesktopDriver final : public Driver {
   int pixelHeight() const;
   const RenderStats& stats() const;
   const DesktopOptions& options() const;
+  /// Waits until the GPU has finished the frames submitted so far (benchmarks time whole frames).
+  void WaitForGpu();
   /// Switches full screen on or off (F11).
   void SetFullscreen(bool on);
 

@@ -464,7 +464,7 @@ void GlRenderer::State::DrawCamera(Runtime&, Camera& cam, int w, int h) {
     glScissor(vx, vy, vw, vh);
   }
   glDepthMask(GL_TRUE);
-  if (cam.clearColor) {
+  if (cam.clearsBackground) {
     const Color& bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -610,10 +610,11 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
   for (Light* l : world.lights()) {
     if (l->type != LightType::Point || points >= 4) continue;
     const Vec3 p = l->transform().position();
-    const std::string idx = "[" + std::to_string(points) + "]";
-    glUniform4f(mesh.U(("uPointPos" + idx).c_str()), p.x, p.y, p.z, l->range);
+    static const char* const kPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+    static const char* const kCol[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+    glUniform4f(mesh.U(kPos[points]), p.x, p.y, p.z, l->range);
     const Color c = l->color * l->intensity;
-    glUniform3f(mesh.U(("uPointColor" + idx).c_str()), c.r, c.g, c.b);
+    glUniform3f(mesh.U(kCol[points]), c.r, c.g, c.b);
     ++points;
   }
   glUniform1i(mesh.U("uPointCount"), points);

@@ -1,4 +1,4 @@
-#include "test_display.h"
+#include "engine/platform/desktop/virtual_display.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 
 #include <SDL.h>
 
-namespace facet_test {
+namespace engine {
 namespace {
 
 pid_t g_xvfb = 0;
@@ -84,12 +84,11 @@ bool SdlVideoWorks() {
 
 }  // namespace
 
-bool EnsureDisplay(std::string* how) {
+bool EnsureVirtualDisplay(std::string* how) {
   static int state = 0;  // 0 not tried, 1 ready, -1 none
   static std::string description;
   if (state == 0) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("FACET_LOG_CONSOLE", "0", 0);
     std::string why;
     if (StartXvfb(&why) && SdlVideoWorks()) {
       description = why;
@@ -111,4 +110,4 @@ bool EnsureDisplay(std::string* how) {
   return state == 1;
 }
 
-}  // namespace facet_test
+}  // namespace engine
