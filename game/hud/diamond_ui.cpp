@@ -1,26 +1,297 @@
 #include "game/hud/diamond_ui.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/hud/diamond_button.h"
+#include "game/hud/diamond_tool_selection.h"
+#include "game/hud/peer_calls.h"
+#include "game/hud/ui_extensions.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_level_manager.h"
+#include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
+#include "game/level/diamond_tile.h"
+#include "game/painting/diamond_tool.h"
+#include "game/services/diamond_ad_manager.h"
+#include "game/services/diamond_debug.h"
+#include "game/services/diamond_rv_indicator.h"
+#include "game/services/quillo_manager.h"
+#include "game/services/quillo_remote_config.h"
+#include "game/services/vexa.h"
 
 namespace facet {
+namespace {
+
+std::string ColorText(const engine::Color& c) {
+  return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
+}
+
+DiamondGameManager* Game() { return DiamondGameManager::Instance(); }
+
+DiamondGameState GameState() {
+  DiamondGameManager* game = Game();
+  return game ? game->GetGameState() : DiamondGameState::None;
+}
+
+DiamondTexture* Canvas() {
+  DiamondGameManager* game = Game();
+  return game ? game->Texture() : nullptr;
+}
+
+DiamondTool* Tool() {
+  if (DiamondGameManager* game = Game())
+    if (DiamondTool* tool = game->Tool()) return tool;
+  return engine::FindFirstObjectOfType<DiamondTool>(false);
+}
+
+void LoadScene(int buildIndex) {
+  if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(buildIndex);
+}
+
+const DiamondLevelDefinitions& Levels() {
+  static const DiamondLevelDefinitions kNone;
+  QuilloManager* quillo = QuilloManager::Instance();
+  return quillo ? quillo->GetLevelDefinitions() : kNone;
+}
+
+void ReloadScene() {
+  if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().ReloadActiveScene();
+}
+
+}  // namespace
+
+// --- colour side ---------------------------------------------------------------------------------
+
+void DiamondUI::Initialize() {
+  if (engine::GameObject* tap = panel_TapTutorial.Get()) tap->SetActive(false);
+  if (engine::Image* fade = panel_Fade.Get()) fade->gameObject().SetActive(true);
+  diamond_Mapping_.clear();
+  if (DiamondDebug* debug = panel_Debug.Get()) {
+    debug->Initialize();
+    debug->Hide();
+  }
+  if (!initialized_) {
+    // Handlers are registered once per HUD, however often the scene calls Initialize.
+    if (engine::Button* b = button_Restart.Get()) b->onClick.AddListener([this] { Restart(); });
+    if (engine::Button* b = button_Debug.Get()) b->onClick.AddListener([this] { ToggleDebug(); });
+    if (engine::Button* b = button_NextLevel.Get()) b->onClick.AddListener([this] { NextLevel(); });
+    if (engine::Button* b = button_Skip.Get()) b->onClick.AddListener([this] { SkipLevel(); });
+    if (engine::Button* b = button_Back.Get()) b->onClick.AddListener([this] { BackToGallery(); });
+  }
+  HideNextLevelButton();
+  UpdateProgress(0.0f);
+  if (!toolButtons.empty())
+    if (DiamondToolButton* first = toolButtons.front().Get()) first->SetToolMode();
+  if (!initialized_) {
+    for (DiamondTabButton* tab : {button_ColorTab.Get(), button_ToolTab.Get()})
+      if (tab && tab->button) tab->button->onClick.AddListener([] {});
+    if (engine::Button* b = button_RainbowMode.Get()) b->onClick.AddListener([this] { HandleRainbowMode(); });
+  }
+  if (engine::Transform* rainbow = panel_RainbowMode.Get())
+    if (engine::Transform* hide = transform_SelectionBarHide.Get()) rainbow->SetPosition(hide->position());
+  if (engine::Button* bomb = button_Bomb.Get()) {
+    if (!initialized_) bomb->onClick.AddListener([this] { HandleBombTrigger(); });
+    bomb->transform().SetLocalScale(engine::Vec3(0.0f));
+    bomb->gameObject().SetActive(false);
+  }
+  if (DiamondToolSelection* bar = panel_ToolSelection.Get()) bar->Hide(true);
+  StartRoutine(PollRVAvailability());
+  if (engine::Image* fade = panel_Fade.Get()) {
+    engine::Ref<engine::Image> ref(fade);
+    engine::Tweens()
+        .TweenAlpha(
+            fade, [](engine::Image& i) { return i.color(); },
+            [](engine::Image& i, engine::Color c) { i.SetColor(c); }, 0.0f, kFadeSeconds)
+        .SetEase(engine::EaseType::InQuad)
+        .OnComplete([ref] {
+          if (engine::Image* i = ref.Get()) i->gameObject().SetActive(false);
+        });
+  }
+  UpdateRVIndicators(DiamondAdManager::IsRVAvailable());
+  initialized_ = true;
+}
 
 void DiamondUI::SetPalette(const std::vector<engine::Color>& palette) {
   for (size_t i = 0; i < palette.size(); ++i) {
-    activeColors_.push_back(palette[i]);
-    colorIndices_.emplace(palette[i], static_cast<int>(i));
+    const engine::Color& k = palette[i];
+    DiamondButton* button = nullptr;
+    if (prefab_Button && transform_Scrollview) {
+      if (engine::GameObject* o = prefab_Button.Instantiate(transform_Scrollview.Get()))
+        button = o->GetComponent<DiamondButton>();
+    }
+    if (button) {
+      button->InitializeColor(k);
+      buttons_[k] = engine::Ref<DiamondButton>(button);
+    } else {
+      engine::log::Warning("No colour button could be made for " + ColorText(k));
+    }
+    activeColors_.push_back(k);
+    colorIndices_.emplace(k, static_cast<int>(i));
   }
-  if (!palette.empty()) SetColor(palette.front());
+  HideSelectionBar(true);
+  if (DiamondButton* first = GetFirstButton()) {
+    SetColor(first->GetColor());
+    StartRoutine(WaitAndSelect(engine::Ref<DiamondButton>(first)));
+  } else if (!palette.empty()) {
+    SetColor(palette.front());
+  }
 }
 
-void DiamondUI::SetColor(const engine::Color& c) { currentColor_ = c; }
+void DiamondUI::BeginSection(DiamondSection* section) {
+  DeselectAllButtons();
+  activeColors_.clear();
+  for (auto& [color, ref] : buttons_) {
+    if (DiamondButton* button = ref.Get()) {
+      button->gameObject().SetActive(false);
+      button->ResetState();
+    }
+  }
+  if (!section) {
+    engine::log::Error("BeginSection without a section");
+    return;
+  }
+  for (const engine::Color& c : section->GetPalette()) {
+    DiamondButton* button = ButtonFor(c);
+    if (!button) {
+      engine::log::Error("Color: " + ColorText(c) + " not in button dictionary");
+      return;
+    }
+    button->gameObject().SetActive(true);
+    activeColors_.push_back(c);
+    const int left = section->GetColorCount(c);
+    const int max = section->GetMaxColorCount(c);
+    button->UpdateCount(left);
+    button->UpdateProgress(max > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(max) : 1.0f);
+    if (button->IsCompleted()) std::erase(activeColors_, c);
+  }
+  if (DiamondButton* first = GetFirstButton()) {
+    SetColor(first->GetColor());
+    StartRoutine(WaitAndSelect(engine::Ref<DiamondButton>(first)));
+  }
+  if (!DiamondData::HasShownTutorial()) ShowTutorial();
+}
 
-void DiamondUI::UpdateColorCount(const engine::Color&, int, DiamondTile*) {
-  DiamondGameManager* game = DiamondGameManager::Instance();
+void DiamondUI::SetColor(const engine::Color& c) {
+  currentColor_ = c;
+  hud_peer::ToolSetColor(Tool(), c);
+  DeselectAllButtons();
+  if (DiamondButton* button = ButtonFor(c)) {
+    button->SetSelected();
+    CenterButton(*button);
+  }
+  DiamondTexture* canvas = Canvas();
+  DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
+  const bool painting = GameState() == DiamondGameState::Paint_Section;
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) {
+    float progress = 0.0f;
+    if (section && painting) {
+      const int max = section->GetMaxColorCount(c);
+      if (max > 0) progress = 1.0f - static_cast<float>(section->GetColorCount(c)) / static_cast<float>(max);
+    }
+    indicator->InitializeIndicator(c, DiamondTile::GetCharFromColor(c), progress);
+  }
+  if (!QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::WAIT_FOR_HIGHLIGHT, false) && painting && section)
+    section->SetHighlight(currentColor_);
+}
+
+void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* tile) {
+  DiamondGameManager* game = Game();
   if (!game || game->GetGameState() != DiamondGameState::Paint_Section) return;
-  if (DiamondTexture* canvas = game->Texture()) UpdateProgress(canvas->GetCompletion());
+  if (DiamondToolSelection* bar = panel_ToolSelection.Get()) bar->Hide(false);
+  DiamondTexture* canvas = game->Texture();
+  if (canvas) UpdateProgress(canvas->GetCompletion());
+  DiamondSection* s = tile ? tile->Section() : nullptr;
+  if (!s) {
+    engine::log::Error("A colour count update without a tile section");
+    return;
+  }
+  const int left = s->GetColorCount(color);
+  const int max = s->GetMaxColorCount(color);
+  auto indexIt = colorIndices_.find(color);
+  const int index = indexIt == colorIndices_.end() ? -1 : indexIt->second;
+  if (max == left + 1) hud_peer::HandleColorBegun(game, index, s);
+  const float p = max > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(max) : 1.0f;
+  DiamondButton* button = ButtonFor(color);
+  if (button) button->UpdateProgress(p);
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->UpdateProgress(p);
+  if (p >= 1.0f) {
+    if (max > kSegmentMinimumTiles && activeColors_.size() > 1 && DiamondAdManager::CanShowInterstitial() &&
+        QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::USE_COLOR_SEGMENT_INTERSTITIALS, false) &&
+        canvas && canvas->totalSections > 1 && hud_peer::ShouldShowSegmentInterstitial(game))
+      hud_peer::PlaySegmentAd(game);
+    hud_peer::HandleColorCompleted(game, index, s);
+  }
+  if (left > 0) {
+    if (button) button->UpdateCount(left);
+    return;
+  }
+  if (activeColors_.size() == 1) {
+    hud_peer::HandleSectionCompleted(game, s);
+    EndRainbowMode();
+    if (!canvas || !canvas->IsCompleted()) PlayCelebration(tile);
+  } else {
+    std::erase(activeColors_, color);
+    PlayTileCompletion(tile);
+    if (DiamondButton* next = GetFirstButton()) SetColor(next->GetColor());
+  }
+}
+
+void DiamondUI::UpdateProgress(float n) {
+  progress_ = n;
+  if (engine::Image* fill = image_Progress.Get()) fill->SetFillAmount(n);
+}
+
+void DiamondUI::HideSelectionBar(bool immediately) {
+  engine::log::Info("Hide selection bar");
+  if (engine::Transform* bar = transform_SelectionBar.Get()) {
+    engine::Tweens().KillTweensOf(bar);
+    engine::Transform* hide = transform_SelectionBarHide.Get();
+    if (immediately) {
+      if (hide) bar->SetPosition(hide->position());
+      if (DiamondToolSelection* tools = panel_ToolSelection.Get()) tools->Hide(true);
+    } else {
+      if (DiamondToolSelection* tools = panel_ToolSelection.Get()) tools->Hide(false);
+      if (hide) engine::Tweens().Move(bar, hide->position(), kSelectionBarSeconds).SetEase(engine::EaseType::InQuad);
+    }
+  }
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Hide();
+}
+
+void DiamondUI::ShowSelectionBar(bool immediately) {
+  engine::log::Info("Show selection bar");
+  if (engine::Transform* bar = transform_SelectionBar.Get()) {
+    engine::Tweens().KillTweensOf(bar);
+    if (engine::Transform* show = transform_SelectionBarShow.Get()) {
+      if (immediately) {
+        bar->SetPosition(show->position());
+      } else {
+        engine::Tweens()
+            .Move(bar, show->position(), kSelectionBarSeconds)
+            .SetEase(engine::EaseType::OutQuad)
+            .OnComplete([this] {
+              if (firstSection && !tutorialActive_) {
+                if (DiamondToolSelection* tools = panel_ToolSelection.Get()) tools->Show(false);
+                firstSection = false;
+              }
+            });
+      }
+    }
+  }
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
 }
 
 const engine::Template& DiamondUI::GetDiamondForColor(const engine::Color& c) {
@@ -33,6 +304,366 @@ const engine::Template& DiamondUI::GetDiamondForColor(const engine::Color& c) {
   if (it == diamond_Mapping_.end())
     it = diamond_Mapping_.emplace(c, engine::Rand().Range(0, static_cast<int>(prefab_Diamonds.size()))).first;
   return prefab_Diamonds[it->second];
+}
+
+void DiamondUI::DeselectAllButtons() {
+  for (auto& [color, ref] : buttons_)
+    if (DiamondButton* button = ref.Get()) button->SetDeselected();
+}
+
+void DiamondUI::UpdateRVIndicators(bool available) {
+  for (DiamondRVIndicator* indicator : gameObject().GetComponentsInChildren<DiamondRVIndicator>(true))
+    indicator->SetRVAvailable(available);
+}
+
+void DiamondUI::SetSelectedTool(DiamondToolButton* toolButton) {
+  for (const engine::Ref<DiamondToolButton>& ref : toolButtons) {
+    DiamondToolButton* b = ref.Get();
+    if (!b) continue;
+    if (b == toolButton)
+      b->SetSelected();
+    else
+      b->SetDeselected();
+  }
+  if (toolButton)
+    if (DiamondToolSelection* bar = panel_ToolSelection.Get()) bar->SetTool(toolButton->toolMode);
+}
+
+DiamondButton* DiamondUI::GetFirstButton() const {
+  engine::Transform* content = transform_Scrollview.Get();
+  if (!content) return nullptr;
+  DiamondButton* firstActive = nullptr;
+  for (engine::Transform* child : content->children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    DiamondButton* button = child->gameObject().GetComponent<DiamondButton>();
+    if (!button) continue;
+    if (!button->IsCompleted()) return button;
+    if (!firstActive) firstActive = button;
+  }
+  return firstActive;
+}
+
+DiamondButton* DiamondUI::ButtonFor(const engine::Color& c) const {
+  auto it = buttons_.find(c);
+  return it == buttons_.end() ? nullptr : it->second.Get();
+}
+
+void DiamondUI::CenterButton(DiamondButton& btn) {
+  engine::ScrollRect* scroll = scrollRect.Get();
+  auto* rect = btn.gameObject().GetComponent<engine::RectTransform>();
+  if (scroll && rect) UIExtensions::ScrollToCenter(*scroll, *rect, engine::Axis::Horizontal);
+}
+
+engine::Routine DiamondUI::WaitAndSelect(engine::Ref<DiamondButton> btn) {
+  co_await engine::NextFrame();
+  if (engine::Runtime::Current()) engine::Ui().ForceUpdateCanvases();
+  if (DiamondButton* button = btn.Get()) {
+    CenterButton(*button);
+    button->SetSelected();
+  }
+}
+
+engine::Routine DiamondUI::PollRVAvailability() {
+  while (true) {
+    const bool available = DiamondAdManager::IsRVAvailable();
+    if (available != previousRVStatus) {
+      previousRVStatus = available;
+      UpdateRVIndicators(available);
+    }
+    co_await engine::WaitForSeconds(kRVPollSeconds);
+  }
+}
+
+// --- tutorials -----------------------------------------------------------------------------------
+
+void DiamondUI::ShowTutorial() {
+  if (DiamondToolSelection* tools = panel_ToolSelection.Get()) tools->Hide(false);
+  tutorialActive_ = true;
+  if (engine::GameObject* panel = panel_Tutorial.Get()) {
+    panel->SetActive(true);
+    panel->transform().SetLocalScale(engine::Vec3(0.0f));
+    engine::Tweens()
+        .Scale(&panel->transform(), engine::Vec3(1.0f), kTutorialPopSeconds)
+        .SetEase(engine::EaseType::OutBounce);
+  }
+}
+
+void DiamondUI::HideTutorial() {
+  tutorialActive_ = false;
+  DiamondData::SetHasShownTutorial(true);
+  didShowTutorial = true;
+  if (engine::GameObject* panel = panel_Tutorial.Get()) panel->SetActive(false);
+}
+
+void DiamondUI::ShowTapTutorial() {
+  engine::log::Error("SHOW TAP TUTORIAL!");
+  if (DiamondData::HasShownTapTutorial()) {
+    engine::log::Error("NO, WE HAVE SHOWN IT");
+    return;
+  }
+  engine::GameObject* panel = panel_TapTutorial.Get();
+  if (!panel) return;
+  panel->SetActive(true);
+  DiamondTexture* canvas = Canvas();
+  DiamondSection* first = canvas && !canvas->IsCompleted() ? canvas->GetFirstSection() : nullptr;
+  engine::Camera* camera = engine::Camera::main();
+  if (first && camera) {
+    const engine::Vec3 screen = camera->WorldToScreenPoint(first->transform().position());
+    panel->transform().SetPosition(engine::Vec3(screen.x, screen.y, 0.0f));
+  }
+  tapPulse_.Kill();
+  tapPulse_ = engine::Tweens()
+                  .Scale(&panel->transform(), engine::Vec3(kTapPulseScale), kTapPulseSeconds)
+                  .SetLoops(-1, engine::LoopType::Yoyo)
+                  .SetEase(engine::EaseType::InOutBounce);
+}
+
+void DiamondUI::HideTapTutorial() {
+  if (DiamondData::HasShownTapTutorial()) return;
+  tapPulse_.Kill();
+  if (engine::GameObject* panel = panel_TapTutorial.Get()) panel->SetActive(false);
+  DiamondData::SetHasShownTapTutorial(true);
+}
+
+// --- celebrations --------------------------------------------------------------------------------
+
+float DiamondUI::WaveStep(size_t tileCount) {
+  if (tileCount == 0) return kWaveStepSeconds;
+  return std::min(kWaveMaxSeconds / static_cast<float>(tileCount), kWaveStepSeconds);
+}
+
+void DiamondUI::StartWave(std::vector<DiamondTile*> tiles) {
+  std::stable_sort(tiles.begin(), tiles.end(), [](DiamondTile* a, DiamondTile* b) {
+    return a->transform().position().x < b->transform().position().x;
+  });
+  StartRoutine(PlayWave(std::move(tiles)));
+}
+
+engine::Routine DiamondUI::PlayWave(std::vector<DiamondTile*> tiles) {
+  if (tiles.empty()) co_return;
+  std::vector<engine::Ref<DiamondTile>> refs(tiles.begin(), tiles.end());
+  const float step = WaveStep(refs.size());
+  for (const engine::Ref<DiamondTile>& ref : refs) {
+    if (DiamondTile* tile = ref.Get()) tile->PlayCompletion();
+    co_await engine::WaitForSeconds(step);
+  }
+}
+
+void DiamondUI::PlayTileCompletion(DiamondTile* tile) {
+  if (!tile || !tile->Section()) return;
+  std::vector<DiamondTile*> tiles;
+  for (DiamondTile* t : tile->Section()->GetTiles())
+    if (t && t->color == tile->color) tiles.push_back(t);
+  StartWave(std::move(tiles));
+}
+
+void DiamondUI::PlayCelebration(DiamondTile* tile) {
+  if (!tile || !tile->Section()) return;
+  StartWave(tile->Section()->GetTiles());
+}
+
+void DiamondUI::PlayFinalCelebration() {
+  for (const engine::Ref<engine::ParticleBurst>& effect : particle_Celebration)
+    if (effect) effect->Play();
+  StartWave(engine::FindObjectsOfType<DiamondTile>());
+  hud_peer::ToolPlayCompletionEffect(Tool());
+}
+
+// --- level end and navigation --------------------------------------------------------------------
+
+void DiamondUI::ShowNextLevelButton() {
+  if (engine::Button* b = button_NextLevel.Get()) {
+    engine::Transform& t = b->transform();
+    engine::Tweens().KillTweensOf(&t);
+    t.SetLocalScale(engine::Vec3(0.0f));
+    b->gameObject().SetActive(true);
+    engine::Tweens()
+        .Scale(&t, engine::Vec3(1.0f), kNextLevelPopSeconds)
+        .SetDelay(kNextLevelDelay)
+        .SetEase(engine::EaseType::OutBounce);
+  }
+  DiamondGameManager* game = Game();
+  if (game && DiamondLevelManager::GetLevelsCompleted(game->saveData) > 1 && !DiamondData::HasShownRateUs())
+    DiamondAdManager::ShowRateUs();
+}
+
+void DiamondUI::HideNextLevelButton() {
+  if (engine::Button* b = button_NextLevel.Get()) b->gameObject().SetActive(false);
+}
+
+void DiamondUI::NextLevel() {
+  if (!DiamondAdManager::CanShowInterstitial()) {
+    MoveToNextLevel();
+    return;
+  }
+  engine::Button* b = button_NextLevel.Get();
+  if (!b) {
+    DiamondAdManager::ShowEndgameInterstial([] {
+      if (DiamondUI* hud = DiamondUI::Instance()) hud->MoveToNextLevel();
+    });
+    return;
+  }
+  engine::Tweens().KillTweensOf(&b->transform());
+  engine::Ref<DiamondUI> self(this);
+  engine::Tweens()
+      .Scale(&b->transform(), engine::Vec3(0.0f), kNextLevelShrinkSeconds)
+      .SetEase(engine::EaseType::InOutQuad)
+      .OnComplete([self] {
+        DiamondAdManager::ShowEndgameInterstial([self] {
+          if (DiamondUI* hud = self.Get()) hud->MoveToNextLevel();
+        });
+      });
+}
+
+void DiamondUI::MoveToNextLevel() {
+  DiamondGameManager* game = Game();
+  if (game && hud_peer::CanAutoplayCurrentLevel(game, [game] {
+        return DiamondLevelManager::CanAutoplayLevel(DiamondData::NextLevelIndex(), game->saveData, Levels());
+      }))
+    ReloadScene();
+  else
+    LoadScene(1);
+}
+
+void DiamondUI::SkipLevel() {
+  if (DiamondGameManager* game = Game())
+    DiamondData::SetNextLevelIndex(hud_peer::GetNextLevelIndex(game, [game] {
+      return DiamondLevelManager::GetNextLevelIndex(DiamondData::NextLevelIndex(), game->saveData, Levels());
+    }));
+  ShowNextLevelButton();
+}
+
+void DiamondUI::BackToGallery() {
+  if (DiamondGameManager* game = Game()) game->SaveData();
+  DiamondAdManager::ShowBackToGalleryInterstitial([] { LoadScene(1); });
+}
+
+void DiamondUI::Restart() { ReloadScene(); }
+
+void DiamondUI::ToggleDebug() {
+  DiamondDebug* debug = panel_Debug.Get();
+  if (!debug) return;
+  if (debug->gameObject().activeSelf())
+    debug->Hide();
+  else
+    debug->Show();
+}
+
+void DiamondUI::Update() {
+  if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
+  VexaManager* layer = VexaManager::Find();
+  if (layer && layer->OnBackPressed()) return;
+  if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
+    noVideo->SetActive(false);
+  else
+    BackToGallery();
+}
+
+// --- power-ups -----------------------------------------------------------------------------------
+
+void DiamondUI::HandleBombSelection() {
+  engine::log::Info("Attempting rainbow mode!");
+  if (!DiamondAdManager::IsRVAvailable()) {
+    if (engine::GameObject* panel = panel_NoVideoAd.Get()) panel->SetActive(true);
+    return;
+  }
+  engine::Ref<DiamondUI> self(this);
+  DiamondAdManager::ShowBombModeVideo([self](bool watched) {
+    if (DiamondUI* hud = self.Get(); hud && watched) hud->StartBombMode();
+  });
+}
+
+void DiamondUI::StartBombMode() {
+  bombMode_ = true;
+  HideSelectionBar(false);
+  hud_peer::ToolBeginBombProcess(Tool());
+}
+
+void DiamondUI::ShowBombButton() {
+  engine::Button* b = button_Bomb.Get();
+  if (!b) return;
+  b->gameObject().SetActive(true);
+  b->SetInteractable(true);
+  engine::Tweens().Scale(&b->transform(), engine::Vec3(1.0f), 0.5f).SetEase(engine::EaseType::InOutBounce);
+}
+
+void DiamondUI::HandleBombTrigger() {
+  if (engine::Button* b = button_Bomb.Get()) {
+    b->SetInteractable(false);
+    engine::Ref<engine::Button> ref(b);
+    engine::Tweens()
+        .Scale(&b->transform(), engine::Vec3(0.0f), 0.25f)
+        .SetDelay(1.0f)
+        .SetEase(engine::EaseType::InOutBounce)
+        .OnComplete([ref] {
+          if (engine::Button* button = ref.Get()) button->gameObject().SetActive(false);
+        });
+  }
+  hud_peer::ToolTriggerBombEffect(Tool());
+}
+
+void DiamondUI::EndBombMode() {
+  bombMode_ = false;
+  hud_peer::ToolSetToolMode(Tool(), DiamondToolMode::Single);
+  ShowSelectionBar(false);
+  for (const engine::Ref<DiamondToolButton>& b : toolButtons)
+    if (b && b->toolMode == DiamondToolMode::Single) SetSelectedTool(b.Get());
+}
+
+void DiamondUI::HandleRainbowMode() {
+  engine::log::Info("Attempting rainbow mode!");
+  if (!DiamondAdManager::IsRVAvailable()) {
+    if (engine::GameObject* panel = panel_NoVideoAd.Get()) panel->SetActive(true);
+    return;
+  }
+  engine::Ref<DiamondUI> self(this);
+  DiamondAdManager::ShowRainbowModeVideo([self](bool watched) {
+    if (DiamondUI* hud = self.Get(); hud && watched) hud->StartRainbowMode();
+  });
+}
+
+void DiamondUI::StartRainbowMode() {
+  engine::log::Warning("START RAINBOW MODE!");
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Hide();
+  HideSelectionBar(false);
+  hud_peer::ToolSetToolMode(Tool(), DiamondToolMode::RV_Rainbow);
+  UpdateRainbowProgress(0.0f);
+  ShowRainbowMode();
+}
+
+void DiamondUI::EndRainbowMode() {
+  DiamondTool* tool = Tool();
+  if (!tool || hud_peer::ToolCurrentMode(tool) != DiamondToolMode::RV_Rainbow) return;
+  hud_peer::ToolSetToolMode(tool, DiamondToolMode::Single);
+  ShowSelectionBar(false);
+  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
+  for (const engine::Ref<DiamondToolButton>& b : toolButtons)
+    if (b && b->toolMode == DiamondToolMode::Single) SetSelectedTool(b.Get());
+  HideRainbowMode(false);
+}
+
+void DiamondUI::ShowRainbowMode() {
+  engine::Transform* panel = panel_RainbowMode.Get();
+  engine::Transform* show = transform_SelectionBarShow.Get();
+  if (!panel || !show) return;
+  engine::Tweens().KillTweensOf(panel);
+  engine::Tweens().Move(panel, show->position(), kSelectionBarSeconds).SetEase(engine::EaseType::OutQuad);
+}
+
+void DiamondUI::HideRainbowMode(bool instantly) {
+  engine::Transform* panel = panel_RainbowMode.Get();
+  engine::Transform* hide = transform_SelectionBarHide.Get();
+  if (!panel || !hide) return;
+  if (instantly) {
+    panel->SetPosition(hide->position());
+    return;
+  }
+  engine::Tweens().KillTweensOf(panel);
+  engine::Tweens().Move(panel, hide->position(), kSelectionBarSeconds).SetEase(engine::EaseType::OutQuad);
+}
+
+void DiamondUI::UpdateRainbowProgress(float fraction) {
+  if (engine::Image* fill = image_RainbowFill.Get()) fill->SetFillAmount(fraction);
 }
 
 }  // namespace facet

@@ -1,28 +1,117 @@
 #pragma once
-// DiamondUI: the heads-up display of the game scene. Its colour side starts here with what the
-// canvas and the tiles use: the picture's palette and palette indices, the selected colour, the
-// colours still to finish, the choice of diamond model per colour and the count update a tile
-// sends when it receives its diamond. The colour bar, buttons, indicator, selection bar,
-// tutorials and power-ups are added with the HUD's own work.
+// DiamondUI: the heads-up display of the game scene.
+//
+// Colour side: the colour bar (one DiamondButton per colour of the picture, only the current
+// section's colours shown), the selected colour that the tool paints, the counts and progress of
+// each colour, the picture's progress bar, the automatic move to the next unfinished colour, the
+// hand-off of finished colours and sections to the game controller, the diamond model of each
+// colour, the selection bar sliding in and out, and the poll of rewarded-video availability.
+//
+// Also: the first-painting tutorial and the tap hint, the celebration waves over the tiles, the
+// next-level, skip, back, restart and debug buttons, the device back key, and the HUD side of the
+// bomb and rainbow power-ups.
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/instance.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/template.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class ParticleBurst;
+class RectTransform;
+class ScrollRect;
+class Transform;
+}  // namespace engine
 
 namespace facet {
 
+class DiamondButton;
+class DiamondColorIndicator;
+class DiamondDebug;
 class DiamondSection;
+class DiamondTabButton;
 class DiamondTile;
+class DiamondToolButton;
+class DiamondToolSelection;
 
 class DiamondUI : public engine::SceneSingleton<DiamondUI> {
  public:
-  /// Diamond models, one is drawn per colour (set up in the scene).
+  // --- timings (seconds) ----------------------------------------------------------------------
+  static constexpr float kSelectionBarSeconds = 1.0f;
+  static constexpr float kFadeSeconds = 0.45f;
+  static constexpr float kRVPollSeconds = 2.0f;
+  static constexpr float kTutorialPopSeconds = 0.33f;
+  static constexpr float kTapPulseSeconds = 0.4f;
+  static constexpr float kTapPulseScale = 0.5f;
+  /// A wave spends at most this long per tile, and at most kWaveMaxSeconds in all.
+  static constexpr float kWaveStepSeconds = 0.1f;
+  static constexpr float kWaveMaxSeconds = 4.0f;
+  static constexpr float kNextLevelDelay = 1.0f;
+  static constexpr float kNextLevelPopSeconds = 0.5f;
+  static constexpr float kNextLevelShrinkSeconds = 0.5f;
+  /// A finished colour with more tiles than this in the section may trigger a segment ad.
+  static constexpr int kSegmentMinimumTiles = 6;
+
+  // --- scene references -----------------------------------------------------------------------
+  /// Diamond models, one is drawn per colour.
   std::vector<engine::Template> prefab_Diamonds;
+  engine::Template prefab_Button;
+  engine::Ref<engine::Transform> transform_Scrollview;
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::Transform> transform_SelectionBar;
+  engine::Ref<engine::Transform> transform_SelectionBarShow;
+  engine::Ref<engine::Transform> transform_SelectionBarHide;
+  engine::Ref<DiamondColorIndicator> colorIndicator;
+  engine::Ref<engine::Image> image_Progress;
+  engine::Ref<DiamondToolSelection> panel_ToolSelection;
+  std::vector<engine::Ref<DiamondToolButton>> toolButtons;
+  engine::Ref<engine::Image> panel_Fade;
+
+  engine::Ref<engine::GameObject> panel_Tutorial;
+  engine::Ref<engine::GameObject> panel_TapTutorial;
+  std::vector<engine::Ref<engine::ParticleBurst>> particle_Celebration;
+  engine::Ref<engine::Button> button_NextLevel;
+  engine::Ref<engine::Button> button_Skip;
+  engine::Ref<engine::Button> button_Back;
+  engine::Ref<engine::Button> button_Restart;
+  engine::Ref<engine::Button> button_Debug;
+  engine::Ref<DiamondDebug> panel_Debug;
+
+  engine::Ref<engine::Button> button_Bomb;
+  engine::Ref<engine::Button> button_RainbowMode;
+  engine::Ref<engine::Transform> panel_RainbowMode;
+  engine::Ref<engine::Image> image_RainbowFill;
+  engine::Ref<engine::GameObject> panel_NoVideoAd;
+
+  engine::Ref<DiamondTabButton> button_ColorTab;
+  engine::Ref<DiamondTabButton> button_ToolTab;
+  engine::Ref<engine::GameObject> colorTab;
+  engine::Ref<engine::GameObject> toolTab;
+  engine::Ref<engine::Image> image_RainbowModeHighlight;
+
+  // --- run-time state -------------------------------------------------------------------------
+  /// The tool bar is to slide out at the next stroke.
+  bool ShouldHideToolBar = false;
+  /// The tool bar has not yet been slid in automatically.
+  bool firstSection = true;
+  /// Last rewarded-video availability passed to the badges.
+  bool previousRVStatus = false;
+  /// Recorded when the tutorial is dismissed.
+  bool didShowTutorial = false;
 
   /// The selected colour, which the tool paints.
   const engine::Color& CurrentColor() const { return currentColor_; }
+  bool TutorialActive() const { return tutorialActive_; }
+  bool BombMode() const { return bombMode_; }
+  /// Colour -> button, one per colour of the picture.
+  const std::unordered_map<engine::Color, engine::Ref<DiamondButton>>& buttons() const { return buttons_; }
   /// Index of each colour in the picture's palette.
   const std::unordered_map<engine::Color, int>& colorIndices() const { return colorIndices_; }
   /// Colours still to be finished.
@@ -30,27 +119,91 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   /// Fill of the picture's overall progress (0..1).
   float progress() const { return progress_; }
 
-  /// The picture's palette, once per picture: every colour becomes active and gets its index;
-  /// the first colour is selected.
+  // --- colour side ----------------------------------------------------------------------------
+  /// At scene start, right after the canvas handed over its palette.
+  void Initialize();
+  /// The picture's palette, once per picture: one button per colour; the first is selected.
   void SetPalette(const std::vector<engine::Color>& palette);
+  /// Shows only the section's colours with their counts and selects the first unfinished one.
+  void BeginSection(DiamondSection* section);
   void SetColor(const engine::Color& c);
   /// A tile received its diamond. Nothing happens outside Paint_Section (restoring progress).
   void UpdateColorCount(const engine::Color& color, int remaining, DiamondTile* tile);
-  void UpdateProgress(float n) { progress_ = n; }
-
+  void UpdateProgress(float n);
+  void ShowSelectionBar(bool immediately);
+  void HideSelectionBar(bool immediately);
   /// The diamond model of a colour: drawn at random among prefab_Diamonds on first request and
-  /// kept until the next ClearDiamondMapping. An empty template when there are no models.
+  /// kept until the next Initialize. An empty template when there are no models.
   const engine::Template& GetDiamondForColor(const engine::Color& c);
   const engine::Template& CurrentDiamond() { return GetDiamondForColor(currentColor_); }
-  /// Forgets the colour -> model choice (the HUD's initialisation does this).
+  /// Forgets the colour -> model choice (Initialize does this).
   void ClearDiamondMapping() { diamond_Mapping_.clear(); }
+  void DeselectAllButtons();
+  /// Tells every DiamondRVIndicator under the HUD (inactive ones too).
+  void UpdateRVIndicators(bool available);
+  /// Selects `toolButton` among toolButtons and shows its mode's icon on the tool bar.
+  void SetSelectedTool(DiamondToolButton* toolButton);
+  /// First active button under the bar, in bar order, that is not completed (else the first).
+  DiamondButton* GetFirstButton() const;
+  void ShowPalette() {}
+  void HidePalette() {}
+  void EndSection(DiamondSection*) {}
+
+  // --- tutorials, celebrations and level end ---------------------------------------------------
+  void ShowTutorial();
+  void HideTutorial();
+  void ShowTapTutorial();
+  void HideTapTutorial();
+  /// Section finished (picture not done): wave over the section's tiles.
+  void PlayCelebration(DiamondTile* tile);
+  /// Colour finished in a section: wave over that colour's tiles of the section.
+  void PlayTileCompletion(DiamondTile* tile);
+  /// Picture finished: particles, wave over every tile, the tool leaves.
+  void PlayFinalCelebration();
+  void ShowNextLevelButton();
+  void HideNextLevelButton();
+  void NextLevel();
+  void SkipLevel();
+  void MoveToNextLevel();
+  void BackToGallery();
+  void Restart();
+  void ToggleDebug();
+  /// The seconds between two tiles of a wave over `tileCount` tiles.
+  static float WaveStep(size_t tileCount);
+
+  // --- power-ups (HUD side) --------------------------------------------------------------------
+  void HandleBombSelection();
+  void StartBombMode();
+  void ShowBombButton();
+  void HandleBombTrigger();
+  void EndBombMode();
+  void HandleRainbowMode();
+  void StartRainbowMode();
+  void EndRainbowMode();
+  void ShowRainbowMode();
+  void HideRainbowMode(bool instantly);
+  void UpdateRainbowProgress(float fraction);
+
+  void Update() override;
 
  private:
+  engine::Routine WaitAndSelect(engine::Ref<DiamondButton> btn);
+  engine::Routine PollRVAvailability();
+  engine::Routine PlayWave(std::vector<DiamondTile*> tiles);
+  void StartWave(std::vector<DiamondTile*> tiles);
+  void CenterButton(DiamondButton& btn);
+  DiamondButton* ButtonFor(const engine::Color& c) const;
+
   engine::Color currentColor_ = engine::Color::Clear();
+  std::unordered_map<engine::Color, engine::Ref<DiamondButton>> buttons_;
   std::unordered_map<engine::Color, int> colorIndices_;
   std::vector<engine::Color> activeColors_;
   std::unordered_map<engine::Color, size_t> diamond_Mapping_;
   float progress_ = 0.0f;
+  bool tutorialActive_ = false;
+  bool bombMode_ = false;
+  bool initialized_ = false;
+  engine::TweenHandle tapPulse_;
 };
 
 }  // namespace facet
