@@ -1,0 +1,436 @@
+#include <algorithm>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/particles.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_label.h"
+#include "game/level/diamond_data.h"
+#include "tests/game/level/canvas_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+Color Shade(int i) { return Color::FromBytes(static_cast<uint8_t>(10 + i * 7), 40, 90); }
+
+// --- symbols and materials -------------------------------------------------------------------------
+
+TEST(TileSymbols, HandedOutInOrderAndReusedAfterTwentySix) {
+  DiamondTile::InitSymbols();
+  std::string got;
+  for (int i = 0; i < 28; ++i) got += DiamondTile::GetCharFromColor(Shade(i));
+  EXPECT_EQ(got, "1234567890ABCDEFGHIJKLMNOP12");
+  // Asking again uses up nothing: the next new colour continues the cycle.
+  EXPECT_EQ(DiamondTile::GetCharFromColor(Shade(0)), "1");
+  EXPECT_EQ(DiamondTile::GetCharFromColor(Shade(28)), "3");
+  DiamondTile::InitSymbols();
+  EXPECT_EQ(DiamondTile::GetCharFromColor(Shade(5)), "1");
+}
+
+TEST_F(CanvasScene, SharedMaterialPerColourUntilCleared) {
+  Build(PictureFromRows({{kRed, kRed, kBlue}}));
+  DiamondTile* a = canvas->GetTile(0, 0);
+  DiamondTile* b = canvas->GetTile(1, 0);
+  DiamondTile* c = canvas->GetTile(2, 0);
+  a->AddDiamond(DiamondFor(a), true);
+  b->AddDiamond(DiamondFor(b), true);
+  c->AddDiamond(DiamondFor(c), true);
+  const auto material = [](DiamondTile* t) {
+    return t->diamond->GetComponentInChildren<engine::MeshRenderer>()->material();
+  };
+  ASSERT_TRUE(material(a));
+  EXPECT_EQ(material(a), material(b));
+  EXPECT_NE(material(a), material(c));
+  EXPECT_EQ(material(a)->color(), kRed);
+  EXPECT_EQ(material(a)->GetColor("_EmissionColor"), Color(0.2f, 0, 0, 0.2f));
+  EXPECT_TRUE(material(a)->enableInstancing());
+  EXPECT_EQ(DiamondTile::MaterialCount(), 2u);
+
+  DiamondTile::ClearMaterials();
+  EXPECT_EQ(DiamondTile::MaterialCount(), 0u);
+  const engine::MaterialPtr fresh = DiamondTile::GetMaterialForColor(kRed, material(a));
+  EXPECT_NE(fresh, material(a));
+  EXPECT_EQ(fresh->color(), kRed);
+}
+
+// --- construction ----------------------------------------------------------------------------------
+
+TEST(CanvasDivisor, Examples) {
+  struct Case {
+    int minimum, recommended, size, expected;
+  };
+  for (const Case& c : {Case{4, 8, 40, 8}, Case{4, 8, 30, 5}, Case{4, 8, 13, 13}, Case{20, 8, 13, 13},
+                        Case{4, 8, 8, 8}, Case{4, 8, 1, 1}, Case{4, 8, 36, 4}, Case{0, 0, 6, 1}})
+    EXPECT_EQ(DiamondTexture::GetNearestDivisor(c.minimum, c.recommended, c.size), c.expected)
+        << c.minimum << " " << c.recommended << " " << c.size;
+}
+
+TEST_F(CanvasScene, FourByThreeLayoutPositionsAndSymbols) {
+  // Every pixel its own colour; rows top first.
+  const Color p[3][4] = {{Shade(0), Shade(1), Shade(2), Shade(3)},
+                         {Shade(4), Shade(5), Shade(6), Shade(7)},
+                         {Shade(8), Shade(9), Shade(10), Shade(11)}};
+  Build(PictureFromRows({{p[0][0], p[0][1], p[0][2], p[0][3]},
+                         {p[1][0], p[1][1], p[1][2], p[1][3]},
+                         {p[2][0], p[2][1], p[2][2], p[2][3]}}));
+  const float s = canvas->tileScale;
+  ASSERT_EQ(canvas->tiles.size(), 12u);
+  DiamondTile* topLeft = canvas->GetTile(0, 0);
+  DiamondTile* bottomRight = canvas->GetTile(3, 2);
+  EXPECT_EQ(topLeft->color, p[0][0]);
+  EXPECT_EQ(bottomRight->color, p[2][3]);
+  EXPECT_EQ(canvas->GetTileForID(0), topLeft);
+  EXPECT_EQ(canvas->GetTileForID(11), bottomRight);
+  EXPECT_EQ(canvas->replayDict.at(11), bottomRight);
+  EXPECT_NEAR(topLeft->transform().position().x, 1.5f * s, 1e-5f);
+  EXPECT_NEAR(topLeft->transform().position().z, -1.0f * s, 1e-5f);
+  EXPECT_NEAR(topLeft->transform().position().y, canvas->tilesYPosition, 1e-6f);
+  EXPECT_NEAR(bottomRight->transform().position().x, -1.5f * s, 1e-5f);
+  EXPECT_NEAR(bottomRight->transform().position().z, 1.0f * s, 1e-5f);
+  EXPECT_EQ(topLeft->coordinate, engine::Vec2(0, 0));
+  // Tiles are made column by column from the picture's right, each from the bottom up, and that
+  // order hands out the symbols: the bottom-right pixel gets "1", the one above it "2".
+  EXPECT_EQ(bottomRight->text->text(), "1");
+  EXPECT_EQ(canvas->GetTile(3, 1)->text->text(), "2");
+  EXPECT_EQ(topLeft->text->text(), "B");
+  EXPECT_FALSE(topLeft->text->visible());
+  // The palette lists colours by first appearance from the bottom row, left to right.
+  const std::vector<Color> expected = {p[2][0], p[2][1], p[2][2], p[2][3], p[1][0], p[1][1],
+                                       p[1][2], p[1][3], p[0][0], p[0][1], p[0][2], p[0][3]};
+  EXPECT_EQ(hud->activeColors(), expected);
+  EXPECT_EQ(hud->colorIndices().at(p[0][0]), 8);
+  // The canvas object spans the picture: 0.1 per pixel.
+  EXPECT_NEAR(canvas->transform().localScale().x, 0.4f, 1e-6f);
+  EXPECT_NEAR(canvas->transform().localScale().z, 0.3f, 1e-6f);
+  const engine::Bounds box = canvas->GetDimensions(s);
+  EXPECT_NEAR(box.Size().x, 4 * s, 1e-5f);
+  EXPECT_NEAR(box.Size().z, 3 * s, 1e-5f);
+}
+
+TEST_F(CanvasScene, SectionsInColumnOrderWithIdsNamesAndSavedLayout) {
+  Build(PictureOf(24, 16, [](int x, int y) { return (x + y) % 2 ? kRed : kBlue; }, "grid"));
+  ASSERT_EQ(canvas->sections.size(), 6u);
+  EXPECT_EQ(canvas->totalSections, 6);
+  const std::vector<int> ids = {0, 8 * 24, 8, 8 + 8 * 24, 16, 16 + 8 * 24};
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(canvas->sections[i]->sectionID, ids[i]) << i;
+  EXPECT_EQ(canvas->sections[1]->gameObject().name, "0_8_1");
+  EXPECT_EQ(canvas->sections[5]->gameObject().name, "16_8_5");
+  DiamondSection* second = canvas->sections[1];
+  ASSERT_EQ(second->tiles.size(), 64u);
+  EXPECT_EQ(second->tiles.front(), canvas->GetTile(0, 8));
+  EXPECT_EQ(second->tiles[1], canvas->GetTile(0, 9));
+  EXPECT_EQ(second->tiles[8], canvas->GetTile(1, 8));
+  EXPECT_EQ(canvas->GetTile(3, 12)->Section(), second);
+  // The cover spans the section; the section sits at the box centre (tile height) raised by the
+  // tile height + 0.05 that the canvas passes.
+  EXPECT_NEAR(second->transform_Cover->localScale().x, 8 * canvas->tileScale, 1e-5f);
+  EXPECT_NEAR(second->transform().position().y, 2 * canvas->tilesYPosition + 0.05f, 1e-5f);
+
+  // The layout is recorded in the level's state and saved at once.
+  const DiamondLevelState stored = DiamondData::LoadLevelData().GetStateFor("grid");
+  EXPECT_EQ(stored.width, 3);
+  EXPECT_EQ(stored.height, 2);
+  EXPECT_EQ(stored.sectionWidth, 8);
+  EXPECT_EQ(stored.sectionHeight, 8);
+}
+
+TEST_F(CanvasScene, AwkwardSizesFallBackToDivisorsOrOneSection) {
+  Build(PictureOf(30, 13, [](int, int) { return kRed; }));
+  EXPECT_EQ(canvas->sectionWidth, 5);
+  EXPECT_EQ(canvas->sectionHeight, 13);
+  EXPECT_EQ(canvas->totalSections, 6);
+}
+
+// --- counts ----------------------------------------------------------------------------------------
+
+TEST_F(CanvasScene, SectionCountsCompletionAndPalette) {
+  // 4 x 3, one section: 7 red, 5 blue; the first tile added (top-left) is red.
+  Build(PictureFromRows({{kRed, kRed, kRed, kBlue}, {kRed, kRed, kBlue, kBlue}, {kRed, kRed, kBlue, kBlue}}), 4, 3);
+  ASSERT_EQ(canvas->sections.size(), 1u);
+  DiamondSection* section = canvas->sections[0];
+  EXPECT_EQ(section->GetMaxColorCount(kRed), 7);
+  EXPECT_EQ(section->GetPalette(), (std::vector<Color>{kRed, kBlue}));
+  EXPECT_EQ(section->GetColorCount(kGreen), 0);
+
+  std::vector<DiamondTile*> reds, blues;
+  for (DiamondTile* t : section->tiles) (t->color == kRed ? reds : blues).push_back(t);
+  reds[0]->AddDiamond(DiamondFor(reds[0]), true);
+  reds[1]->AddDiamond(DiamondFor(reds[1]), true);
+  EXPECT_EQ(section->GetColorCount(kRed), 5);
+  EXPECT_FLOAT_EQ(section->GetCompletion(), 2.0f / 12.0f);
+  EXPECT_EQ(canvas->GetColorCount(kRed), 5);
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 2.0f / 12.0f);
+  for (size_t i = 2; i < reds.size(); ++i) reds[i]->AddDiamond(DiamondFor(reds[i]), true);
+  EXPECT_FALSE(section->IsCompleted());
+  for (DiamondTile* t : blues) t->AddDiamond(DiamondFor(t), true);
+  EXPECT_TRUE(section->IsCompleted());
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 1.0f);
+
+  engine::LogCapture log;
+  EXPECT_EQ(section->DecrementColorCount(kGreen), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "No color in section dictionary! 0 RGBA(0.000, 1.000, 0.000, 1.000)"));
+}
+
+TEST_F(CanvasScene, TransparentPixelsCountWithTheirOpaqueColour) {
+  Build(PictureFromRows({{kRed, Color(1, 0, 0, 0)}, {Color(0, 0, 1, 0.5f), kBlue}}));
+  EXPECT_EQ(canvas->GetColorCount(kRed), 2);
+  EXPECT_EQ(canvas->GetColorCount(kBlue), 2);
+  EXPECT_EQ(canvas->colorCount.size(), 2u);
+  EXPECT_EQ(canvas->GetTile(1, 0)->color, kRed);
+  EXPECT_EQ(canvas->GetTile(1, 0)->text->text(), canvas->GetTile(0, 0)->text->text());
+  EXPECT_EQ(hud->activeColors().size(), 2u);
+}
+
+TEST_F(CanvasScene, CompletionOfTenByTen) {
+  Build(PictureOf(10, 10, [](int x, int) { return x < 5 ? kRed : kWhite; }));
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 0.0f);
+  DiamondTile* t = canvas->GetTile(4, 4);
+  t->AddDiamond(DiamondFor(t), true);
+  EXPECT_NEAR(canvas->GetCompletion(), 0.01f, 1e-6f);
+}
+
+// --- tiles -----------------------------------------------------------------------------------------
+
+TEST_F(CanvasScene, FilledTileKeepsLabelAndMarkerHiddenAndStopsAnsweringRays) {
+  Build(PictureFromRows({{kRed, kRed}}));
+  DiamondTile* empty = canvas->GetTile(0, 0);
+  DiamondTile* filled = canvas->GetTile(1, 0);
+  filled->AddDiamond(DiamondFor(filled), true);
+  empty->ShowText();
+  filled->ShowText();
+  EXPECT_TRUE(empty->text->visible());
+  EXPECT_FALSE(filled->text->visible());
+  empty->SetHighlight(true);
+  filled->SetHighlight(true);
+  ASSERT_TRUE(empty->highlight);
+  EXPECT_TRUE(empty->highlight->activeSelf());
+  EXPECT_TRUE(!filled->highlight || !filled->highlight->activeSelf());
+  empty->SetHighlight(false);
+  EXPECT_FALSE(empty->highlight->activeSelf());
+  EXPECT_TRUE(filled->finalized());
+  EXPECT_FALSE(filled->gameObject().GetComponent<engine::Collider>()->enabled());
+  EXPECT_TRUE(empty->gameObject().GetComponent<engine::Collider>()->enabled());
+  // The diamond hangs under the tile at its centre.
+  EXPECT_EQ(&filled->diamond->transform().parent()->gameObject(), &filled->gameObject());
+  EXPECT_NEAR(glm::distance(filled->diamond->transform().position(), filled->transform().position()), 0.0f, 1e-5f);
+}
+
+TEST_F(CanvasScene, PlacedDiamondPlaysOneTintedBurstAutofillNone) {
+  Build(PictureFromRows({{kRed, kBlue}}));
+  const auto bursts = [] { return engine::FindObjectsOfType<engine::ParticleBurst>(); };
+  DiamondTile* red = canvas->GetTile(0, 0);
+  red->AddDiamond(DiamondFor(red), true);
+  EXPECT_TRUE(bursts().empty());
+  DiamondTile* blue = canvas->GetTile(1, 0);
+  blue->AddDiamond(DiamondFor(blue), false);
+  ASSERT_EQ(bursts().size(), 1u);
+  EXPECT_EQ(bursts()[0]->startColor, kBlue);
+  EXPECT_EQ(bursts()[0]->gameObject().name, "DiamondAddedBurst");
+  EXPECT_TRUE(bursts()[0]->isPlaying());
+}
+
+// --- sections --------------------------------------------------------------------------------------
+
+TEST_F(CanvasScene, TileHighlightFollowsColourAndNotifiesOnce) {
+  Build(PictureFromRows({{kRed, kBlue}, {kBlue, kRed}}), 2, 2);
+  DiamondSection* section = canvas->sections[0];
+  section->SetHighlight(Color(1, 0, 0, 0.5f));
+  const engine::TweenHandle pulse = effects->highlightTween();
+  EXPECT_TRUE(pulse.IsActive());
+  section->SetHighlight(kRed);  // same colour once alpha is forced to 1
+  EXPECT_EQ(effects->highlightTween(), pulse);
+  for (DiamondTile* t : section->tiles)
+    EXPECT_EQ(t->highlight && t->highlight->activeSelf(), t->color == kRed) << t->gameObject().name;
+  section->SetHighlight(kBlue);
+  EXPECT_FALSE(effects->highlightTween() == pulse);
+  section->StopTileHighlight();
+  EXPECT_EQ(section->currentHighlight, DiamondSection::nullColor);
+  EXPECT_FALSE(effects->highlightTween().IsActive());
+  for (DiamondTile* t : section->tiles) EXPECT_FALSE(t->highlight && t->highlight->activeSelf());
+}
+
+TEST_F(CanvasScene, RadiusCentreAndCachedBox) {
+  Build(PictureOf(5, 5, [](int, int) { return kRed; }), 5, 5);
+  DiamondSection* section = canvas->sections[0];
+  DiamondTile* centre = canvas->GetTile(2, 2);
+  EXPECT_EQ(section->GetCenterTile(), centre);
+  EXPECT_EQ(section->GetTilesInRadius(centre, 0.0f), std::vector<DiamondTile*>{centre});
+  const auto near = section->GetTilesInRadius(centre, canvas->tileScale * 1.01f);
+  ASSERT_EQ(near.size(), 5u);
+  EXPECT_EQ(near.front(), centre);
+  centre->AddDiamond(DiamondFor(centre), true);
+  EXPECT_TRUE(section->GetTilesInRadius(centre, 0.0f).empty());
+  EXPECT_EQ(section->GetTilesInRadius(centre, canvas->tileScale * 1.01f).size(), 4u);
+  const engine::Bounds first = section->GetDimensions(canvas->tileScale);
+  const engine::Bounds later = section->GetDimensions(5.0f);
+  EXPECT_EQ(later.center, first.center);
+  EXPECT_EQ(later.extents, first.extents);
+  EXPECT_NEAR(first.Size().x, 0.5f, 1e-5f);
+}
+
+TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyInSelectStateWithoutLock) {
+  Build(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }), 8, 8);
+  FrameTopDown();
+  game->SetState(DiamondGameState::Select_Section);
+  DiamondSection* target = canvas->sections[1];  // the picture's right half
+  const engine::Vec3 screen = camera->WorldToScreenPoint(target->transform().position());
+  engine::Input& input = rt->input();
+  const auto tap = [&] {
+    input.InjectPointerDown(engine::Vec2(screen.x, screen.y));
+    rt->Step();
+    input.InjectPointerUp(engine::Vec2(screen.x, screen.y));
+    rt->Step();
+  };
+  // The picture's right half lies on the right of the screen.
+  EXPECT_GT(screen.x, input.screenSize().x * 0.5f);
+
+  game->SetLockForAd(true);
+  tap();
+  EXPECT_EQ(game->GetGameState(), DiamondGameState::Select_Section);
+  game->SetLockForAd(false);
+
+  tap();
+  EXPECT_EQ(game->GetGameState(), DiamondGameState::Peel_Section);
+  EXPECT_EQ(canvas->GetCurrentSection(), target);
+  EXPECT_TRUE(target->tiles.front()->text->visible());
+  EXPECT_TRUE(target->IsCovered());
+  Steps(62);  // 2 s at 30 frames per second
+  EXPECT_FALSE(target->IsCovered());
+  EXPECT_EQ(game->GetGameState(), DiamondGameState::Paint_Section);
+  EXPECT_TRUE(canvas->sections[0]->IsCovered());
+
+  // An uncovered section no longer answers: its collider went with the cover.
+  game->SetState(DiamondGameState::Select_Section);
+  canvas->SetCurrentSection(nullptr);
+  tap();
+  EXPECT_EQ(game->GetGameState(), DiamondGameState::Select_Section);
+  EXPECT_EQ(canvas->GetCurrentSection(), nullptr);
+}
+
+// --- restoring progress ----------------------------------------------------------------------------
+
+class CanvasRestore : public CanvasScene {
+ protected:
+  void SetUp() override {
+    CanvasScene::SetUp();
+    // 24 x 16, sections 8 x 8: ids 0, 192, 8, 200, 16, 208.
+    Build(PictureOf(24, 16, [](int x, int y) { return (x / 3 + y) % 3 == 0 ? kRed : kWhite; }, "restore"));
+  }
+};
+
+TEST_F(CanvasRestore, CompletedSectionsAndSectionInProgress) {
+  DiamondLevelState& state = State();
+  state.sectionsCompleted = {0, 200};
+  state.AddPixelToOrder({0, 1});                 // inside completed section 0
+  state.AddPixelToOrder({8 + 24 * 2, 9 + 24 * 2});  // section 8, in progress
+  DiamondSection* inProgress = canvas->LoadState(state);
+  EXPECT_EQ(canvas->GetSectionCompletedCount(), 2);
+  EXPECT_FALSE(canvas->IsCompleted());
+  ASSERT_NE(inProgress, nullptr);
+  EXPECT_EQ(inProgress->sectionID, 8);
+  EXPECT_FALSE(canvas->sections[0]->IsCovered() && canvas->sections[0]->sectionID == 0);
+  for (DiamondSection* s : canvas->sections) EXPECT_NE(s->sectionID, 200);
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), (128.0f + 2.0f) / 384.0f);
+  EXPECT_TRUE(canvas->GetTile(8, 2)->finalized());
+  EXPECT_FALSE(canvas->GetTile(10, 2)->finalized());
+}
+
+TEST_F(CanvasRestore, EverySectionCompletedAndPixelsOnlyInCompletedSections) {
+  DiamondLevelState& state = State();
+  state.sectionsCompleted = {0, 192, 8, 200, 16, 208};
+  state.AddPixelToOrder({0, 5, 24 * 15 + 23});
+  EXPECT_EQ(canvas->LoadState(state), nullptr);
+  EXPECT_TRUE(canvas->IsCompleted());
+  EXPECT_EQ(canvas->GetSectionCompletedCount(), 6);
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 1.0f);
+}
+
+TEST_F(CanvasRestore, StateOfAnotherPictureIsAppliedWhereItFits) {
+  DiamondLevelState& state = State();
+  state.sectionsCompleted = {999, 8};
+  state.AddPixelToOrder({-3, 24 * 16, 1 << 30, 24 * 16 - 1});
+  engine::LogCapture log;
+  DiamondSection* last = canvas->LoadState(state);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "No section found for id: 999"));
+  EXPECT_TRUE(log.ContainsFragment("Skipping pixel -3"));
+  EXPECT_TRUE(log.ContainsFragment("Skipping pixel 384"));
+  EXPECT_EQ(canvas->GetSectionCompletedCount(), 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->sectionID, 208);
+  EXPECT_TRUE(canvas->GetTile(23, 15)->finalized());
+}
+
+TEST_F(CanvasScene, ReplayShrinksAndRegrowsEveryDiamondAndMovesTheTool) {
+  Build(PictureFromRows({{kRed, kBlue}, {kBlue, kRed}}), 2, 2, 1, 1);
+  DiamondLevelState& state = State();
+  state.AddPixelToOrder({0, 1});
+  state.AddPixelToOrder({2});
+  state.AddPixelToOrder({3});
+  state.sectionsCompleted = {0};
+  canvas->LoadState(state);
+  bool done = false;
+  canvas->DoReplay([&done] { done = true; });
+  Steps(30 * 2);  // past the 1.75 s of shrinking
+  for (DiamondTile* t : canvas->tiles) EXPECT_NEAR(t->diamond->transform().localScale().x, 0.0f, 1e-4f);
+  for (int i = 0; i < 30 * 12 && !done; ++i) rt->Step();
+  ASSERT_TRUE(done);
+  Steps(10);
+  for (DiamondTile* t : canvas->tiles) EXPECT_NEAR(t->diamond->transform().localScale().x, t->diamondScale.x, 1e-4f);
+  EXPECT_NEAR(glm::distance(tool->transform().position(), canvas->GetTileForID(3)->transform().position()), 0.0f, 1e-4f);
+}
+
+// --- bad pictures and the background -------------------------------------------------------------
+
+TEST_F(CanvasScene, OnePixelPicture) {
+  Build(PictureFromRows({{kGreen}}));
+  EXPECT_EQ(canvas->tiles.size(), 1u);
+  EXPECT_EQ(canvas->totalSections, 1);
+  EXPECT_EQ(canvas->sections[0]->tiles.size(), 1u);
+  EXPECT_EQ(canvas->GetTileForID(1), nullptr);
+  EXPECT_EQ(canvas->GetTile(-1, 0), nullptr);
+}
+
+TEST_F(CanvasScene, MoreThanTwentySixColoursShareSymbols) {
+  Build(PictureOf(30, 1, [](int x, int) { return Shade(x); }));
+  std::set<std::string> symbols;
+  for (DiamondTile* t : canvas->tiles) symbols.insert(t->text->text());
+  EXPECT_EQ(symbols.size(), 26u);
+  EXPECT_EQ(canvas->colorCount.size(), 30u);
+  EXPECT_EQ(hud->activeColors().size(), 30u);
+}
+
+TEST_F(CanvasScene, LargestPictureBuildsAndRestoresWhole) {
+  Build(PictureOf(256, 256, [](int x, int y) { return Shade((x / 16 + y / 16) % 20); }, "big"));
+  EXPECT_EQ(canvas->tiles.size(), 65536u);
+  EXPECT_EQ(canvas->totalSections, 32 * 32);
+  DiamondLevelState& state = State();
+  std::vector<int> all(65536);
+  for (int i = 0; i < 65536; ++i) all[i] = i;
+  state.AddPixelToOrder(all);
+  EXPECT_NE(canvas->LoadState(state), nullptr);
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 1.0f);
+  for (DiamondSection* s : canvas->sections) ASSERT_TRUE(s->IsCompleted());
+}
+
+TEST_F(CanvasScene, BackgroundFollowsGreyscaleAndTexturePreferences) {
+  DiamondData::SetUseGreyscale(false);
+  auto picture = PictureFromRows({{kRed, kBlue}});
+  Build(picture);
+  auto* renderer = canvas->gameObject().GetComponent<engine::MeshRenderer>();
+  ASSERT_EQ(renderer->materials().size(), 1u);
+  EXPECT_EQ(renderer->material(), canvas->material_Color);
+  EXPECT_EQ(canvas->material_Color->mainTexture(), picture);
+  canvas->SetGreyscale(true);
+  EXPECT_EQ(renderer->material(), canvas->material_Greyscale);
+  canvas->ToggleBackgroundTexture(false);
+  EXPECT_EQ(renderer->materials(), canvas->materials_NoTexture);
+}
+
+}  // namespace
+}  // namespace facet::testing
