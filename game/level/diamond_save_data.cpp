@@ -236,6 +236,11 @@ constexpr std::string_view kLevelStates = "levelStates", kUnlockedGroups = "unlo
                            kSectionWidth = "sectionWidth", kSectionHeight = "sectionHeight", kUnlocked = "unlocked",
                            kPixelOrder = "pixelOrder", kEntries = "entries";
 
+// Member names are compared with constant lengths, which the compiler turns into a few loads.
+inline bool Same(std::string_view name, std::string_view known) {
+  return name.size() == known.size() && std::memcmp(name.data(), known.data(), known.size()) == 0;
+}
+
 // Whether `text` is valid UTF-8, by the library's own check (it refuses to write anything else).
 bool IsUtf8(const std::string& text) {
   for (unsigned char c : text) {
@@ -305,23 +310,23 @@ class SaveReader {
     member_ = Slot::Skip;
     switch (Top().kind) {
       case Frame::Root:
-        if (name == kLevelStates) member_ = Slot::LevelStates;
-        else if (name == kUnlockedGroups) member_ = Slot::UnlockedGroups;
+        if (Same(name, kLevelStates)) member_ = Slot::LevelStates;
+        else if (Same(name, kUnlockedGroups)) member_ = Slot::UnlockedGroups;
         break;
       case Frame::State:
-        if (name == kLevelID) member_ = Slot::LevelID, memberName_ = kLevelID;
-        else if (name == kSectionsCompleted) member_ = Slot::SectionsCompleted, memberName_ = kSectionsCompleted;
-        else if (name == kCompleted) member_ = Slot::Completed, memberName_ = kCompleted;
-        else if (name == kPreviouslyCompleted) member_ = Slot::PreviouslyCompleted, memberName_ = kPreviouslyCompleted;
-        else if (name == kWidth) member_ = Slot::Width, memberName_ = kWidth;
-        else if (name == kHeight) member_ = Slot::Height, memberName_ = kHeight;
-        else if (name == kSectionWidth) member_ = Slot::SectionWidth, memberName_ = kSectionWidth;
-        else if (name == kSectionHeight) member_ = Slot::SectionHeight, memberName_ = kSectionHeight;
-        else if (name == kUnlocked) member_ = Slot::Unlocked, memberName_ = kUnlocked;
-        else if (name == kPixelOrder) member_ = Slot::PixelOrder, memberName_ = kPixelOrder;
+        if (Same(name, kLevelID)) member_ = Slot::LevelID, memberName_ = kLevelID;
+        else if (Same(name, kSectionsCompleted)) member_ = Slot::SectionsCompleted, memberName_ = kSectionsCompleted;
+        else if (Same(name, kCompleted)) member_ = Slot::Completed, memberName_ = kCompleted;
+        else if (Same(name, kPreviouslyCompleted)) member_ = Slot::PreviouslyCompleted, memberName_ = kPreviouslyCompleted;
+        else if (Same(name, kWidth)) member_ = Slot::Width, memberName_ = kWidth;
+        else if (Same(name, kHeight)) member_ = Slot::Height, memberName_ = kHeight;
+        else if (Same(name, kSectionWidth)) member_ = Slot::SectionWidth, memberName_ = kSectionWidth;
+        else if (Same(name, kSectionHeight)) member_ = Slot::SectionHeight, memberName_ = kSectionHeight;
+        else if (Same(name, kUnlocked)) member_ = Slot::Unlocked, memberName_ = kUnlocked;
+        else if (Same(name, kPixelOrder)) member_ = Slot::PixelOrder, memberName_ = kPixelOrder;
         break;
       case Frame::Entry:
-        if (name == kEntries) member_ = Slot::Entries, memberName_ = kEntries;
+        if (Same(name, kEntries)) member_ = Slot::Entries, memberName_ = kEntries;
         break;
       default: break;
     }
