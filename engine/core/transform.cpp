@@ -6,12 +6,33 @@
 
 namespace engine {
 
+namespace {
+std::vector<Ref<Transform>>& MovedWatched() {
+  static std::vector<Ref<Transform>> moved;
+  return moved;
+}
+}  // namespace
+
 Transform::~Transform() = default;
+
+void Transform::TakeMovedWatched(std::vector<Ref<Transform>>& out) {
+  auto& moved = MovedWatched();
+  for (const Ref<Transform>& r : moved)
+    if (Transform* t = r.Get()) {
+      t->queuedMoved_ = false;
+      out.push_back(r);
+    }
+  moved.clear();
+}
 
 void Transform::MarkDirty() {
   dirty_ = true;
   ++worldRevision_;
   OnTransformChanged();
+  if (watchers_ && !queuedMoved_) {
+    queuedMoved_ = true;
+    MovedWatched().emplace_back(this);
+  }
   if (children_.empty()) return;
   // Iterative walk: deep hierarchies do not grow the stack.
   std::vector<Transform*> stack(children_.begin(), children_.end());
@@ -21,6 +42,10 @@ void Transform::MarkDirty() {
     t->dirty_ = true;
     ++t->worldRevision_;
     t->OnTransformChanged();
+    if (t->watchers_ && !t->queuedMoved_) {
+      t->queuedMoved_ = true;
+      MovedWatched().emplace_back(t);
+    }
     for (Transform* c : t->children_) stack.push_back(c);
   }
 }

@@ -70,6 +70,15 @@ class Transform : public Component {
   /// Bumped whenever the world pose of this transform changes (renderers and colliders cache).
   uint32_t worldRevision() const { return worldRevision_; }
 
+  /// Watched transforms report their world-pose changes into one list (colliders use it so that
+  /// a frame only refits what moved, not every collider). Watches are counted.
+  void Watch() { ++watchers_; }
+  void Unwatch() {
+    if (watchers_ > 0) --watchers_;
+  }
+  /// Moves the watched transforms that changed since the last call into `out` (each once).
+  static void TakeMovedWatched(std::vector<Ref<Transform>>& out);
+
  protected:
   /// Called after the world pose of this transform changed (position, rotation, scale or parent).
   virtual void OnTransformChanged() {}
@@ -88,6 +97,8 @@ class Transform : public Component {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_ = QuatIdentity();
   mutable bool dirty_ = true;
+  bool queuedMoved_ = false;
+  uint16_t watchers_ = 0;
   uint32_t worldRevision_ = 0;
 };
 

@@ -59,6 +59,7 @@ void PhysicsWorld::Add(Collider& c) {
   c.world_ = this;
   c.proxy_ = static_cast<int32_t>(proxies_.size());
   proxies_.push_back(Proxy{&c, &c.transform(), c.transform().worldRevision(), kNull});
+  c.transform().Watch();
   Fit(static_cast<uint32_t>(c.proxy_));
 }
 
@@ -73,6 +74,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (proxies_[index].leaf != kNull) nodes_[proxies_[index].leaf].proxy = index;
   }
   proxies_.pop_back();
+  c.transform().Unwatch();
   c.world_ = nullptr;
   c.proxy_ = -1;
 }
@@ -113,8 +115,19 @@ void PhysicsWorld::Fit(uint32_t index) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (uint32_t i = 0; i < proxies_.size(); ++i)
-    if (proxies_[i].revision != proxies_[i].transform->worldRevision()) Fit(i);
+  // Only colliders whose transform moved since the last sync are refitted.
+  moved_.clear();
+  Transform::TakeMovedWatched(moved_);
+  for (const Ref<Transform>& ref : moved_) {
+    Transform* t = ref.Get();
+    if (!t) continue;
+    for (Component* comp : t->gameObject().components()) {
+      auto* c = dynamic_cast<Collider*>(comp);
+      if (!c || c->world_ != this || c->proxy_ < 0) continue;
+      const auto index = static_cast<uint32_t>(c->proxy_);
+      if (proxies_[index].revision != t->worldRevision()) Fit(index);
+    }
+  }
   if (runtime_) syncedFrame_ = runtime_->time().frameCount;
 }
 
