@@ -75,7 +75,13 @@ TEST_F(AdTest, ShownInterstitialMutesUntilClosedAndContinuesOnce) {
   EXPECT_TRUE(SoundOff());
   EXPECT_FALSE(DiamondAdManager::CanShowInterstitial());  // consumed, reloading
 
-  // The close button of the overlay is what the player presses.
+  // The player taps the overlay's close button; a game button under the overlay gets nothing.
+  engine::Canvas* game = engine::CreateCanvas("GameCanvas");
+  engine::GameObject* under = engine::CreateUiObject("Under", &game->transform());
+  under->GetComponent<engine::RectTransform>()->Stretch();
+  under->AddComponent<engine::Image>();
+  int underClicks = 0;
+  under->AddComponent<engine::Button>()->onClick.AddListener([&] { ++underClicks; });
   engine::GameObject* canvas = nullptr;
   for (engine::GameObject* o : rt_.scenes().PersistentScene().GetRootObjects())
     if (o->name == VexaManager::kOverlayCanvasName) canvas = o;
@@ -83,8 +89,14 @@ TEST_F(AdTest, ShownInterstitialMutesUntilClosedAndContinuesOnce) {
   engine::Transform* close = canvas->transform().Find("Interstitial/Close");
   ASSERT_NE(close, nullptr);
   ASSERT_TRUE(close->gameObject().activeInHierarchy());
-  close->gameObject().GetComponent<engine::Button>()->Press();
+  engine::Ui().ForceUpdateCanvases();
+  const engine::Vec2 centre = close->gameObject().GetComponent<engine::RectTransform>()->screenRect().center();
+  rt_.input().InjectPointerDown(centre);
+  rt_.Step();
+  rt_.input().InjectPointerUp(centre);
+  rt_.Step();
   EXPECT_EQ(continued_, 1);
+  EXPECT_EQ(underClicks, 0);
   EXPECT_FALSE(SoundOff());
   StepSeconds(1.0f);
   EXPECT_EQ(continued_, 1);
