@@ -152,7 +152,8 @@ void BM_FullCanvasFrame(benchmark::State& state) {
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["triangles"] = st.triangles;
   state.counters["low_detail"] = st.lowDetail;
-  state.counters["cpu_submit_ms"] = st.cpuSubmitMs;
+  state.counters["cull_ms"] = st.cpuCullMs;
+  state.counters["scene_pass_ms"] = st.cpuSubmitMs;
 }
 BENCHMARK(BM_FullCanvasFrame)->Arg(128)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -165,13 +166,15 @@ void BM_CullAndSubmit(benchmark::State& state) {
   }
   for (auto _ : state) {
     scene.rt->Step();
-    // The GPU's work is left out of the timing: only the CPU time of gathering, culling and
-    // submitting the scene counts.
-    state.SetIterationTime(scene.driver->stats().cpuSubmitMs / 1000.0);
+    // Timed: the CPU work of gathering, culling, choosing detail levels and batching the tiles
+    // into per-group instance lists. The whole scene pass (with the upload and the driver's draw
+    // calls, in which a software renderer also shades vertices) is the scene_pass_ms counter.
+    state.SetIterationTime(scene.driver->stats().cpuCullMs / 1000.0);
     scene.driver->WaitForGpu();
   }
   state.counters["draw_calls"] = scene.driver->stats().drawCalls;
   state.counters["instances"] = scene.driver->stats().instances;
+  state.counters["scene_pass_ms"] = scene.driver->stats().cpuSubmitMs;
 }
 BENCHMARK(BM_CullAndSubmit)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

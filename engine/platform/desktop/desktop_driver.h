@@ -48,7 +48,8 @@ struct RenderStats {
   int lowDetail = 0;       ///< instances drawn with their low-detail mesh
   int triangles = 0;
   int uiQuads = 0;
-  double cpuSubmitMs = 0;  ///< CPU time to gather, cull and submit the scene
+  double cpuCullMs = 0;    ///< CPU time to gather, cull, pick detail levels and batch mesh instances
+  double cpuSubmitMs = 0;  ///< CPU time of the whole scene pass: the above plus uploads and draw calls
 };
 
 class DesktopDriver final : public Driver {

@@ -27,6 +27,8 @@ namespace {
 constexpr int kLabelPixels = 64;
 /// GPU copies of meshes and pictures nobody drew for this many frames are freed.
 constexpr uint64_t kEvictFrames = 600;
+/// A mesh is copied into its vertex buffer at most this many vertices' worth (copies x vertices).
+constexpr size_t kCopyVertexBudget = 262144;
 
 struct Program {
   GLuint id = 0;
@@ -82,6 +84,7 @@ struct MeshVertex {
   float normal[3];
   float uv[2];
   uint8_t color[4];
+  float copy;
 };
 struct Instance {
   Mat4 model;
@@ -146,7 +149,7 @@ struct GlRenderer::State {
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   int fbW = 0, fbH = 0;
   GLuint whiteTex = 0;
-  GLuint instanceVbo = 0;
+  GLuint instanceVbo = 0, instanceTex = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
   GLuint atlasTex = 0;
@@ -169,6 +172,9 @@ struct GlRenderer::State {
     uint64_t revision = 0;
     bool valid = false;
     uint64_t lastFrame = 0;
+    size_t copies = 0;    ///< copies of the mesh in the buffers
+    size_t maxCopies = 1; ///< within kCopyVertexBudget
+    size_t indexCount = 0;
   };
   std::unordered_map<uint64_t, MeshEntry> meshes;
 
@@ -210,7 +216,7 @@ struct GlRenderer::State {
   std::vector<uint32_t> uiIndices;
 
   GLuint Texture(const PicturePtr& p);
-  const MeshEntry* MeshBuffers(const Mesh& m);
+  const MeshEntry* MeshBuffers(const Mesh& m, size_t copiesWanted);
   uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
   void UploadAtlas();
   void DrawCamera(Runtime& rt, Camera& cam, int w, int h);
@@ -235,8 +241,8 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(4, buffers);
   GLuint vaos[] = {s.spriteVao, s.uiVao};
   glDeleteVertexArrays(2, vaos);
-  GLuint texs[] = {s.whiteTex, s.atlasTex};
-  glDeleteTextures(2, texs);
+  GLuint texs[] = {s.whiteTex, s.atlasTex, s.instanceTex};
+  glDeleteTextures(3, texs);
   if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
   GLuint rbs[] = {s.colorRb, s.depthRb};
   glDeleteRenderbuffers(2, rbs);
@@ -271,6 +277,11 @@ bool GlRenderer::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glGenBuffers(1, &s.instanceVbo);
+  glBindBuffer(GL_TEXTURE_BUFFER, s.instanceVbo);
+  glBufferData(GL_TEXTURE_BUFFER, sizeof(Instance), nullptr, GL_STREAM_DRAW);
+  glGenTextures(1, &s.instanceTex);
+  glBindTexture(GL_TEXTURE_BUFFER, s.instanceTex);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, s.instanceVbo);
 
   glGenVertexArrays(1, &s.spriteVao);
   glGenBuffers(1, &s.spriteVbo);
@@ -339,20 +350,31 @@ GLuint GlRenderer::State::Texture(const PicturePtr& p) {
   return t.tex;
 }
 
-const GlRenderer::State::MeshEntry* GlRenderer::State::MeshBuffers(const Mesh& m) {
+const GlRenderer::State::MeshEntry* GlRenderer::State::MeshBuffers(const Mesh& m, size_t copiesWanted) {
   MeshEntry& e = meshes[m.id()];
   e.lastFrame = frame;
-  if (e.vao && e.revision == m.revision()) return e.valid ? &e : nullptr;
-  e.revision = m.revision();
-  e.valid = m.IsValid() && !m.indices().empty();
+  const bool stale = !e.vao || e.revision != m.revision();
+  if (stale) {
+    e.revision = m.revision();
+    e.valid = m.IsValid() && !m.indices().empty();
+    e.copies = 0;
+    e.maxCopies = std::max<size_t>(1, kCopyVertexBudget / std::max<size_t>(1, m.vertexCount()));
+    e.indexCount = m.indices().size();
+  }
   if (!e.valid) return nullptr;
+  copiesWanted = std::clamp<size_t>(copiesWanted, 1, e.maxCopies);
+  if (!stale && e.copies >= copiesWanted) return &e;
+  // Grow by powers of two so that a growing group rebuilds the buffers only a few times.
+  size_t copies = std::max<size_t>(e.copies, 1);
+  while (copies < copiesWanted) copies *= 2;
+  copies = std::min(copies, e.maxCopies);
   if (!e.vao) {
     glGenVertexArrays(1, &e.vao);
     glGenBuffers(1, &e.vbo);
     glGenBuffers(1, &e.ibo);
   }
   const size_t n = m.vertexCount();
-  std::vector<MeshVertex> verts(n);
+  std::vector<MeshVertex> verts(n * copies);
   for (size_t i = 0; i < n; ++i) {
     MeshVertex& v = verts[i];
     std::memcpy(v.position, &m.vertices()[i], sizeof(v.position));
@@ -361,14 +383,26 @@ const GlRenderer::State::MeshEntry* GlRenderer::State::MeshBuffers(const Mesh& m
     const Vec2 uv = m.uvs().empty() ? Vec2(0.0f) : m.uvs()[i];
     std::memcpy(v.uv, &uv, sizeof(v.uv));
     PackColor(m.colors().empty() ? Color::White() : m.colors()[i], v.color);
+    v.copy = 0;
   }
+  const std::vector<uint32_t>& src = m.indices();
+  std::vector<uint32_t> idx(src.size() * copies);
+  std::copy(src.begin(), src.end(), idx.begin());
+  for (size_t c = 1; c < copies; ++c) {
+    for (size_t i = 0; i < n; ++i) {
+      verts[c * n + i] = verts[i];
+      verts[c * n + i].copy = static_cast<float>(c);
+    }
+    const uint32_t base = static_cast<uint32_t>(c * n);
+    for (size_t i = 0; i < src.size(); ++i) idx[c * src.size() + i] = src[i] + base;
+  }
+  e.copies = copies;
+  const GLenum usage = m.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   glBindVertexArray(e.vao);
   glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
-               m.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices().size() * sizeof(uint32_t)), m.indices().data(),
-               m.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), usage);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
@@ -377,11 +411,8 @@ const GlRenderer::State::MeshEntry* GlRenderer::State::MeshBuffers(const Mesh& m
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  for (int i = 0; i < 5; ++i) {
-    glEnableVertexAttribArray(4 + i);
-    glVertexAttribDivisor(4 + i, 1);
-  }
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, copy)));
   glBindVertexArray(0);
   return &e;
 }
@@ -482,6 +513,7 @@ void GlRenderer::State::DrawCamera(Runtime&, Camera& cam, int w, int h) {
 }
 
 void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+  const auto t0 = std::chrono::steady_clock::now();
   Frustum frustum;
   frustum.From(viewProj);
   const std::vector<MeshRenderer*>& list = world.renderers();
@@ -554,19 +586,23 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     }
   }
 
+  stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+
   // One upload of every instance of the frame.
   size_t total = 0;
   for (uint32_t gi : activeGroups) {
     groups[gi].offset = total;
     total += groups[gi].instances.size();
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (total == 0) return;
+  glBindBuffer(GL_TEXTURE_BUFFER, instanceVbo);
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
   for (uint32_t gi : activeGroups) {
     const Group& g = groups[gi];
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(g.offset * sizeof(Instance)),
+    glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(g.offset * sizeof(Instance)),
                     static_cast<GLsizeiptr>(g.instances.size() * sizeof(Instance)), g.instances.data());
   }
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
   // Opaque groups by queue, then transparent instances back to front.
   std::vector<uint32_t> opaque;
@@ -620,6 +656,10 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
   glUniform1i(mesh.U("uPointCount"), points);
   glUniform1i(mesh.U("uTex"), 0);
   glUniform1i(mesh.U("uMask"), 1);
+  glUniform1i(mesh.U("uInstances"), 2);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_BUFFER, instanceTex);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // front faces wind clockwise in this left-handed world
@@ -651,24 +691,35 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture()));
   };
   auto drawRange = [&](const Group& g, size_t first, size_t count) {
-    const MeshEntry* e = MeshBuffers(*g.mesh);
+    const MeshEntry* e = MeshBuffers(*g.mesh, count);
     if (!e) return;
-    glBindVertexArray(e->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const size_t base = (g.offset + first) * sizeof(Instance);
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-    uint32_t start = 0, countIdx = static_cast<uint32_t>(g.mesh->indices().size());
+    uint32_t start = 0, countIdx = static_cast<uint32_t>(e->indexCount);
     if (!g.mesh->subMeshes().empty()) {
       const SubMesh& sm = g.mesh->subMeshes()[std::min<size_t>(g.subMesh, g.mesh->subMeshes().size() - 1)];
       start = sm.indexStart;
       countIdx = sm.indexCount;
     }
     if (countIdx == 0) return;
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(countIdx), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(start) * sizeof(uint32_t)), static_cast<GLsizei>(count));
-    ++stats.drawCalls;
+    glBindVertexArray(e->vao);
+    const bool whole = start == 0 && countIdx == e->indexCount;
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
+    for (size_t done = 0; done < count;) {
+      const size_t n = std::min(count - done, e->copies);
+      glUniform1i(mesh.U("uBase"), static_cast<GLint>(g.offset + first + done));
+      if (whole) {
+        // The copies lie one after another: one range covers them all.
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
+      } else {
+        counts.assign(n, static_cast<GLsizei>(countIdx));
+        offsets.resize(n);
+        for (size_t c = 0; c < n; ++c)
+          offsets[c] = reinterpret_cast<const void*>((c * e->indexCount + start) * sizeof(uint32_t));
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(n));
+      }
+      ++stats.drawCalls;
+      done += n;
+    }
     stats.triangles += static_cast<int>(countIdx / 3 * count);
   };
 

@@ -1,15 +1,16 @@
 #version 330 core
-// Meshes, always drawn instanced: per-instance model matrix and tint.
+// Meshes drawn in groups: the vertex buffer holds the mesh several times over, each copy tagged
+// with its number (aCopy), and instance uBase + aCopy takes its model matrix and tint from the
+// instance buffer (five texels per instance). One draw covers many instances, which software
+// renderers process much faster than hardware-style instancing.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-layout(location = 8) in vec4 aTint;
+layout(location = 4) in float aCopy;
 
+uniform samplerBuffer uInstances;
+uniform int uBase;
 uniform mat4 uViewProj;
 uniform vec4 uTexST;  // xy scale, zw offset
 
@@ -19,13 +20,16 @@ out vec2 vUv;
 out vec4 vColor;
 
 void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  int i = (uBase + int(aCopy)) * 5;
+  mat4 model = mat4(texelFetch(uInstances, i), texelFetch(uInstances, i + 1), texelFetch(uInstances, i + 2),
+                    texelFetch(uInstances, i + 3));
+  vec4 tint = texelFetch(uInstances, i + 4);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   // The model's upper 3x3 turns normals exactly under uniform scale; the fragment shader
   // normalises. (An inverse per vertex costs too much on software renderers.)
   vNormal = mat3(model) * aNormal;
   vUv = aUv * uTexST.xy + uTexST.zw;
-  vColor = aColor * aTint;
+  vColor = aColor * tint;
   gl_Position = uViewProj * world;
 }
