@@ -15,6 +15,15 @@
 #include "game/services/diamond_effect_manager.h"
 
 namespace facet {
+namespace {
+
+/// Dark symbols on light colours, white ones on dark colours.
+engine::Color SymbolColorOn(const engine::Color& c) {
+  const float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return luminance > 0.6f ? engine::Color(0.24f, 0.2f, 0.32f, 1.0f) : engine::Color::White();
+}
+
+}  // namespace
 
 void DiamondButton::Awake() {
   if (engine::Button* b = button.Get()) b->onClick.AddListener([this] { HandleClick(); });
@@ -25,7 +34,10 @@ void DiamondButton::Awake() {
 void DiamondButton::InitializeColor(const engine::Color& color) {
   c_ = color;
   if (engine::Image* i = icon.Get()) i->SetColor(color);
-  if (engine::Text* s = symbol.Get()) s->SetText(DiamondTile::GetCharFromColor(color));
+  if (engine::Text* s = symbol.Get()) {
+    s->SetText(DiamondTile::GetCharFromColor(color));
+    s->SetColor(SymbolColorOn(color));
+  }
   if (engine::Text* count = colorCount.Get()) {
     int n = 0;
     if (DiamondGameManager* game = DiamondGameManager::Instance())
@@ -89,7 +101,10 @@ void DiamondButton::HandleClick() {
 
 void DiamondColorIndicator::InitializeIndicator(const engine::Color& c, const std::string& symbol, float n) {
   if (engine::Image* i = image_Color.Get()) i->SetColor(c);
-  if (engine::Text* t = text_Symbol.Get()) t->SetText(symbol);
+  if (engine::Text* t = text_Symbol.Get()) {
+    t->SetText(symbol);
+    t->SetColor(SymbolColorOn(c));
+  }
   UpdateProgress(n);
 }
 

@@ -12,6 +12,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/content/effect_sounds.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/hud/diamond_hud_builder.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
@@ -104,7 +105,7 @@ void BuildGameScene(engine::Scene&) {
   effectsObject->AddComponent<ParticleAssetPool>();
 
   auto* game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
-  auto* hud = engine::GameObject::Create("HUD")->AddComponent<DiamondUI>();
+  DiamondUI* hud = BuildGameHud();
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
   engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
 

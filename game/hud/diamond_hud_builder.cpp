@@ -1,0 +1,443 @@
+#include "game/hud/diamond_hud_builder.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/particles.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/hud_icons.h"
+#include "game/hud/diamond_button.h"
+#include "game/hud/diamond_tool_selection.h"
+#include "game/hud/diamond_ui.h"
+#include "game/services/diamond_banner_manager.h"
+#include "game/services/diamond_debug.h"
+#include "game/services/diamond_rv_indicator.h"
+
+namespace facet {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+
+struct Box {
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 position{0.0f};
+  Vec2 size{100.0f};
+};
+
+Box At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f)) { return {anchor, anchor, pivot, position, size}; }
+Box Fill() { return {Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f)}; }
+
+GameObject* Node(const std::string& name, Transform* parent, const Box& box) {
+  GameObject* o = engine::CreateUiObject(name, parent);
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(box.anchorMin, box.anchorMax);
+  rect->SetPivot(box.pivot);
+  rect->SetSizeDelta(box.size);
+  rect->SetAnchoredPosition(box.position);
+  return o;
+}
+
+engine::Image* AddImage(GameObject* o, const engine::PicturePtr& picture, Color color, bool raycast = false) {
+  auto* image = o->AddComponent<engine::Image>();
+  if (picture) image->SetPicture(picture);
+  image->SetColor(color);
+  image->raycastTarget = raycast;
+  return image;
+}
+
+engine::Image* AddPanel(GameObject* o, Color color, int radius = 32, bool raycast = false) {
+  auto* image = o->AddComponent<engine::Image>();
+  image->SetSprite(HudIcons::RoundedPanel(radius));
+  image->type = engine::Image::Type::Sliced;
+  image->SetColor(color);
+  image->raycastTarget = raycast;
+  return image;
+}
+
+engine::Image* Picture(const std::string& name, Transform* parent, const Box& box, const engine::PicturePtr& picture,
+                       Color color) {
+  return AddImage(Node(name, parent, box), picture, color);
+}
+
+engine::Text* Label(const std::string& name, Transform* parent, const Box& box, const std::string& text, float size,
+                    Color color, bool bold = false, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+  auto* label = Node(name, parent, box)->AddComponent<engine::Text>();
+  label->SetText(text);
+  label->fontSize = size;
+  label->bold = bold;
+  label->alignment = align;
+  label->wrap = true;
+  label->SetColor(color);
+  label->raycastTarget = false;
+  return label;
+}
+
+/// A round button: shadow, white disc (the hit target) and a dark icon.
+engine::Button* RoundButton(const std::string& name, Transform* parent, const Box& box, const engine::PicturePtr& icon,
+                            Color face = HudLook::kPanel, Color ink = HudLook::kInk) {
+  GameObject* o = Node(name, parent, box);
+  Picture("Shadow", &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -6), Vec2(0)}, HudIcons::Disc(),
+          HudLook::kShadow);
+  GameObject* faceObject = Node("Face", &o->transform(), Fill());
+  engine::Image* disc = AddImage(faceObject, HudIcons::Disc(), face, true);
+  if (icon) Picture("Icon", &faceObject->transform(), {Vec2(0.2f), Vec2(0.8f), Vec2(0.5f), Vec2(0), Vec2(0)}, icon, ink);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = disc;
+  return button;
+}
+
+/// A pill-shaped button with a label.
+engine::Button* PillButton(const std::string& name, Transform* parent, const Box& box, const std::string& text,
+                           Color face, Color ink, float fontSize) {
+  GameObject* o = Node(name, parent, box);
+  GameObject* shadow = Node("Shadow", &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -8), Vec2(0)});
+  AddPanel(shadow, HudLook::kShadow, 40);
+  engine::Image* faceImage = AddPanel(o, face, 40, true);
+  Label("Label", &o->transform(), Fill(), text, fontSize, ink, true);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = faceImage;
+  return button;
+}
+
+/// A small "video" badge on a rewarded button: green while a video is ready, grey otherwise.
+void AddVideoBadge(GameObject* button) {
+  GameObject* badge = Node("Video Badge", &button->transform(), At(Vec2(1.0f), Vec2(-10, -10), Vec2(64)));
+  auto* indicator = badge->AddComponent<DiamondRVIndicator>();
+  engine::Image* on = AddImage(Node("Available", &badge->transform(), Fill()), HudIcons::Disc(), HudLook::kGood);
+  engine::Image* off = AddImage(Node("Unavailable", &badge->transform(), Fill()), HudIcons::Disc(),
+                                Color(0.6f, 0.6f, 0.65f, 1.0f));
+  Label("Play", &on->transform(), Fill(), ">", 40.0f, Color::White(), true);
+  indicator->images_Available.emplace_back(on);
+  indicator->images_AnimateAvailable.emplace_back(on);
+  indicator->images_Unavailable.emplace_back(off);
+}
+
+engine::Toggle* DebugSwitch(Transform* parent, const std::string& name, const std::string& text, int row) {
+  GameObject* line = Node(name, parent, {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -150.0f - row * 110.0f),
+                                         Vec2(-80, 90)});
+  Label("Label", &line->transform(), {Vec2(0), Vec2(0.7f, 1), Vec2(0.5f), Vec2(0), Vec2(0)}, text, 40.0f,
+        HudLook::kInk, false, engine::TextAnchor::MiddleLeft);
+  GameObject* box = Node("Switch", &line->transform(), At(Vec2(1, 0.5f), Vec2(-70, 0), Vec2(140, 76)));
+  engine::Image* track = AddPanel(box, Color(0.85f, 0.85f, 0.88f, 1.0f), 38, true);
+  GameObject* knobObject = Node("On", &box->transform(), Fill());
+  engine::Image* knob = AddPanel(knobObject, HudLook::kGood, 38);
+  Picture("Check", &knobObject->transform(), At(Vec2(0.5f), Vec2(0), Vec2(60)), HudIcons::Check(), Color::White());
+  auto* toggle = box->AddComponent<engine::Toggle>();
+  toggle->targetGraphic = track;
+  toggle->graphic = knob;
+  return toggle;
+}
+
+engine::ParticleBurst* Confetti(Transform* parent, const std::string& name, engine::Vec3 position, Color color) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetLocalPosition(position);
+  o->transform().SetRotation(engine::QuatFromEulerDegrees(engine::Vec3(-90.0f, 0.0f, 0.0f)));
+  auto* burst = o->AddComponent<engine::ParticleBurst>();
+  burst->playOnAwake = false;
+  burst->duration = 1.5f;
+  burst->burstCount = 90;
+  burst->shape = engine::ParticleShape::Cone;
+  burst->coneAngle = 35.0f;
+  burst->shapeRadius = 0.2f;
+  burst->startSpeed = engine::FloatRange(2.5f, 5.0f);
+  burst->startSize = engine::FloatRange(0.05f, 0.12f);
+  burst->startLifetime = engine::FloatRange(1.2f, 2.2f);
+  burst->startRotation = engine::FloatRange(0.0f, 360.0f);
+  burst->gravityModifier = 0.35f;
+  burst->startColor = color;
+  burst->colorOverLifetime = engine::ColorGradient({{0.0f, Color::White()}, {0.7f, Color::White()},
+                                                    {1.0f, Color(1, 1, 1, 0)}});
+  return burst;
+}
+
+void BuildColorButton(GameObject& root) {
+  auto* rect = root.AddComponent<engine::RectTransform>();
+  rect->SetSizeDelta(Vec2(HudLook::kColorButtonWidth, HudLook::kColorButtonHeight));
+  auto* layout = root.AddComponent<engine::LayoutElement>();
+  layout->preferredWidth = HudLook::kColorButtonWidth;
+  layout->preferredHeight = HudLook::kColorButtonHeight;
+  Transform* t = &root.transform();
+  engine::Image* hit = AddImage(&root, nullptr, Color(1, 1, 1, 0), true);
+  const Vec2 swatch(0.5f, 0.6f);
+  Picture("Shadow", t, At(swatch, Vec2(0, -6), Vec2(150)), HudIcons::Disc(), HudLook::kShadow);
+  Picture("Base", t, At(swatch, Vec2(0), Vec2(150)), HudIcons::Disc(), Color::White());
+  engine::Image* progress = Picture("Progress", t, At(swatch, Vec2(0), Vec2(150)), HudIcons::Ring(128, 0.2f), HudLook::kGood);
+  progress->type = engine::Image::Type::Filled;
+  progress->fillMethod = engine::Image::FillMethod::Radial360;
+  progress->fillOrigin = static_cast<int>(engine::Image::RadialOrigin::Top);
+  progress->SetFillAmount(0.0f);
+  engine::Image* icon = Picture("Icon", t, At(swatch, Vec2(0), Vec2(116)), HudIcons::Disc(), Color::White());
+  engine::Text* symbol = Label("Symbol", t, At(swatch, Vec2(0), Vec2(116)), "", 54.0f, HudLook::kInk, true);
+  engine::Image* selected = Picture("Selected", t, At(swatch, Vec2(0), Vec2(170)), HudIcons::Ring(128, 0.1f), HudLook::kInk);
+  engine::Text* count = Label("Count", t, At(Vec2(0.5f, 0.0f), Vec2(0, 14), Vec2(160, 44), Vec2(0.5f, 0.0f)), "", 36.0f,
+                              HudLook::kInk, true);
+  GameObject* badge = Node("Completed", t, At(swatch, Vec2(52, 52), Vec2(62)));
+  AddImage(badge, HudIcons::Disc(), HudLook::kGood);
+  Picture("Check", &badge->transform(), Fill(), HudIcons::Check(), Color::White());
+
+  auto* button = root.AddComponent<engine::Button>();
+  button->targetGraphic = hit;
+  auto* diamond = root.AddComponent<DiamondButton>();
+  diamond->button = button;
+  diamond->icon = icon;
+  diamond->selected = selected;
+  diamond->colorCount = count;
+  diamond->symbol = symbol;
+  diamond->completed = badge;
+  diamond->image_Progress = progress;
+}
+
+}  // namespace
+
+engine::Template HudLook::ColorButtonTemplate() {
+  static const engine::Template tpl("Color Button", BuildColorButton);
+  return tpl;
+}
+
+DiamondUI* BuildGameHud() {
+  engine::CanvasOptions options;
+  options.referenceResolution = Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
+  options.sortOrder = 10;
+  options.safeArea = true;
+  engine::Canvas* canvas = engine::CreateCanvas("HUD", options);
+  GameObject& canvasObject = canvas->gameObject();
+  auto* hud = canvasObject.AddComponent<DiamondUI>();
+  hud->prefab_Button = HudLook::ColorButtonTemplate();
+  Transform* safe = canvas->transform().Find("SafeArea");
+
+  // Everything the debug switch hides, above the banner.
+  GameObject* rootObject = Node("HUD Root", safe, Fill());
+  auto* group = rootObject->AddComponent<engine::CanvasGroup>();
+  Transform* root = &rootObject->transform();
+  auto* banner = canvasObject.AddComponent<DiamondBannerManager>();
+  banner->canvas_Panels.emplace_back(rootObject->GetComponent<engine::RectTransform>());
+
+  // --- top bar: back, progress, restart, debug, skip ---
+  GameObject* top = Node("Top Bar", root, {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -20), Vec2(0, 150)});
+  Transform* topT = &top->transform();
+  hud->button_Back = RoundButton("Back", topT, At(Vec2(0, 0.5f), Vec2(95, 0), Vec2(120)), HudIcons::BackArrow());
+  GameObject* progress = Node("Progress", topT, At(Vec2(0.5f), Vec2(-40, 0), Vec2(520, 48)));
+  AddPanel(progress, Color(0, 0, 0, 0.28f), 24);
+  GameObject* fillObject = Node("Fill", &progress->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(-12)});
+  engine::Image* fill = AddImage(fillObject, nullptr, HudLook::kGold);
+  fill->SetSprite(HudIcons::RoundedPanel(18));
+  fill->type = engine::Image::Type::Filled;
+  fill->fillMethod = engine::Image::FillMethod::Horizontal;
+  fill->SetFillAmount(0.0f);
+  hud->image_Progress = fill;
+  hud->button_Restart = RoundButton("Restart", topT, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Restart());
+  hud->button_Debug = RoundButton("Debug", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
+  hud->button_Skip = PillButton("Skip", root, At(Vec2(1, 1), Vec2(-130, -250), Vec2(200, 84)), "Skip  >>",
+                                Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
+
+  // --- bottom: selection bar with the colour bar and the indicator, its anchors, rainbow panel ---
+  const Box barBox{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, 24), Vec2(-40, HudLook::kSelectionBarHeight)};
+  Box hideBox = barBox;
+  hideBox.position.y -= HudLook::kSelectionBarHideDrop;
+  hud->transform_SelectionBarShow = &Node("Selection Bar Show", root, barBox)->transform();
+  hud->transform_SelectionBarHide = &Node("Selection Bar Hide", root, hideBox)->transform();
+  GameObject* bar = Node("Selection Bar", root, barBox);
+  AddPanel(bar, HudLook::kPanel, 48, true);
+  hud->transform_SelectionBar = &bar->transform();
+  Transform* barT = &bar->transform();
+
+  GameObject* indicatorObject = Node("Color Indicator", barT, At(Vec2(0, 0.5f), Vec2(125, 0), Vec2(190)));
+  auto* indicator = indicatorObject->AddComponent<DiamondColorIndicator>();
+  Transform* indT = &indicatorObject->transform();
+  Picture("Track", indT, Fill(), HudIcons::Ring(128, 0.18f), Color(0.9f, 0.9f, 0.92f, 1.0f));
+  engine::Image* indProgress = Picture("Progress", indT, Fill(), HudIcons::Ring(128, 0.18f), HudLook::kGood);
+  indProgress->type = engine::Image::Type::Filled;
+  indProgress->fillMethod = engine::Image::FillMethod::Radial360;
+  indProgress->fillOrigin = static_cast<int>(engine::Image::RadialOrigin::Top);
+  indProgress->SetFillAmount(0.0f);
+  indicator->image_Color = Picture("Color", indT, At(Vec2(0.5f), Vec2(0), Vec2(140)), HudIcons::Disc(), Color::White());
+  indicator->text_Symbol = Label("Symbol", indT, At(Vec2(0.5f), Vec2(0), Vec2(140)), "", 66.0f, HudLook::kInk, true);
+  indicator->image_Progress = indProgress;
+  hud->colorIndicator = indicator;
+  Picture("Divider", barT, {Vec2(0, 0.15f), Vec2(0, 0.85f), Vec2(0.5f), Vec2(238, 0), Vec2(4, 0)}, nullptr,
+          Color(0.85f, 0.85f, 0.9f, 1.0f));
+
+  GameObject* scrollObject = Node("Colors", barT, {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0)});
+  auto* scrollRectT = scrollObject->GetComponent<engine::RectTransform>();
+  scrollRectT->SetOffsetMin(Vec2(250, 8));
+  scrollRectT->SetOffsetMax(Vec2(-190, -8));
+  AddImage(scrollObject, nullptr, Color(1, 1, 1, 0), true);  // drag target between buttons
+  scrollObject->AddComponent<engine::RectMask2D>();
+  GameObject* content = Node("Content", &scrollObject->transform(),
+                             {Vec2(0, 0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0)});
+  auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
+  row->spacing = 6.0f;
+  row->padding.left = 10.0f;
+  row->padding.right = 10.0f;
+  row->childAlignment = engine::TextAnchor::MiddleLeft;
+  row->childForceExpandWidth = false;
+  row->childForceExpandHeight = false;
+  content->AddComponent<engine::ContentSizeFitter>()->horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  auto* scroll = scrollObject->AddComponent<engine::ScrollRect>();
+  scroll->content = content->GetComponent<engine::RectTransform>();
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  scroll->movementType = engine::ScrollRect::MovementType::Elastic;
+  hud->scrollRect = scroll;
+  hud->transform_Scrollview = &content->transform();
+
+  engine::Button* rainbow = RoundButton("Rainbow", barT, At(Vec2(1, 0.5f), Vec2(-95, 0), Vec2(150)),
+                                        HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow), Color::White(), Color::White());
+  AddVideoBadge(&rainbow->gameObject());
+  hud->button_RainbowMode = rainbow;
+
+  GameObject* rainbowPanel = Node("Rainbow Panel", root, hideBox);
+  AddPanel(rainbowPanel, HudLook::kPanel, 48);
+  Transform* rpT = &rainbowPanel->transform();
+  Picture("Icon", rpT, At(Vec2(0, 0.5f), Vec2(120, 0), Vec2(150)), HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow),
+          Color::White());
+  Label("Title", rpT, {Vec2(0, 0.55f), Vec2(1, 0.95f), Vec2(0.5f), Vec2(110, 0), Vec2(-260, 0)}, "Rainbow diamond!",
+        46.0f, HudLook::kInk, true);
+  GameObject* rainbowTrack = Node("Track", rpT, {Vec2(0, 0.2f), Vec2(1, 0.45f), Vec2(0.5f), Vec2(110, 0), Vec2(-300, 0)});
+  AddPanel(rainbowTrack, Color(0.9f, 0.9f, 0.92f, 1.0f), 24);
+  engine::Image* rainbowFill = AddImage(Node("Fill", &rainbowTrack->transform(), Fill()), nullptr, HudLook::kAccent);
+  rainbowFill->SetSprite(HudIcons::RoundedPanel(24));
+  rainbowFill->type = engine::Image::Type::Filled;
+  rainbowFill->SetFillAmount(0.0f);
+  hud->panel_RainbowMode = rpT;
+  hud->image_RainbowFill = rainbowFill;
+
+  // --- tool bar: toggle with the selected tool's icon, and a hub of tool buttons that slides ---
+  GameObject* toolBarObject = Node("Tool Bar", root, At(Vec2(0, 0), Vec2(30, 300), Vec2(150), Vec2(0, 0)));
+  auto* tools = toolBarObject->AddComponent<DiamondToolSelection>();
+  Transform* toolBarT = &toolBarObject->transform();
+  const Box hubBox = At(Vec2(0, 0), Vec2(170, 0), Vec2(870, 150), Vec2(0, 0));
+  Box hubHidden = hubBox;
+  hubHidden.position.x -= HudLook::kToolHubHideShift;
+  tools->transform_Show = &Node("Hub Show", toolBarT, hubBox)->transform();
+  tools->transform_Hide = &Node("Hub Hide", toolBarT, hubHidden)->transform();
+  GameObject* hub = Node("Hub", toolBarT, hubBox);
+  AddPanel(hub, HudLook::kPanel, 48, true);
+  auto* hubRow = hub->AddComponent<engine::HorizontalLayoutGroup>();
+  hubRow->padding = {12, 12, 11, 11};
+  hubRow->spacing = 12.0f;
+  hubRow->childAlignment = engine::TextAnchor::MiddleLeft;
+  hubRow->childForceExpandWidth = false;
+  hubRow->childForceExpandHeight = false;
+  tools->transform_Hub = &hub->transform();
+
+  engine::Button* toggle = RoundButton("Toggle", toolBarT, Fill(), nullptr, HudLook::kAccent);
+  tools->button_Toggle = toggle;
+  const DiamondToolMode modes[] = {DiamondToolMode::Single, DiamondToolMode::Vertical, DiamondToolMode::Horizontal,
+                                   DiamondToolMode::Tri_Vertical, DiamondToolMode::Tri_Horizontal,
+                                   DiamondToolMode::RV_Bomb};
+  for (DiamondToolMode mode : modes) {
+    engine::Image* icon = Picture("Mode " + std::to_string(static_cast<int>(mode)), &toggle->transform(),
+                                  {Vec2(0.22f), Vec2(0.78f), Vec2(0.5f), Vec2(0), Vec2(0)}, HudIcons::ToolIcon(mode),
+                                  Color::White());
+    tools->toolMappings.push_back({mode, engine::Ref<GameObject>(&icon->gameObject())});
+
+    GameObject* b = Node("Tool " + std::to_string(static_cast<int>(mode)), &hub->transform(), At(Vec2(0), Vec2(0), Vec2(128)));
+    auto* layout = b->AddComponent<engine::LayoutElement>();
+    layout->preferredWidth = 128.0f;
+    layout->preferredHeight = 128.0f;
+    engine::Image* face = AddImage(b, HudIcons::Disc(), Color(0.95f, 0.94f, 0.97f, 1.0f), true);
+    engine::Image* highlight = Picture("Highlight", &b->transform(), Fill(), HudIcons::Disc(), HudLook::kAccent);
+    const Color iconColor = mode == DiamondToolMode::RV_Bomb ? Color(0.25f, 0.25f, 0.3f, 1.0f) : HudLook::kInk;
+    engine::Image* on = Picture("Selected Icon", &b->transform(), {Vec2(0.2f), Vec2(0.8f), Vec2(0.5f), Vec2(0), Vec2(0)},
+                                HudIcons::ToolIcon(mode), Color::White());
+    engine::Image* off = Picture("Icon", &b->transform(), {Vec2(0.2f), Vec2(0.8f), Vec2(0.5f), Vec2(0), Vec2(0)},
+                                 HudIcons::ToolIcon(mode), iconColor);
+    auto* select = b->AddComponent<engine::Button>();
+    select->targetGraphic = face;
+    auto* toolButton = b->AddComponent<DiamondToolButton>();
+    toolButton->button_Select = select;
+    toolButton->image_Highlight = highlight;
+    toolButton->selectedIcons = &on->gameObject();
+    toolButton->unselectedIcons = &off->gameObject();
+    toolButton->toolMode = mode;
+    toolButton->SetDeselected();
+    if (mode == DiamondToolMode::RV_Bomb) {
+      AddVideoBadge(b);
+      engine::Image* marker = Picture("Bomb Available", &b->transform(), At(Vec2(0, 1), Vec2(18, -18), Vec2(36)),
+                                      HudIcons::Disc(), HudLook::kGold);
+      marker->SetEnabled(false);
+      tools->image_BombAvailable = marker;
+    }
+    hud->toolButtons.emplace_back(toolButton);
+  }
+  hud->panel_ToolSelection = tools;
+
+  // --- centre: tutorial, next level, bomb, no-video panel, debug panel ---
+  GameObject* tutorial = Node("Tutorial", root, At(Vec2(0.5f, 0), Vec2(0, 620), Vec2(940, 200)));
+  AddPanel(tutorial, HudLook::kPanel, 40);
+  Picture("Hand", &tutorial->transform(), At(Vec2(0, 0.5f), Vec2(110, 0), Vec2(150)), HudIcons::Hand(), HudLook::kAccent);
+  Label("Text", &tutorial->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(90, 0), Vec2(-240, -30)},
+        "Drag over the tiles with the selected symbol to place diamonds", 42.0f, HudLook::kInk, true);
+  tutorial->SetActive(false);
+  hud->panel_Tutorial = tutorial;
+
+  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, 560), Vec2(600, 160)), "Next level",
+                                    HudLook::kGood, Color::White(), 62.0f);
+  hud->button_NextLevel = next;
+
+  engine::Button* bomb = RoundButton("Bomb", root, At(Vec2(0.5f, 0), Vec2(0, 560), Vec2(240)),
+                                     HudIcons::ToolIcon(DiamondToolMode::RV_Bomb), Color(0.95f, 0.3f, 0.3f, 1.0f),
+                                     Color::White());
+  hud->button_Bomb = bomb;
+
+  GameObject* noVideo = Node("No Video", root, At(Vec2(0.5f), Vec2(0), Vec2(820, 420)));
+  AddPanel(noVideo, HudLook::kPanel, 48, true);
+  Label("Title", &noVideo->transform(), {Vec2(0, 0.62f), Vec2(1, 0.92f), Vec2(0.5f), Vec2(0), Vec2(-60, 0)},
+        "No video right now", 54.0f, HudLook::kInk, true);
+  Label("Text", &noVideo->transform(), {Vec2(0, 0.36f), Vec2(1, 0.62f), Vec2(0.5f), Vec2(0), Vec2(-80, 0)},
+        "Please try again in a little while.", 40.0f, HudLook::kInk);
+  engine::Button* close = PillButton("Close", &noVideo->transform(), At(Vec2(0.5f, 0), Vec2(0, 90), Vec2(300, 110)), "OK",
+                                     HudLook::kAccent, Color::White(), 48.0f);
+  engine::Ref<GameObject> noVideoRef(noVideo);
+  close->onClick.AddListener([noVideoRef] {
+    if (GameObject* o = noVideoRef.Get()) o->SetActive(false);
+  });
+  noVideo->SetActive(false);
+  hud->panel_NoVideoAd = noVideo;
+
+  GameObject* debugObject = Node("Debug Panel", root, At(Vec2(0.5f), Vec2(0, 100), Vec2(780, 640)));
+  AddPanel(debugObject, HudLook::kPanel, 48, true);
+  Label("Title", &debugObject->transform(), {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -30), Vec2(0, 80)}, "Debug",
+        54.0f, HudLook::kInk, true);
+  auto* debug = debugObject->AddComponent<DiamondDebug>();
+  debug->toggle_Texture = DebugSwitch(&debugObject->transform(), "Texture", "Background picture", 0);
+  debug->toggle_Camera = DebugSwitch(&debugObject->transform(), "Camera", "Alternate camera", 1);
+  debug->toggle_Greyscale = DebugSwitch(&debugObject->transform(), "Greyscale", "Greyscale", 2);
+  debug->toggle_UI = DebugSwitch(&debugObject->transform(), "Interface", "Interface", 3);
+  debug->canvasGroups.emplace_back(group);
+  hud->panel_Debug = debug;
+
+  // --- screen-space tap hint and the fade, over everything ---
+  GameObject* tap = Node("Tap Hint", &canvas->transform(), At(Vec2(0.5f), Vec2(0), Vec2(200), Vec2(0.42f, 0.88f)));
+  Picture("Glow", &tap->transform(), At(Vec2(0.42f, 0.88f), Vec2(0), Vec2(160)), HudIcons::Glow(), Color(1, 1, 1, 0.8f));
+  Picture("Hand", &tap->transform(), Fill(), HudIcons::Hand(), Color::White());
+  tap->SetActive(false);
+  hud->panel_TapTutorial = tap;
+
+  GameObject* fade = Node("Fade", &canvas->transform(), Fill());
+  hud->panel_Fade = AddImage(fade, nullptr, HudLook::kFade);
+
+  // --- celebration particles above the canvas ---
+  GameObject* celebration = GameObject::Create("Celebration");
+  const Color colors[] = {HudLook::kAccent, HudLook::kGold, Color(0.35f, 0.75f, 1.0f, 1.0f)};
+  const float xs[] = {-1.2f, 0.0f, 1.2f};
+  for (int i = 0; i < 3; ++i)
+    hud->particle_Celebration.emplace_back(
+        Confetti(&celebration->transform(), "Confetti " + std::to_string(i), engine::Vec3(xs[i], 0.5f, 1.5f), colors[i]));
+  return hud;
+}
+
+}  // namespace facet
