@@ -125,7 +125,9 @@ engine::RectTransform* QuilloManager::image_Banner() const { return image_Banner
 void QuilloManager::HandleBannerStatusChanged(int size) {
   engine::Ui().ForceUpdateCanvases();
   RefreshBannerImage();
-  std::vector<DiamondBannerManager*> managers = engine::FindObjectsOfType<DiamondBannerManager>();
+  std::vector<DiamondBannerManager*> managers;
+  for (DiamondBannerManager* m : engine::FindObjectsOfType<DiamondBannerManager>())
+    if (m->isActiveAndEnabled()) managers.push_back(m);
   previousHeight_ = size;
   for (DiamondBannerManager* m : managers) m->HandleBannerSizeChange(BannerHeight());
 }
