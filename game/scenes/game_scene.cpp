@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/physics/collider.h"
 #include "game/content/canvas_look.h"
+#include "game/content/tool_look.h"
 #include "game/content/catalogue_loader.h"
 #include "game/content/effect_sounds.h"
 #include "game/flow/diamond_game_manager.h"
@@ -17,7 +19,10 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
+#include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
+#include "game/services/diamond_analytics.h"
+#include "game/services/quillo_manager.h"
 #include "game/scenes/scenes.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
@@ -25,58 +30,26 @@
 namespace facet {
 namespace {
 
-/// Camera looking straight down on the canvas with screen-up towards -z and screen-right towards
-/// -x, so that the picture stands upright (its left column lies towards +x, its top row towards -z).
+/// The viewing rotation: looking down on the canvas with screen-up towards -z and screen-right
+/// towards -x, so that the picture stands upright (its left column lies towards +x, its top row
+/// towards -z), tilted a little towards the picture's top as a phone held over a table.
 constexpr float kCameraFieldOfView = 40.0f;
-constexpr float kCameraMargin = 1.08f;
+constexpr float kViewTiltDegrees = 12.0f;
+constexpr float kCameraFarClip = 400.0f;
+/// The close-up pose of the zoom: this far along the view from the section framing.
+constexpr float kCloseUpDistance = 2.2f;
+/// Sensitivity of the pinch zoom (zoom level per screen width of finger travel).
+constexpr float kZoomPower = 3.0f;
 
-engine::Quat LookDownUpright() {
+engine::Quat ViewRotation() {
   const glm::mat3 m(engine::Vec3(-1, 0, 0), engine::Vec3(0, 0, -1), engine::Vec3(0, -1, 0));
-  return glm::quat_cast(m);
+  return glm::quat_cast(m) * glm::angleAxis(glm::radians(-kViewTiltDegrees), engine::Vec3(1, 0, 0));
 }
 
-void FrameCanvas(engine::Camera& camera, const DiamondTexture& canvas) {
-  const float width = canvas.GetWidth() * canvas.tileScale;
-  const float height = canvas.GetHeight() * canvas.tileScale;
-  const float aspect = camera.aspect();
-  const float halfHeight = kCameraMargin * std::max(height * 0.5f, width * 0.5f / aspect);
-  const float distance = halfHeight / std::tan(glm::radians(kCameraFieldOfView * 0.5f));
-  camera.transform().SetPositionAndRotation(engine::Vec3(0.0f, canvas.tilesYPosition + distance, 0.0f),
-                                            LookDownUpright());
-  camera.farClipPlane = distance * 2.0f + 10.0f;
-}
-
-/// Builds the canvas of level "NXL" and restores its progress, entering the first state as the
-/// controller's scene start does.
-void StartLevel(DiamondGameManager& game, DiamondTexture& canvas) {
-  const CatalogueLoadResult catalogue = LoadCatalogueNamed(kQuickCatalogue);
-  const int index = DiamondData::NextLevelIndex();
-  const DiamondLevel& level = catalogue.definitions.GetLevel(index);
-  if (!level.texture) {
-    engine::log::Error("No level picture for level " + std::to_string(index));
-    return;
-  }
-  DiamondData::SetLastPlayed(index);
-  game.saveData = DiamondData::LoadLevelData();
-  canvas.Initialize(level.texture);
-  DiamondLevelState& state = game.saveData.GetStateFor(canvas.GetLevelID());
-  if (state.completed) {
-    state.ResetProgress();
-    game.SaveData();
-  }
-  engine::log::Info("Loading state for: " + canvas.GetLevelID());
-  engine::log::Info("Pixel count: " + std::to_string(state.pixelOrder.size()));
-  game.SetIsNewGame(state.pixelOrder.empty());
-  DiamondSection* section = canvas.LoadState(state);
-  if (canvas.GetMaxSections() == 1) section = canvas.GetFirstSection();
-  if (!section) {
-    game.SetState(DiamondGameState::Select_Section);
-  } else {
-    section->UncoverSection();
-    game.SetCurrentSection(section);
-    game.SetState(DiamondGameState::Peel_Section);
-    section->Activate(false, false);
-  }
+/// The catalogue of a game scene started without the start-up's services (kept for the run).
+const DiamondLevelDefinitions* StandaloneCatalogue() {
+  static const CatalogueLoadResult catalogue = LoadCatalogueNamed(kQuickCatalogue);
+  return &catalogue.definitions;
 }
 
 }  // namespace
@@ -89,6 +62,7 @@ void BuildGameScene(engine::Scene&) {
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->isMain = true;
   camera->fieldOfView = kCameraFieldOfView;
+  camera->farClipPlane = kCameraFarClip;
   camera->backgroundColor = engine::Color(0.16f, 0.17f, 0.22f, 1.0f);
 
   engine::GameObject* lightObject = engine::GameObject::Create("Directional Light");
@@ -98,8 +72,10 @@ void BuildGameScene(engine::Scene&) {
   lightObject->transform().LookAt(engine::Vec3(0.35f, -1.0f, 0.45f));
 
   engine::GameObject* effectsObject = engine::GameObject::Create("Effects");
-  effectsObject->AddComponent<engine::AudioSource>()->volume = 0.8f;
+  auto* effectSource = effectsObject->AddComponent<engine::AudioSource>();
+  effectSource->volume = 0.8f;
   auto* effects = effectsObject->AddComponent<DiamondEffectManager>();
+  effects->audioSource = effectSource;
   effects->effectMappings = EffectMappings();
   effects->material_Highlight = CanvasLook::HighlightMaterial();
   effectsObject->AddComponent<ParticleAssetPool>();
@@ -107,16 +83,47 @@ void BuildGameScene(engine::Scene&) {
   auto* game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
   DiamondUI* hud = BuildGameHud();
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
-  engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
+  if (!QuilloManager::Instance()) game->levelDefinitions = StandaloneCatalogue();
+  auto* analytics = engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
+  (void)analytics;
+  ToolLook::SetUpTool(*engine::GameObject::Create("Tool")->AddComponent<DiamondTool>());
+
+  // The game camera: the view node, the input-only raycast camera (it never draws), the close-up
+  // pose and the alternate camera riding on it.
+  auto* gameCamera = engine::GameObject::Create("Game Camera")->AddComponent<DiamondCamera>();
+  engine::GameObject* view = engine::GameObject::Create("Texture Camera Bind");
+  view->transform().SetRotation(ViewRotation());
+  gameCamera->bind_TextureCamera = &view->transform();
+  engine::GameObject* raycastObject = engine::GameObject::Create("Raycast Camera");
+  auto* raycast = raycastObject->AddComponent<engine::Camera>();
+  raycast->fieldOfView = kCameraFieldOfView;
+  raycast->farClipPlane = kCameraFarClip;
+  raycast->SetEnabled(false);
+  gameCamera->camera_Raycast = raycast;
+  engine::GameObject* closeUp = engine::GameObject::Create("Alternate Camera Bind", &raycastObject->transform());
+  closeUp->transform().SetLocalPosition(engine::Vec3(0.0f, 0.0f, kCloseUpDistance));
+  gameCamera->bind_AlternateCamera = &closeUp->transform();
+  engine::GameObject* alternateObject = engine::GameObject::Create("Alternate Camera", &raycastObject->transform());
+  auto* alternate = alternateObject->AddComponent<engine::Camera>();
+  alternate->fieldOfView = kCameraFieldOfView;
+  alternate->farClipPlane = kCameraFarClip;
+  alternate->depth = 1.0f;
+  alternate->backgroundColor = camera->backgroundColor;
+  alternate->SetEnabled(false);
+  gameCamera->alternateCamera = alternate;
+  gameCamera->zoomPower = kZoomPower;
 
   engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
   auto* canvas = canvasObject->AddComponent<DiamondTexture>();
   CanvasLook::SetUpCanvas(*canvas);
   canvas->tilesParent = &engine::GameObject::Create("Tiles")->transform();
   canvas->sectionsParent = &engine::GameObject::Create("Sections")->transform();
-
-  StartLevel(*game, *canvas);
-  if (canvas->texture_Input) FrameCanvas(*camera, *canvas);
+  // Under the tiles, so that the tool's cursor also glides over filled tiles (their colliders are
+  // off) and between them; the canvas object is scaled to the picture when it is built.
+  engine::GameObject* surface = engine::GameObject::Create("Canvas Surface", &canvasObject->transform());
+  surface->transform().SetLocalPosition(engine::Vec3(0.0f, canvas->tilesYPosition - 0.015f, 0.0f));
+  surface->AddComponent<engine::BoxCollider>(engine::Vec3(1.0f, 0.01f, 1.0f));
+  // The controller builds the level in "NXL" when the scene starts.
 }
 
 }  // namespace facet
