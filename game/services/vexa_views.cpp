@@ -163,7 +163,7 @@ void VexaManager::BuildBannerView() {
     engine::Image* image = strip->AddComponent<engine::Image>();
     image->SetPicture(BannerPicture());
     engine::GameObject* label = Area("Label", &strip->transform(), engine::Vec2(0.0f), engine::Vec2(1.0f));
-    label->AddComponent<engine::Text>()->SetText("House ad: new pictures every week");
+    label->AddComponent<engine::Text>()->SetText("New pictures every week");
     bannerStrip_ = Rect(strip);
   }
   LayoutBannerView();
@@ -179,6 +179,7 @@ void VexaManager::LayoutBannerView() {
   strip->gameObject().SetActive(bannerHeight_ > 0);
   if (engine::Text* label = strip->gameObject().GetComponentInChildren<engine::Text>(true)) {
     label->fontSize = std::max(8.0f, static_cast<float>(bannerHeight_) * 0.32f);
+    label->wrap = false;
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->SetColor(engine::Color::White());
     label->bold = true;
