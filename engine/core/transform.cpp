@@ -7,32 +7,53 @@
 namespace engine {
 
 namespace {
-std::vector<Ref<Transform>>& MovedWatched() {
-  static std::vector<Ref<Transform>> moved;
-  return moved;
-}
+TransformFeed* g_feeds[8] = {};
 }  // namespace
+
+TransformFeed::TransformFeed() {
+  for (int i = 0; i < 8; ++i) {
+    if (!g_feeds[i]) {
+      g_feeds[i] = this;
+      index_ = i;
+      bit_ = static_cast<uint8_t>(1u << i);
+      return;
+    }
+  }
+}
+
+TransformFeed::~TransformFeed() {
+  if (index_ < 0) return;
+  for (const Ref<Transform>& r : moved_)
+    if (Transform* t = r.Get()) t->queuedMask_ &= static_cast<uint8_t>(~bit_);
+  g_feeds[index_] = nullptr;
+}
+
+void TransformFeed::Take(std::vector<Ref<Transform>>& out) {
+  for (const Ref<Transform>& r : moved_)
+    if (Transform* t = r.Get()) {
+      t->queuedMask_ &= static_cast<uint8_t>(~bit_);
+      out.push_back(r);
+    }
+  moved_.clear();
+}
 
 Transform::~Transform() = default;
 
-void Transform::TakeMovedWatched(std::vector<Ref<Transform>>& out) {
-  auto& moved = MovedWatched();
-  for (const Ref<Transform>& r : moved)
-    if (Transform* t = r.Get()) {
-      t->queuedMoved_ = false;
-      out.push_back(r);
-    }
-  moved.clear();
+void Transform::Enqueue() {
+  const uint8_t pending = watchMask_ & static_cast<uint8_t>(~queuedMask_);
+  if (!pending) return;
+  for (int i = 0; i < 8; ++i) {
+    const uint8_t bit = static_cast<uint8_t>(1u << i);
+    if ((pending & bit) && g_feeds[i]) g_feeds[i]->moved_.emplace_back(this);
+  }
+  queuedMask_ |= pending;
 }
 
 void Transform::MarkDirty() {
   dirty_ = true;
   ++worldRevision_;
   OnTransformChanged();
-  if (watchers_ && !queuedMoved_) {
-    queuedMoved_ = true;
-    MovedWatched().emplace_back(this);
-  }
+  if (watchMask_) Enqueue();
   if (children_.empty()) return;
   // Iterative walk: deep hierarchies do not grow the stack.
   std::vector<Transform*> stack(children_.begin(), children_.end());
@@ -42,10 +63,7 @@ void Transform::MarkDirty() {
     t->dirty_ = true;
     ++t->worldRevision_;
     t->OnTransformChanged();
-    if (t->watchers_ && !t->queuedMoved_) {
-      t->queuedMoved_ = true;
-      MovedWatched().emplace_back(t);
-    }
+    if (t->watchMask_) t->Enqueue();
     for (Transform* c : t->children_) stack.push_back(c);
   }
 }

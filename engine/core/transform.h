@@ -70,14 +70,6 @@ class Transform : public Component {
   /// Bumped whenever the world pose of this transform changes (renderers and colliders cache).
   uint32_t worldRevision() const { return worldRevision_; }
 
-  /// Watched transforms report their world-pose changes into one list (colliders use it so that
-  /// a frame only refits what moved, not every collider). Watches are counted.
-  void Watch() { ++watchers_; }
-  void Unwatch() {
-    if (watchers_ > 0) --watchers_;
-  }
-  /// Moves the watched transforms that changed since the last call into `out` (each once).
-  static void TakeMovedWatched(std::vector<Ref<Transform>>& out);
 
  protected:
   /// Called after the world pose of this transform changed (position, rotation, scale or parent).
@@ -86,7 +78,9 @@ class Transform : public Component {
  private:
   friend class Runtime;
   friend class GameObject;
+  friend class TransformFeed;
   void MarkDirty();
+  void Enqueue();
   void UpdateWorld() const;
 
   Vec3 localPosition_{0.0f};
@@ -97,9 +91,34 @@ class Transform : public Component {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_ = QuatIdentity();
   mutable bool dirty_ = true;
-  bool queuedMoved_ = false;
-  uint16_t watchers_ = 0;
+  uint8_t watchMask_ = 0;   ///< bit i: TransformFeed i watches this transform
+  uint8_t queuedMask_ = 0;  ///< bit i: already queued in feed i since its last Take
   uint32_t worldRevision_ = 0;
+};
+
+/// A feed of the watched transforms whose world pose changed: consumers that cache something per
+/// transform (collider bounds, draw batches) refresh only what moved instead of visiting every
+/// object each frame. Up to eight feeds exist at once. A moved transform appears once per Take,
+/// also when a parent moved it.
+class TransformFeed {
+ public:
+  TransformFeed();
+  ~TransformFeed();
+  TransformFeed(const TransformFeed&) = delete;
+  TransformFeed& operator=(const TransformFeed&) = delete;
+
+  bool valid() const { return bit_ != 0; }
+  void Watch(Transform& t) { t.watchMask_ |= bit_; }
+  void Unwatch(Transform& t) { t.watchMask_ &= static_cast<uint8_t>(~bit_); }
+  bool Watches(const Transform& t) const { return (t.watchMask_ & bit_) != 0; }
+  /// Appends the live transforms that moved since the last Take to `out`.
+  void Take(std::vector<Ref<Transform>>& out);
+
+ private:
+  friend class Transform;
+  uint8_t bit_ = 0;
+  int index_ = -1;
+  std::vector<Ref<Transform>> moved_;
 };
 
 }  // namespace engine

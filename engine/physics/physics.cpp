@@ -59,7 +59,7 @@ void PhysicsWorld::Add(Collider& c) {
   c.world_ = this;
   c.proxy_ = static_cast<int32_t>(proxies_.size());
   proxies_.push_back(Proxy{&c, &c.transform(), c.transform().worldRevision(), kNull});
-  c.transform().Watch();
+  feed_.Watch(c.transform());
   Fit(static_cast<uint32_t>(c.proxy_));
 }
 
@@ -74,7 +74,11 @@ void PhysicsWorld::Remove(Collider& c) {
     if (proxies_[index].leaf != kNull) nodes_[proxies_[index].leaf].proxy = index;
   }
   proxies_.pop_back();
-  c.transform().Unwatch();
+  // The feed keeps watching while another collider of this world sits on the same object.
+  bool others = false;
+  for (Component* comp : c.gameObject().components())
+    if (auto* o = dynamic_cast<Collider*>(comp); o && o != &c && o->world_ == this) others = true;
+  if (!others) feed_.Unwatch(c.transform());
   c.world_ = nullptr;
   c.proxy_ = -1;
 }
@@ -117,7 +121,7 @@ void PhysicsWorld::Fit(uint32_t index) {
 void PhysicsWorld::SyncTransforms() {
   // Only colliders whose transform moved since the last sync are refitted.
   moved_.clear();
-  Transform::TakeMovedWatched(moved_);
+  feed_.Take(moved_);
   for (const Ref<Transform>& ref : moved_) {
     Transform* t = ref.Get();
     if (!t) continue;

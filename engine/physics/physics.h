@@ -89,6 +89,7 @@ class PhysicsWorld : public RuntimeService {
   int64_t syncedFrame_ = -1;
   mutable std::vector<int32_t> stack_;
   std::vector<uint32_t> stale_;
+  TransformFeed feed_;  ///< transforms of this world's colliders that moved
   std::vector<Ref<Transform>> moved_;
 };
 
