@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kOverlaySortOrder = 32000;
 constexpr int kBannerSortOrder = 31000;
-const engine::Color kAdBackground{0.07f, 0.08f, 0.12f, 0.97f};
+const engine::Color kAdBackground{0.07f, 0.08f, 0.12f, 1.0f};
 const engine::Color kPanelBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 const engine::Color kPanelColor{0.98f, 0.97f, 0.95f, 1.0f};
 const engine::Color kAccent{0.93f, 0.36f, 0.52f, 1.0f};
