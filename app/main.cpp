@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   facet::RegisterScenes(runtime, options);
-  if (!runtime.scenes().LoadSceneNow(options.scene)) {
+  if (!runtime.scenes().IsRegistered(options.scene)) {
     std::cerr << "facet: there is no scene " << options.scene << "\n";
     return 2;
   }
+  // Scene 0 always starts first: it brings the services up and then opens the scene asked for.
+  runtime.scenes().LoadSceneNow(0);
   runtime.Run(options.frames);
   engine::Prefs().Flush();
   engine::log::Info("Facet stopped");
