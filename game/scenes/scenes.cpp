@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/startup_scene.h"
 
@@ -13,7 +14,7 @@ const LaunchOptions& CurrentLaunchOptions() { return g_options; }
 void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   g_options = options;
   runtime.scenes().Register(0, "Startup", BuildStartupScene);
-  runtime.scenes().Register(1, "Gallery", PlaceholderSceneBuilder("Gallery", "The gallery (scene 1) is not built yet."));
+  runtime.scenes().Register(1, "Gallery", BuildGalleryScene);
   runtime.scenes().Register(2, "Game", BuildGameScene);
 }
 

@@ -1,0 +1,96 @@
+#pragma once
+// DiamondLevelSelectUI: the gallery's screen controller, one per gallery scene. It builds one
+// section per group of six levels and one thumbnail button per level of the catalogue in use,
+// marks locked groups, unlocks groups with rewarded videos (behind a blocker), keeps the video
+// badges in step with video availability, starts a level with a fade to opaque, and handles the
+// back key.
+#include <string>
+#include <vector>
+
+#include "engine/core/instance.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "game/level/diamond_level_definitions.h"
+
+namespace facet {
+
+class DiamondGallerySection;
+class DiamondLevelSelectButton;
+class DiamondSettingsPanel;
+
+class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI> {
+ public:
+  /// Seconds of the fade to opaque before the game scene loads.
+  static constexpr float FADE_DURATION = 0.35f;
+  /// Seconds between two checks of the video availability.
+  static constexpr float RV_POLL_INTERVAL = 2.0f;
+  /// Build index of the game scene.
+  static constexpr int GAME_SCENE = 2;
+
+  /// Templates whose root carries a DiamondLevelSelectButton / a DiamondGallerySection.
+  engine::Template prefab_LevelButton;
+  engine::Template prefab_GallerySection;
+  /// The container in the scroll view that receives the sections (stacked top to bottom).
+  engine::Ref<engine::Transform> transform_GalleryHost;
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<DiamondSettingsPanel> settings;
+  /// Full-screen overlay with one image; fades in when a level starts.
+  engine::Ref<engine::GameObject> panel_Fade;
+  engine::Ref<engine::GameObject> panel_NoVideo;
+  engine::Ref<engine::GameObject> panel_LevelUnlock;
+  engine::Ref<engine::Button> button_UnlockGroup;
+  /// Swallows input while a rewarded video is requested or shown.
+  engine::Ref<engine::GameObject> panel_Blocker;
+
+  bool previousRVStatus = false;
+  int currentGroupSelection = 0;
+
+  /// The catalogue in use (QuilloManager's choice), fetched on every read; an empty catalogue
+  /// when no services manager lives.
+  const DiamondLevelDefinitions& levelData() const;
+
+  void UnlockGroup(int groupID);
+  void ShowGroupUnlockPopup(int group);
+  /// Recomputes the group locks of every level button and section from the saved progress.
+  void RefreshButtonLocks();
+  /// Starts the level at this catalogue position: stores "NXL", fades, loads the game scene.
+  void SetSelectedLevel(int levelIndex);
+  /// Marks the level with this id unlocked and updates its button.
+  void UnlockLevel(const std::string& name);
+  void ShowNoVideoAd();
+  void HideNoVideoPanel();
+  void SetBlockerEnabled(bool v);
+  /// SetRVAvailable on every DiamondRVIndicator below the screen, inactive ones included.
+  void UpdateRVIndicators(bool rvAvailable);
+
+  /// The button highlighted by the last build (null when none).
+  DiamondLevelSelectButton* highlightedButton() const { return highlighted_.Get(); }
+  /// The level position of the highlighted button, or -1.
+  int highlightedLevel() const { return highlightedLevel_; }
+  /// The sections made by the last build, in order.
+  const std::vector<engine::Ref<DiamondGallerySection>>& sections() const { return sections_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void BuildGallery();
+  DiamondGallerySection* MakeSection(int group);
+  engine::Routine PollVideo();
+  /// The back key's step: closes the first open pop-up, or quits.
+  void HandleBackKey();
+
+  engine::Ref<DiamondLevelSelectButton> highlighted_;
+  std::vector<engine::Ref<DiamondGallerySection>> sections_;
+  int highlightedLevel_ = -1;
+  engine::TweenHandle fade_;
+};
+
+}  // namespace facet

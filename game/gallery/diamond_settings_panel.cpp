@@ -1,0 +1,66 @@
+#include "game/gallery/diamond_settings_panel.h"
+
+#include "engine/core/log.h"
+#include "game/level/diamond_data.h"
+#include "game/services/vexa.h"
+
+namespace facet {
+
+void DiamondSettingsPanel::SettingsButton::SetEnabled(bool enabled) {
+  if (engine::GameObject* on = image_Active.Get()) on->SetActive(enabled);
+  if (engine::GameObject* off = image_Inactive.Get()) off->SetActive(!enabled);
+}
+
+void DiamondSettingsPanel::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  auto bind = [this](const engine::Ref<engine::Button>& button, void (DiamondSettingsPanel::*handler)()) {
+    if (engine::Button* b = button.Get()) b->onClick.AddListener([this, handler] { (this->*handler)(); });
+  };
+  bind(btn_Haptics.button, &DiamondSettingsPanel::ToggleHaptics);
+  bind(btn_Audio.button, &DiamondSettingsPanel::ToggleAudio);
+  bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
+  bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
+  bind(button_PrivacySettings, &DiamondSettingsPanel::ShowPrivacySettings);
+}
+
+void DiamondSettingsPanel::ToggleHaptics() {
+  DiamondData::SetUseHaptics(!DiamondData::UseHaptics());
+  btn_Haptics.SetEnabled(DiamondData::UseHaptics());
+}
+
+void DiamondSettingsPanel::ToggleAudio() {
+  DiamondData::SetUseAudio(!DiamondData::UseAudio());
+  btn_Audio.SetEnabled(DiamondData::UseAudio());
+}
+
+void DiamondSettingsPanel::ShowPrivacyPolicy() { VexaManager::Instance().ShowPrivacyPolicy(); }
+
+void DiamondSettingsPanel::ShowTermsOfUse() { VexaManager::Instance().ShowTermsOfUse(); }
+
+void DiamondSettingsPanel::ShowPrivacySettings() { VexaManager::Instance().ShowPrivacySettings(); }
+
+void DiamondSettingsPanel::OnEnable() {
+  btn_Haptics.SetEnabled(DiamondData::UseHaptics());
+  btn_Audio.SetEnabled(DiamondData::UseAudio());
+  const bool privacySettings = VexaManager::Instance().ShouldShowPrivacySettings();
+  if (engine::GameObject* p = panel_PrivacySettings.Get()) p->SetActive(privacySettings);
+  if (engine::GameObject* p = panel_PrivacyPolicy.Get()) p->SetActive(!privacySettings);
+}
+
+void DiamondLoadingIcon::Awake() {
+  engine::RectTransform* target = rect_Target.Get();
+  if (!target) {
+    engine::log::Warning("A loading icon has nothing to spin");
+    return;
+  }
+  spin_ = engine::Tweens()
+              .RotateEuler(&target->transform(), engine::Vec3(0.0f, 180.0f, 0.0f), HALF_TURN_SECONDS)
+              .SetRelative()
+              .SetEase(engine::EaseType::Linear)
+              .SetLoops(-1, engine::LoopType::Incremental);
+}
+
+void DiamondLoadingIcon::OnDisable() { spin_.Kill(false); }
+
+}  // namespace facet

@@ -1,0 +1,68 @@
+#pragma once
+// The gallery's settings pop-up: switches for sound and vibration that write the preferences at
+// once, and links to the publisher's privacy screens. Also DiamondLoadingIcon, a spinning icon
+// for waiting screens.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace facet {
+
+class DiamondSettingsPanel : public engine::Component {
+ public:
+  /// One on/off switch: an object shown while on, one shown while off, and the tap target.
+  struct SettingsButton {
+    engine::Ref<engine::GameObject> image_Active;
+    engine::Ref<engine::GameObject> image_Inactive;
+    engine::Ref<engine::Button> button;
+
+    void SetEnabled(bool enabled);
+  };
+
+  SettingsButton btn_Haptics;
+  SettingsButton btn_Audio;
+  engine::Ref<engine::Button> button_PrivacySettings;
+  engine::Ref<engine::Button> button_TermsOfUse;
+  engine::Ref<engine::Button> button_PrivacyPolicy;
+  /// Exactly one of the two groups shows: the first where the publisher asks for privacy settings.
+  engine::Ref<engine::GameObject> panel_PrivacySettings;
+  engine::Ref<engine::GameObject> panel_PrivacyPolicy;
+
+  /// Registers the click handlers (once; later calls do nothing).
+  void Initialize();
+  void ToggleHaptics();
+  void ToggleAudio();
+  void ShowPrivacyPolicy();
+  void ShowTermsOfUse();
+  void ShowPrivacySettings();
+
+  /// Shows the stored switch values and the privacy group the publisher asks for.
+  void OnEnable() override;
+
+ private:
+  bool initialized_ = false;
+};
+
+/// Spins rect_Target about the vertical axis, 180 degrees every 2 seconds, from the moment its
+/// object is created; stops where it stands when disabled and does not start again.
+class DiamondLoadingIcon : public engine::Component {
+ public:
+  static constexpr float HALF_TURN_SECONDS = 2.0f;
+
+  engine::Ref<engine::RectTransform> rect_Target;
+
+  void Awake() override;
+  void OnDisable() override;
+
+  const engine::TweenHandle& spin() const { return spin_; }
+
+ private:
+  engine::TweenHandle spin_;
+};
+
+}  // namespace facet

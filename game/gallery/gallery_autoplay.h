@@ -1,0 +1,28 @@
+#pragma once
+// The gallery's step of the autoplay (facet --autoplay): once the gallery has settled, taps the
+// highlighted level as a player would, by injecting a pointer press and release at the centre of
+// its button's screen rectangle.
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace facet {
+
+class GalleryAutoplay : public engine::Component {
+ public:
+  /// Seconds the gallery is left to settle before the tap.
+  float settleSeconds = 1.0f;
+  /// Seconds after a tap before trying again when the game has not started.
+  float retrySeconds = 3.0f;
+  /// Taps tried before giving up.
+  int maxTaps = 3;
+
+  void Start() override;
+
+  int taps() const { return taps_; }
+
+ private:
+  engine::Routine Play();
+  int taps_ = 0;
+};
+
+}  // namespace facet

@@ -1,0 +1,411 @@
+#include "game/scenes/gallery_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/template.h"
+#include "engine/render/material.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/effect_sounds.h"
+#include "game/content/gallery_art.h"
+#include "game/gallery/diamond_gallery_section.h"
+#include "game/gallery/diamond_level_select_button.h"
+#include "game/gallery/diamond_level_select_ui.h"
+#include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/gallery_autoplay.h"
+#include "game/scenes/scenes.h"
+#include "game/services/diamond_banner_manager.h"
+#include "game/services/diamond_effect_manager.h"
+#include "game/services/diamond_rv_indicator.h"
+
+namespace facet {
+namespace {
+
+namespace art = gallery_art;
+using engine::Color;
+using engine::Vec2;
+
+// ---- designer values ----
+const Color kInk{0.29f, 0.20f, 0.33f, 1.0f};
+const Color kSubtle{0.55f, 0.47f, 0.60f, 1.0f};
+const Color kAccent{0.93f, 0.38f, 0.60f, 1.0f};
+const Color kVideo{0.58f, 0.36f, 0.93f, 1.0f};
+const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
+const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
+const Color kSectionCard{1.0f, 1.0f, 1.0f, 0.62f};
+const Color kDim{0.12f, 0.08f, 0.16f, 0.55f};
+const Color kFade{1.0f, 0.93f, 0.90f, 1.0f};
+const Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
+constexpr float kHeaderHeight = 230.0f;
+constexpr float kListPadding = 36.0f;
+constexpr float kSectionSpacing = 36.0f;
+constexpr float kTitleHeight = 140.0f;
+constexpr float kCellSize = 292.0f;
+constexpr float kCellSpacing = 24.0f;
+constexpr float kThumbInset = 20.0f;
+constexpr float kHighlightPulseScale = 1.05f;
+constexpr float kHighlightPulseSeconds = 0.6f;
+
+engine::RectTransform* Box(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                           Vec2 offsetMin = Vec2(0.0f), Vec2 offsetMax = Vec2(0.0f)) {
+  auto* rect = engine::CreateUiObject(name, parent)->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(anchorMin, anchorMax);
+  rect->SetOffsetMin(offsetMin);
+  rect->SetOffsetMax(offsetMax);
+  return rect;
+}
+
+/// A box of a fixed size placed by an anchor point and a pivot.
+engine::RectTransform* Placed(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 pivot, Vec2 pos,
+                              Vec2 size) {
+  auto* rect = engine::CreateUiObject(name, parent)->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->SetPivot(pivot);
+  rect->SetAnchoredPosition(pos);
+  rect->SetSizeDelta(size);
+  return rect;
+}
+
+engine::Image* AddImage(engine::RectTransform* rect, const engine::Sprite& sprite, const Color& color,
+                        bool raycast = false) {
+  auto* image = rect->gameObject().AddComponent<engine::Image>();
+  if (sprite.picture) image->SetSprite(sprite);
+  image->type = sprite.border != engine::Vec4(0.0f) ? engine::Image::Type::Sliced : engine::Image::Type::Simple;
+  image->SetColor(color);
+  image->raycastTarget = raycast;
+  return image;
+}
+
+engine::Text* AddText(engine::RectTransform* rect, const std::string& text, float size, const Color& color,
+                      engine::TextAnchor alignment, bool bold) {
+  auto* label = rect->gameObject().AddComponent<engine::Text>();
+  label->SetText(text);
+  label->fontSize = size;
+  label->SetColor(color);
+  label->alignment = alignment;
+  label->bold = bold;
+  label->raycastTarget = false;
+  return label;
+}
+
+/// A pill button with a centred label (and an optional icon on its left).
+engine::Button* PillButton(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                           const Color& color, const std::string& label, const engine::Sprite* icon = nullptr) {
+  engine::RectTransform* rect = Placed(name, parent, anchor, Vec2(0.5f), pos, size);
+  engine::Image* image = AddImage(rect, art::Pill(), color, true);
+  auto* button = rect->gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = image;
+  const float iconSpace = icon ? size.y * 0.7f : 0.0f;
+  if (icon) {
+    AddImage(Placed("Icon", &rect->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(size.y * 0.3f, 0.0f),
+                    Vec2(size.y * 0.6f)),
+             *icon, Color::White());
+  }
+  AddText(Box("Label", &rect->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(iconSpace, 0.0f)), label, size.y * 0.42f,
+          Color::White(), engine::TextAnchor::MiddleCenter, true);
+  return button;
+}
+
+/// A full-screen dimmed pop-up with a card; returns the card. The pop-up's root is the card's parent.
+engine::RectTransform* Popup(const std::string& name, engine::Transform* parent, Vec2 cardSize,
+                             const std::string& title, const std::string& body) {
+  engine::RectTransform* root = Box(name, parent, Vec2(0.0f), Vec2(1.0f));
+  AddImage(root, engine::Sprite{}, kDim, true);
+  engine::RectTransform* card = Placed("Card", &root->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), cardSize);
+  AddImage(card, art::RoundedCard(), Color::White(), true);
+  AddText(Box("Title", &card->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(50.0f, -170.0f), Vec2(-50.0f, -50.0f)),
+          title, 60.0f, kInk, engine::TextAnchor::MiddleCenter, true);
+  if (!body.empty()) {
+    AddText(Box("Body", &card->transform(), Vec2(0.0f, 0.35f), Vec2(1.0f, 1.0f), Vec2(70.0f, 0.0f), Vec2(-70.0f, -180.0f)),
+            body, 40.0f, kSubtle, engine::TextAnchor::UpperCenter, false);
+  }
+  return card;
+}
+
+/// An on/off switch: a track with an "on" look and an "off" look.
+DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,
+                                                    const std::string& label, float y) {
+  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y), Vec2(420.0f, 100.0f)),
+          label, 48.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  engine::RectTransform* track = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), Vec2(190.0f, 100.0f));
+  engine::Image* hit = AddImage(track, art::Pill(), kTrack, true);
+  DiamondSettingsPanel::SettingsButton sw;
+  sw.button = track->gameObject().AddComponent<engine::Button>();
+  sw.button->targetGraphic = hit;
+  engine::RectTransform* on = Box("On", &track->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(on, art::Pill(), kSwitchOn);
+  AddImage(Placed("Knob", &on->transform(), Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-10.0f, 0.0f), Vec2(80.0f)),
+           art::Disc(), Color::White());
+  engine::RectTransform* off = Box("Off", &track->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(Placed("Knob", &off->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(10.0f, 0.0f), Vec2(80.0f)),
+           art::Disc(), Color::White());
+  sw.image_Active = &on->gameObject();
+  sw.image_Inactive = &off->gameObject();
+  return sw;
+}
+
+engine::Template LevelButtonTemplate() {
+  return engine::Template("LevelButton", [](engine::GameObject& root) {
+    auto* rect = root.AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(Vec2(kCellSize));
+    engine::Image* card = AddImage(rect, art::RoundedCard(), Color::White(), true);
+    auto* button = root.AddComponent<engine::Button>();
+    button->targetGraphic = card;
+    auto* level = root.AddComponent<DiamondLevelSelectButton>();
+    level->button_Level = button;
+
+    engine::RectTransform* highlight = Box("Highlight", &root.transform(), Vec2(0.0f), Vec2(1.0f), Vec2(-16.0f), Vec2(16.0f));
+    level->image_Highlight = AddImage(highlight, art::RoundedRing(), kAccent);
+    engine::Tweens()
+        .Scale(&highlight->transform(), kHighlightPulseScale, kHighlightPulseSeconds)
+        .SetEase(engine::EaseType::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+
+    engine::RectTransform* thumb = Box("Thumbnail", &root.transform(), Vec2(0.0f), Vec2(1.0f), Vec2(kThumbInset), Vec2(-kThumbInset));
+    level->image_Texture = AddImage(Box("Colour", &thumb->transform(), Vec2(0.0f), Vec2(1.0f)), engine::Sprite{}, Color::White());
+    level->image_GreyscaleMask = AddImage(Box("Mask", &thumb->transform(), Vec2(0.0f), Vec2(1.0f)), engine::Sprite{}, kClear);
+    engine::Image* grey = AddImage(Box("Grey", &thumb->transform(), Vec2(0.0f), Vec2(1.0f)), engine::Sprite{}, Color::White());
+    grey->material = engine::Material::Create(engine::ShaderKind::PictureGreyscale, "thumbnail_greyscale");
+    level->image_GreyscaleTexture = grey;
+
+    level->image_Completed = AddImage(
+        Placed("Completed", &root.transform(), Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(6.0f, -6.0f), Vec2(84.0f)),
+        art::CompletedBadge(), Color::White());
+    level->image_LockIcon = AddImage(
+        Placed("Video", &root.transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(10.0f, 10.0f), Vec2(96.0f)),
+        art::VideoBadge(), Color::White());
+    level->image_GroupLock = AddImage(
+        Placed("GroupLock", &root.transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(120.0f)), art::LockBadge(),
+        Color::White());
+  });
+}
+
+engine::Template SectionTemplate() {
+  return engine::Template("GallerySection", [](engine::GameObject& root) {
+    auto* rect = root.AddComponent<engine::RectTransform>();
+    AddImage(rect, art::RoundedCard(), kSectionCard);
+    auto* column = root.AddComponent<engine::VerticalLayoutGroup>();
+    column->padding = {24, 24, 20, 36};
+    column->spacing = 12;
+    column->childControlWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandHeight = false;
+    auto* section = root.AddComponent<DiamondGallerySection>();
+
+    engine::RectTransform* titleBlock = Box("Title", &root.transform(), Vec2(0.0f), Vec2(1.0f));
+    titleBlock->gameObject().AddComponent<engine::LayoutElement>()->preferredHeight = kTitleHeight;
+
+    // Title of an open group.
+    engine::RectTransform* open = Box("OpenTitle", &titleBlock->transform(), Vec2(0.0f), Vec2(1.0f));
+    AddText(Box("Name", &open->transform(), Vec2(0.0f), Vec2(0.7f, 1.0f), Vec2(16.0f, 0.0f)), "", 58.0f, kInk,
+            engine::TextAnchor::MiddleLeft, true);
+    section->levelCompleted = open->gameObject().AddComponent<DiamondGroupTitle>();
+
+    // Title of a locked group: lock mark, name, the previous group's progress towards opening it.
+    engine::RectTransform* lockedTitle = Box("LockedTitle", &titleBlock->transform(), Vec2(0.0f), Vec2(1.0f));
+    auto* title = lockedTitle->gameObject().AddComponent<DiamondGroupTitle>();
+    engine::RectTransform* lock = Placed("Lock", &lockedTitle->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f),
+                                         Vec2(4.0f, 0.0f), Vec2(96.0f));
+    AddImage(lock, art::LockIcon(), kSubtle);
+    title->object_Locked = &lock->gameObject();
+    AddText(Box("Name", &lockedTitle->transform(), Vec2(0.0f, 0.46f), Vec2(0.62f, 1.0f), Vec2(110.0f, 0.0f)), "", 52.0f,
+            kSubtle, engine::TextAnchor::MiddleLeft, true);
+    engine::RectTransform* track = Box("Track", &lockedTitle->transform(), Vec2(0.0f, 0.14f), Vec2(0.46f, 0.38f),
+                                       Vec2(110.0f, 0.0f));
+    AddImage(track, art::Pill(), kTrack);
+    engine::Image* fill = AddImage(Box("Fill", &track->transform(), Vec2(0.0f), Vec2(1.0f)), art::Pill(), kAccent);
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    fill->SetFillAmount(0.0f);
+    title->image_Progress = fill;
+    title->text_Progress = AddText(Box("Progress", &lockedTitle->transform(), Vec2(0.47f, 0.04f), Vec2(0.62f, 0.48f)),
+                                   "0/4", 36.0f, kSubtle, engine::TextAnchor::MiddleLeft, true);
+    section->levelDivider = title;
+
+    // The video unlock control.
+    engine::RectTransform* dividerRect = Box("Unlock", &titleBlock->transform(), Vec2(0.63f, 0.12f), Vec2(1.0f, 0.88f));
+    auto* divider = dividerRect->gameObject().AddComponent<DiamondGroupDivider>();
+    const engine::Sprite play = art::PlayIcon();
+    engine::Button* unlock = PillButton("UnlockButton", &dividerRect->transform(), Vec2(0.5f), Vec2(0.0f),
+                                        Vec2(330.0f, 100.0f), kVideo, "Unlock", &play);
+    divider->button_Unlock = unlock;
+    divider->object_Locked = &lock->gameObject();
+    auto* indicator = unlock->gameObject().AddComponent<DiamondRVIndicator>();
+    engine::Image* icon = unlock->transform().Find("Icon")->gameObject().GetComponent<engine::Image>();
+    indicator->images_Available.emplace_back(icon);
+    indicator->images_AnimateAvailable.emplace_back(icon);
+    engine::Image* veil = AddImage(Box("Unavailable", &unlock->transform(), Vec2(0.0f), Vec2(1.0f)), art::Pill(),
+                                   Color(1.0f, 1.0f, 1.0f, 0.45f));
+    indicator->images_Unavailable.emplace_back(veil);
+    section->levelRV = divider;
+
+    engine::RectTransform* buttons = Box("Buttons", &root.transform(), Vec2(0.0f), Vec2(1.0f));
+    auto* grid = buttons->gameObject().AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = Vec2(kCellSize);
+    grid->spacing = Vec2(kCellSpacing);
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->childAlignment = engine::TextAnchor::UpperCenter;
+    grid->padding = {0, 0, 12, 12};
+    section->buttonHost = &buttons->transform();
+  });
+}
+
+}  // namespace
+
+void BuildGalleryScene(engine::Scene&) {
+  engine::GameObject* effectsObject = engine::GameObject::Create("Effects");
+  effectsObject->AddComponent<engine::AudioSource>()->volume = 0.8f;
+  effectsObject->AddComponent<DiamondEffectManager>()->effectMappings = EffectMappings();
+
+  engine::CanvasOptions options;
+  options.safeArea = true;
+  engine::Canvas* canvas = engine::CreateCanvas("GalleryCanvas", options);
+  engine::Transform* screenRoot = &canvas->transform();
+  AddImage(Box("Background", screenRoot, Vec2(0.0f), Vec2(1.0f)), art::BackgroundGradient(), Color::White());
+  // Keep the background first in drawing order, under the safe area's content.
+  screenRoot->Find("Background")->SetSiblingIndex(0);
+  engine::Transform* safe = screenRoot->Find("SafeArea");
+  if (!safe) safe = screenRoot;
+
+  // Header: gem, title, tagline and the settings button.
+  engine::RectTransform* header = Box("Header", safe, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.0f, -kHeaderHeight));
+  AddImage(Placed("Gem", &header->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(44.0f, 0.0f), Vec2(140.0f)),
+           art::GemIcon(), Color::White());
+  AddText(Box("Title", &header->transform(), Vec2(0.0f, 0.42f), Vec2(0.8f, 0.9f), Vec2(200.0f, 0.0f)), "Gallery", 88.0f,
+          kInk, engine::TextAnchor::LowerLeft, true);
+  AddText(Box("Tagline", &header->transform(), Vec2(0.0f, 0.1f), Vec2(0.8f, 0.42f), Vec2(204.0f, 0.0f)),
+          "Pick a picture to paint", 40.0f, kSubtle, engine::TextAnchor::UpperLeft, false);
+  engine::RectTransform* settingsRect = Placed("SettingsButton", &header->transform(), Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f),
+                                               Vec2(-44.0f, 0.0f), Vec2(136.0f));
+  engine::Image* settingsDisc = AddImage(settingsRect, art::Disc(), Color::White(), true);
+  auto* settingsButton = settingsRect->gameObject().AddComponent<engine::Button>();
+  settingsButton->targetGraphic = settingsDisc;
+  AddImage(Placed("Gear", &settingsRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(96.0f)), art::GearIcon(), kAccent);
+
+  // The scrolling list of groups.
+  engine::RectTransform* scrollView = Box("ScrollView", safe, Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(0.0f, -kHeaderHeight));
+  AddImage(scrollView, engine::Sprite{}, kClear, true);
+  scrollView->gameObject().AddComponent<engine::RectMask2D>();
+  auto* scroll = scrollView->gameObject().AddComponent<engine::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->vertical = true;
+  scroll->movementType = engine::ScrollRect::MovementType::Elastic;
+  scroll->scrollSensitivity = 90.0f;
+  engine::RectTransform* host = Box("GalleryHost", &scrollView->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f));
+  host->SetPivot(Vec2(0.5f, 1.0f));
+  auto* list = host->gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  list->padding = {kListPadding, kListPadding, 12.0f, 80.0f};
+  list->spacing = kSectionSpacing;
+  list->childControlWidth = true;
+  list->childControlHeight = true;
+  list->childForceExpandHeight = false;
+  host->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit =
+      engine::ContentSizeFitter::FitMode::PreferredSize;
+  scroll->content = host;
+
+  // Settings panel (closed at start).
+  engine::RectTransform* settingsCard = Popup("SettingsPanel", safe, Vec2(880.0f, 1080.0f), "Settings", "");
+  engine::GameObject& settingsRoot = settingsCard->transform().parent()->gameObject();
+  settingsRoot.SetActive(false);
+  auto* panel = settingsRoot.AddComponent<DiamondSettingsPanel>();
+  panel->btn_Audio = SettingsSwitch(&settingsCard->transform(), "Sound", "Sound", -270.0f);
+  panel->btn_Haptics = SettingsSwitch(&settingsCard->transform(), "Vibration", "Vibration", -410.0f);
+  engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", &settingsCard->transform(), Vec2(0.0f), Vec2(1.0f));
+  panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),
+                                             Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy settings");
+  panel->panel_PrivacySettings = &privacySettings->gameObject();
+  engine::RectTransform* privacyPolicy = Box("PrivacyPolicyGroup", &settingsCard->transform(), Vec2(0.0f), Vec2(1.0f));
+  panel->button_PrivacyPolicy = PillButton("PrivacyPolicy", &privacyPolicy->transform(), Vec2(0.5f, 0.0f),
+                                           Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy policy");
+  panel->panel_PrivacyPolicy = &privacyPolicy->gameObject();
+  panel->button_TermsOfUse = PillButton("TermsOfUse", &settingsCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
+                                        Vec2(600.0f, 110.0f), kSubtle, "Terms of use");
+  engine::RectTransform* closeRect = Placed("Close", &settingsCard->transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f),
+                                            Vec2(-30.0f, -30.0f), Vec2(100.0f));
+  engine::Image* closeDisc = AddImage(closeRect, art::Disc(), kTrack, true);
+  auto* closeButton = closeRect->gameObject().AddComponent<engine::Button>();
+  closeButton->targetGraphic = closeDisc;
+  AddImage(Placed("X", &closeRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(70.0f)), art::CloseIcon(), kInk);
+  engine::Ref<engine::GameObject> settingsRef(&settingsRoot);
+  closeButton->onClick.AddListener([settingsRef] {
+    if (engine::GameObject* o = settingsRef.Get()) o->SetActive(false);
+  });
+  settingsButton->onClick.AddListener([settingsRef] {
+    if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
+    if (engine::GameObject* o = settingsRef.Get()) o->SetActive(true);
+  });
+
+  // "No video" pop-up.
+  engine::RectTransform* noVideoCard =
+      Popup("NoVideoPanel", safe, Vec2(860.0f, 640.0f), "No video right now",
+            "There is no video to watch at the moment. Please try again in a little while.");
+  engine::Button* okButton = PillButton("Ok", &noVideoCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 110.0f),
+                                        Vec2(420.0f, 110.0f), kAccent, "OK");
+
+  // Group unlock pop-up.
+  engine::RectTransform* unlockCard =
+      Popup("LevelUnlockPanel", safe, Vec2(860.0f, 780.0f), "Unlock these levels?",
+            "Watch a short video to open this group now, or finish 4 levels of the group before it.");
+  const engine::Sprite play = art::PlayIcon();
+  engine::Button* confirm = PillButton("WatchVideo", &unlockCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
+                                       Vec2(560.0f, 120.0f), kVideo, "Watch video", &play);
+  engine::Button* notNow = PillButton("NotNow", &unlockCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
+                                      Vec2(420.0f, 100.0f), kSubtle, "Not now");
+  auto* confirmIndicator = confirm->gameObject().AddComponent<DiamondRVIndicator>();
+  engine::Image* confirmIcon = confirm->transform().Find("Icon")->gameObject().GetComponent<engine::Image>();
+  confirmIndicator->images_Available.emplace_back(confirmIcon);
+  confirmIndicator->images_AnimateAvailable.emplace_back(confirmIcon);
+  engine::GameObject& unlockRoot = unlockCard->transform().parent()->gameObject();
+
+  // Blocker with a spinning gem while a video is requested or shown.
+  engine::RectTransform* blocker = Box("Blocker", safe, Vec2(0.0f), Vec2(1.0f));
+  blocker->gameObject().SetActive(false);
+  AddImage(blocker, engine::Sprite{}, Color(0.12f, 0.08f, 0.16f, 0.35f), true);
+  engine::RectTransform* spinner = Placed("Spinner", &blocker->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(200.0f));
+  AddImage(spinner, art::GemIcon(), Color::White());
+  blocker->gameObject().AddComponent<DiamondLoadingIcon>()->rect_Target = spinner;
+
+  // Fade over everything, the safe area's margins included.
+  engine::RectTransform* fade = Box("Fade", screenRoot, Vec2(0.0f), Vec2(1.0f));
+  AddImage(fade, engine::Sprite{}, kFade, true);
+
+  auto* screen = canvas->gameObject().AddComponent<DiamondLevelSelectUI>();
+  screen->prefab_LevelButton = LevelButtonTemplate();
+  screen->prefab_GallerySection = SectionTemplate();
+  screen->transform_GalleryHost = &host->transform();
+  screen->scrollRect = scroll;
+  screen->settings = panel;
+  screen->panel_Fade = &fade->gameObject();
+  screen->panel_NoVideo = &noVideoCard->transform().parent()->gameObject();
+  screen->panel_LevelUnlock = &unlockRoot;
+  screen->button_UnlockGroup = confirm;
+  screen->panel_Blocker = &blocker->gameObject();
+  unlockRoot.SetActive(false);
+
+  engine::Ref<DiamondLevelSelectUI> screenRef(screen);
+  okButton->onClick.AddListener([screenRef] {
+    if (DiamondLevelSelectUI* s = screenRef.Get()) s->HideNoVideoPanel();
+  });
+  engine::Ref<engine::GameObject> unlockRef(&unlockRoot);
+  notNow->onClick.AddListener([unlockRef] {
+    if (engine::GameObject* o = unlockRef.Get()) o->SetActive(false);
+  });
+
+  auto* banner = canvas->gameObject().AddComponent<DiamondBannerManager>();
+  banner->canvas_Panels.emplace_back(scrollView);
+
+  if (CurrentLaunchOptions().autoplay) engine::GameObject::Create("GalleryAutoplay")->AddComponent<GalleryAutoplay>();
+}
+
+}  // namespace facet

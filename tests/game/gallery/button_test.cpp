@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/material.h"
+#include "game/gallery/gallery_autoplay.h"
+#include "tests/game/gallery/gallery_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+TEST_F(GalleryTest, ThumbnailsShowProgressThroughTheMask) {
+  DiamondSaveData save;
+  DiamondLevelState partial = LaidOut("lvl1");
+  partial.AddPixelToOrder({0, 5});
+  partial.AddPixelToOrder({11});
+  save.AddLevelState(partial);
+  DiamondLevelState finished = LaidOut("lvl2");
+  finished.SetCompleted(true);
+  save.AddLevelState(finished);
+  DiamondLevelState replayed = LaidOut("lvl3");
+  replayed.previouslyCompleted = true;
+  save.AddLevelState(replayed);
+  Open(Catalogue(6), &save);
+  StepSeconds(0.1f);
+  const auto buttons = Buttons();
+
+  // Never opened: all grey, the picture is its own mask, nothing allocated.
+  DiamondLevelSelectButton* fresh = buttons[0];
+  ASSERT_TRUE(fresh->thumbnailReady());
+  EXPECT_EQ(fresh->cleanupTexture(), nullptr);
+  EXPECT_EQ(fresh->image_GreyscaleMask->sprite().picture, fresh->levelDefinition().texture);
+  EXPECT_TRUE(Shown(fresh->image_GreyscaleTexture.Get()));
+  EXPECT_EQ(fresh->image_GreyscaleTexture->material->maskTexture(), fresh->levelDefinition().texture);
+
+  // In progress: exactly the placed pixels are transparent in the mask; pixel 0 is the top-left.
+  DiamondLevelSelectButton* progress = buttons[1];
+  const engine::PicturePtr& mask = progress->cleanupTexture();
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->filterMode, engine::FilterMode::Point);
+  EXPECT_EQ(progress->image_GreyscaleMask->sprite().picture, mask);
+  EXPECT_EQ(progress->image_GreyscaleTexture->material->maskTexture(), mask);
+  EXPECT_EQ(progress->image_Texture->sprite().picture, progress->levelDefinition().texture) << "no pixels copied";
+  for (int p = 0; p < kPicW * kPicH; ++p) {
+    const bool placed = p == 0 || p == 5 || p == 11;
+    EXPECT_EQ(mask->GetPixel(p % kPicW, kPicH - 1 - p / kPicW).a, placed ? 0.0f : 1.0f) << p;
+  }
+  EXPECT_EQ(mask->GetPixel(0, kPicH - 1).a, 0.0f) << "top-left";
+  // What the renderer shows: colour where placed, grey elsewhere.
+  const engine::Color texel = progress->levelDefinition().texture->GetPixel(1, 1);
+  const engine::Color atPlaced = mask->GetPixel(1, 1);  // pixel 5: column 1, row 1 from the top = row 1 from the bottom
+  EXPECT_EQ(engine::ShadePicture(engine::ShaderKind::PictureGreyscale, texel, &atPlaced, engine::Color::White()), texel);
+
+  // Finished (now or before): full colour whatever the mask.
+  EXPECT_FALSE(Shown(buttons[2]->image_GreyscaleTexture.Get()));
+  EXPECT_FALSE(Shown(buttons[3]->image_GreyscaleTexture.Get()));
+  EXPECT_TRUE(Shown(buttons[2]->image_Texture.Get()));
+  EXPECT_TRUE(Shown(buttons[2]->image_Completed.Get()));
+  EXPECT_FALSE(Shown(buttons[1]->image_Completed.Get()));
+
+  progress->Cleanup();
+  EXPECT_EQ(progress->cleanupTexture(), nullptr);
+  EXPECT_FALSE(progress->image_Texture->hasSprite());
+  EXPECT_FALSE(progress->image_GreyscaleTexture->hasSprite());
+  EXPECT_EQ(progress->image_GreyscaleTexture->material->maskTexture(), nullptr);
+  EXPECT_TRUE(progress->levelDefinition().texture) << "the catalogue's picture stays";
+}
+
+TEST_F(GalleryTest, ThumbnailsWaitTheirLevelsDelay) {
+  Open(Catalogue(60));
+  const auto buttons = Buttons();
+  EXPECT_TRUE(buttons[0]->thumbnailReady()) << "level 0 at once";
+  EXPECT_FALSE(buttons[59]->thumbnailReady());
+  StepSeconds(0.3f);
+  EXPECT_TRUE(buttons[20]->thumbnailReady());
+  EXPECT_FALSE(buttons[59]->thumbnailReady());
+  StepSeconds(0.35f);
+  for (DiamondLevelSelectButton* b : buttons) EXPECT_TRUE(b->thumbnailReady()) << b->levelIndex();
+}
+
+TEST_F(GalleryTest, VideoBadgeFollowsTheGateAndThePlayersProgress) {
+  DiamondSaveData save;
+  DiamondLevelState started("lvl2");
+  started.AddPixelToOrder({4});
+  save.AddLevelState(started);
+  DiamondLevelState unlocked("lvl3");
+  unlocked.unlocked = true;
+  save.AddLevelState(unlocked);
+  Open(Catalogue(6, {1, 2, 3}), &save);
+  const auto buttons = Buttons();
+  EXPECT_FALSE(Shown(buttons[0]->image_LockIcon.Get()));
+  EXPECT_TRUE(Shown(buttons[1]->image_LockIcon.Get()));
+  EXPECT_FALSE(Shown(buttons[2]->image_LockIcon.Get())) << "a started gated level is never gated again";
+  EXPECT_FALSE(Shown(buttons[3]->image_LockIcon.Get()));
+
+  buttons[2]->button_Level->Press();
+  EXPECT_TRUE(Layer().Overlays().empty()) << "no video";
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 2);
+  EXPECT_TRUE(IsOpen(ui_->panel_Fade));
+}
+
+TEST_F(GalleryTest, SuccessfulLevelVideoUnlocksWithoutStarting) {
+  Open(Catalogue(6, {1}));
+  StepSeconds(0.2f);
+  DiamondLevelSelectButton* gated = Buttons()[1];
+  gated->button_Level->Press();
+  EXPECT_TRUE(IsOpen(ui_->panel_Blocker));
+  ASSERT_EQ(Layer().Overlays().size(), 1u);
+  EXPECT_EQ(Layer().Overlays()[0].location, "LevelUnlock");
+  StepSeconds(1.2f);
+  ASSERT_TRUE(Layer().PressClose());
+  StepSeconds(0.1f);
+  EXPECT_FALSE(IsOpen(ui_->panel_Blocker));
+  EXPECT_FALSE(Shown(gated->image_LockIcon.Get()));
+  EXPECT_TRUE(gated->levelState().unlocked);
+  EXPECT_TRUE(DiamondData::LoadLevelData().GetStateFor("lvl1").unlocked);
+  EXPECT_TRUE(log_.Contains("Unlocking: Level_1_lvl1 lvl1"));
+  EXPECT_FALSE(IsOpen(ui_->panel_Fade)) << "the level does not start";
+  EXPECT_EQ(ActiveScene(), 1);
+
+  gated->button_Level->Press();  // the next tap starts it
+  EXPECT_TRUE(IsOpen(ui_->panel_Fade));
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
+}
+
+TEST_F(GalleryTest, LevelVideoClosedEarlyOrMissingKeepsTheGate) {
+  VexaConfig never = QuickConfig();
+  never.ads = VexaAdAvailability::Never;
+  Open(Catalogue(6, {1}), nullptr, never);
+  DiamondLevelSelectButton* gated = Buttons()[1];
+  gated->button_Level->Press();
+  EXPECT_TRUE(IsOpen(ui_->panel_NoVideo));
+  EXPECT_FALSE(IsOpen(ui_->panel_Blocker));
+  EXPECT_TRUE(Shown(gated->image_LockIcon.Get()));
+
+  ui_->HideNoVideoPanel();
+  Layer().SetRewardedReady(true);
+  gated->button_Level->Press();
+  ASSERT_TRUE(Layer().PressClose());  // at once: no reward
+  StepSeconds(0.1f);
+  EXPECT_FALSE(IsOpen(ui_->panel_Blocker));
+  EXPECT_TRUE(Shown(gated->image_LockIcon.Get()));
+  EXPECT_FALSE(DiamondData::LoadLevelData().GetStateFor("lvl1").unlocked);
+}
+
+TEST_F(GalleryTest, TapInALockedGroupOffersTheGroupFirst) {
+  Open(Catalogue(12, {7}));
+  StepSeconds(0.2f);
+  Buttons()[7]->button_Level->Press();
+  EXPECT_TRUE(IsOpen(ui_->panel_LevelUnlock));
+  EXPECT_EQ(ui_->currentGroupSelection, 1);
+  EXPECT_TRUE(Layer().Overlays().empty()) << "not the level's video";
+
+  ui_->button_UnlockGroup->Press();
+  EXPECT_FALSE(IsOpen(ui_->panel_LevelUnlock));
+  ASSERT_EQ(Layer().Overlays().size(), 1u);
+  EXPECT_EQ(Layer().Overlays()[0].location, "GroupUnlock");
+}
+
+TEST_F(GalleryTest, AutoplayTapsTheHighlightedLevelWithPointerInput) {
+  Open(Catalogue(30));
+  ASSERT_EQ(ui_->highlightedLevel(), 0);
+  engine::GameObject::Create("Autoplay")->AddComponent<GalleryAutoplay>()->settleSeconds = 0.2f;
+  StepSeconds(0.4f);
+  EXPECT_TRUE(log_.ContainsFragment("Autoplay: tapping level 0 lvl0"));
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 0);
+  StepSeconds(0.5f);
+  EXPECT_EQ(ActiveScene(), 2);
+}
+
+TEST_F(GalleryTest, AutoplayReachesALevelFarDownTheList) {
+  DiamondSaveData save;
+  for (int i = 0; i < 22; ++i) save.GetStateFor("lvl" + std::to_string(i)).SetCompleted(true);
+  DiamondData::SetLastPlayed(21);
+  Open(Catalogue(30), &save);
+  ASSERT_EQ(ui_->highlightedLevel(), 22);
+  engine::GameObject::Create("Autoplay")->AddComponent<GalleryAutoplay>()->settleSeconds = 0.2f;
+  StepSeconds(0.4f);
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 22);
+  StepSeconds(0.5f);
+  EXPECT_EQ(ActiveScene(), 2);
+}
+
+}  // namespace
+}  // namespace facet::testing

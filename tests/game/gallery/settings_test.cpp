@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "game/gallery/diamond_gallery_section.h"
+#include "tests/game/gallery/gallery_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+
+TEST_F(GalleryTest, SwitchesShowTheStoredPreferencesAndToggleThem) {
+  Open(Catalogue(6));
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(Active(panel->btn_Audio.image_Active)) << "on by default";
+  EXPECT_FALSE(Active(panel->btn_Audio.image_Inactive));
+  EXPECT_TRUE(Active(panel->btn_Haptics.image_Active));
+
+  panel->btn_Audio.button->Press();
+  EXPECT_FALSE(DiamondData::UseAudio());
+  EXPECT_EQ(engine::Prefs().GetInt(DiamondData::kAudioKey, -1), 0);
+  EXPECT_FALSE(Active(panel->btn_Audio.image_Active));
+  EXPECT_TRUE(Active(panel->btn_Audio.image_Inactive));
+  EXPECT_TRUE(DiamondData::UseHaptics()) << "the other switch is untouched";
+  panel->btn_Audio.button->Press();
+  EXPECT_TRUE(DiamondData::UseAudio());
+  EXPECT_TRUE(Active(panel->btn_Audio.image_Active));
+
+  panel->btn_Haptics.button->Press();
+  EXPECT_FALSE(DiamondData::UseHaptics());
+  EXPECT_TRUE(Active(panel->btn_Haptics.image_Inactive));
+
+  // Stored off from outside: the panel shows it when it opens again.
+  DiamondData::SetUseAudio(false);
+  panel->gameObject().SetActive(false);
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(Active(panel->btn_Audio.image_Inactive));
+}
+
+TEST_F(GalleryTest, PrivacySettingsGroupWhereThePublisherAsksForIt) {
+  Open(Catalogue(6));  // the quick configuration asks for privacy settings
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(Active(panel->panel_PrivacySettings));
+  EXPECT_FALSE(Active(panel->panel_PrivacyPolicy));
+  panel->button_PrivacySettings->Press();
+  ASSERT_EQ(Layer().Overlays().size(), 1u);
+  EXPECT_EQ(Layer().Overlays()[0].kind, VexaManager::OverlayKind::PrivacySettings);
+
+  // The choice is made again on every opening.
+  panel->gameObject().SetActive(false);
+  panel->panel_PrivacySettings->SetActive(false);
+  panel->panel_PrivacyPolicy->SetActive(true);
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(Active(panel->panel_PrivacySettings));
+  EXPECT_FALSE(Active(panel->panel_PrivacyPolicy));
+}
+
+TEST_F(GalleryTest, PrivacyPolicyGroupElsewhere) {
+  VexaConfig config = QuickConfig();
+  config.showPrivacySettings = false;
+  Open(Catalogue(6), nullptr, config);
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  panel->gameObject().SetActive(true);
+  EXPECT_FALSE(Active(panel->panel_PrivacySettings));
+  EXPECT_TRUE(Active(panel->panel_PrivacyPolicy));
+  panel->button_PrivacyPolicy->Press();
+  panel->button_TermsOfUse->Press();
+  ASSERT_EQ(Layer().Overlays().size(), 2u);
+  EXPECT_EQ(Layer().Overlays()[0].kind, VexaManager::OverlayKind::PrivacyPolicy);
+  EXPECT_EQ(Layer().Overlays()[1].kind, VexaManager::OverlayKind::TermsOfUse);
+}
+
+TEST_F(GalleryTest, SettingsButtonOpensThePanelAndTheCloseButtonShutsIt) {
+  Open(Catalogue(6));
+  auto* open = ui_->gameObject().transform().Find("SafeArea/Header/SettingsButton");
+  ASSERT_NE(open, nullptr);
+  open->gameObject().GetComponent<engine::Button>()->Press();
+  EXPECT_TRUE(ui_->settings->gameObject().activeSelf());
+  auto* close = ui_->settings->transform().Find("Card/Close");
+  ASSERT_NE(close, nullptr);
+  close->gameObject().GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(ui_->settings->gameObject().activeSelf());
+}
+
+class LoadingIconTest : public ::testing::Test {
+ protected:
+  engine::Runtime rt_;
+};
+
+TEST_F(LoadingIconTest, SpinsHalfATurnEveryTwoSecondsAndStaysStillOnceDisabled) {
+  engine::CreateCanvas("Canvas");
+  engine::GameObject* holder = engine::GameObject::Create("Icon");
+  holder->SetActive(false);
+  engine::GameObject* target = engine::CreateUiObject("Target", &holder->transform());
+  auto* icon = holder->AddComponent<DiamondLoadingIcon>();
+  icon->rect_Target = target->GetComponent<engine::RectTransform>();
+  holder->SetActive(true);
+  ASSERT_TRUE(icon->spin().IsActive());
+  for (int i = 0; i < 30; ++i) rt_.Step();  // 1 s: a quarter turn
+  const engine::Vec3 forward = target->transform().forward();
+  EXPECT_NEAR(forward.x, 1.0f, 0.05f);
+  for (int i = 0; i < 60; ++i) rt_.Step();  // 3 s: the loop carried on past half a turn
+  EXPECT_NEAR(target->transform().forward().x, -1.0f, 0.05f);
+
+  holder->SetActive(false);
+  EXPECT_FALSE(icon->spin().IsActive());
+  EXPECT_FALSE(icon->spin().IsComplete()) << "stopped where it stands";
+  const engine::Quat still = target->transform().rotation();
+  holder->SetActive(true);
+  for (int i = 0; i < 30; ++i) rt_.Step();
+  EXPECT_EQ(target->transform().rotation(), still);
+}
+
+TEST_F(LoadingIconTest, TabButtonSwapsItsPictureAndIcons) {
+  engine::CreateCanvas("Canvas");
+  engine::GameObject* holder = engine::GameObject::Create("Tab");
+  auto* tab = holder->AddComponent<DiamondTabButton>();
+  engine::GameObject* buttonObject = engine::CreateUiObject("Button", &holder->transform());
+  auto* image = buttonObject->AddComponent<engine::Image>();
+  tab->button_Tab = buttonObject->AddComponent<engine::Button>();
+  auto on = std::make_shared<engine::Picture>(2, 2);
+  auto off = std::make_shared<engine::Picture>(2, 2);
+  tab->enabledTabImage = engine::Sprite::FromPicture(on);
+  tab->disabledTabImage = engine::Sprite::FromPicture(off);
+  tab->enabledIcon = engine::CreateUiObject("On", &holder->transform())->AddComponent<engine::Image>();
+  tab->disabledIcon = engine::CreateUiObject("Off", &holder->transform())->AddComponent<engine::Image>();
+  tab->SetDisabled();
+  EXPECT_EQ(image->sprite().picture, off);
+  EXPECT_FALSE(tab->enabledIcon->enabled());
+  EXPECT_TRUE(tab->disabledIcon->enabled());
+  tab->SetEnabled();
+  EXPECT_EQ(image->sprite().picture, on);
+  EXPECT_TRUE(tab->enabledIcon->enabled());
+  EXPECT_FALSE(tab->disabledIcon->enabled());
+}
+
+}  // namespace
+}  // namespace facet::testing
