@@ -2,13 +2,22 @@
 
 #include "engine/core/log.h"
 #include "engine/core/template.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
+#include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
+#include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
+#include "game/services/diamond_ad_manager.h"
+#include "game/services/diamond_analytics.h"
+#include "game/services/quillo_manager.h"
+#include "game/services/quillo_remote_config.h"
+#include "game/services/vexa.h"
 
 namespace facet {
 
@@ -44,11 +53,208 @@ DiamondGameState DiamondGameManager::GetGameState() const { return gameState_->G
 
 void DiamondGameManager::SetState(DiamondGameState state) { gameState_->SetState(state); }
 
+const DiamondLevelDefinitions& DiamondGameManager::levelManager() const {
+  if (QuilloManager* services = QuilloManager::Instance()) return services->GetLevelDefinitions();
+  if (levelDefinitions) return *levelDefinitions;
+  static const DiamondLevelDefinitions kNone;
+  return kNone;
+}
+
+int DiamondGameManager::GetPaintingIndexFor(std::string_view missionID) const {
+  return levelManager().GetIndexForLevel(missionID);
+}
+
+int DiamondGameManager::GetNextLevelIndex() {
+  return DiamondLevelManager::GetNextLevelIndex(DiamondData::NextLevelIndex(), saveData, levelManager());
+}
+
+bool DiamondGameManager::CanAutoplayCurrentLevel() {
+  return DiamondLevelManager::CanAutoplayLevel(DiamondData::NextLevelIndex(), saveData, levelManager());
+}
+
+bool DiamondGameManager::ShouldShowAd() const {
+  const DiamondTexture* canvas = texture_.Get();
+  return canvas && canvas->GetSectionCompletedCount() >= 1 && !canvas->IsCompleted();
+}
+
+bool DiamondGameManager::ShouldShowSegmentInterstitial() const {
+  const DiamondTexture* canvas = texture_.Get();
+  const int finished = canvas ? canvas->GetSectionCompletedCount() : 0;
+  return !(DiamondLevelManager::IsFirstPlay(saveData) && finished <= 1);
+}
+
 void DiamondGameManager::SetCurrentSection(DiamondSection* section) {
-  if (DiamondTexture* canvas = Texture()) canvas->SetCurrentSection(section);
+  DiamondTexture* canvas = Texture();
+  if (canvas) canvas->SetCurrentSection(section);
+  if (!section) return;
+  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->FocusOnSection(section, nullptr, false);
+  if (DiamondAnalytics* analytics = DiamondAnalytics::Instance())
+    analytics->HandleSectionStarted(canvas ? canvas->GetLevelID() : std::string(), section->sectionID);
+}
+
+void DiamondGameManager::AddPixelToOrder(DiamondSection*, const std::vector<DiamondTile*>& tile) {
+  DiamondTexture* canvas = Texture();
+  if (!canvas || tile.empty()) return;
+  const int W = canvas->GetWidth();
+  std::vector<int> pixels;
+  pixels.reserve(tile.size());
+  for (const DiamondTile* t : tile)
+    if (t) pixels.push_back(static_cast<int>(t->coordinate.x) + static_cast<int>(t->coordinate.y) * W);
+  saveData.GetStateFor(canvas->GetLevelID()).AddPixelToOrder(std::move(pixels));
+}
+
+void DiamondGameManager::HandleColorBegun(int, DiamondSection*) {}
+
+void DiamondGameManager::HandleColorCompleted(int, DiamondSection*) { SaveData(); }
+
+void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
+  DiamondTexture* canvas = Texture();
+  if (!canvas || !section) return;
+  const std::string levelID = canvas->GetLevelID();
+  DiamondLevelState& state = saveData.GetStateFor(levelID);
+  if (state.completed) return;
+  state.SetSectionCompleted(section->sectionID);
+  SaveData();
+  canvas->CompleteCurrentSection();
+  DiamondAnalytics* analytics = DiamondAnalytics::Instance();
+  if (analytics) analytics->HandleSectionCompleted(levelID, section->sectionID);
+  const bool done = canvas->IsCompleted();
+  engine::log::Info(std::string("Section completed. Texture? ") + (done ? "True" : "False"));
+  DiamondGameState next = DiamondGameState::Select_Section;
+  if (done) {
+    state.SetCompleted(true);
+    SaveData();
+    if (analytics) analytics->HandleLevelCompleted(levelID);
+    next = DiamondGameState::Celebration;
+  }
+  engine::Ref<DiamondGameManager> self(this);
+  CameraCallback arrived = [self, next] {
+    if (DiamondGameManager* game = self.Get()) game->SetState(next);
+  };
+  if (DiamondCamera* camera = DiamondCamera::Instance()) {
+    camera->FocusOnTexture(canvas, false, std::move(arrived), done);
+  } else {
+    arrived();
+  }
+}
+
+void DiamondGameManager::PlaySegmentAd() { StartRoutine(HandleSegmentAd()); }
+
+engine::Routine DiamondGameManager::HandleSectionAd() {
+  lockForAd_ = true;
+  if (DiamondTool* tool = Tool()) tool->HideTool(false);
+  co_await engine::WaitForSeconds(kAdDelay);
+  engine::Ref<DiamondGameManager> self(this);
+  DiamondAdManager::ShowSectionInterstitial([self] {
+    if (DiamondGameManager* game = self.Get()) game->OnSectionAdClosed();
+  });
+}
+
+void DiamondGameManager::OnSectionAdClosed() {
+  lockForAd_ = false;
+  if (DiamondTool* tool = Tool()) tool->ShowTool(false);
+  HandleSelectSectionEvent();
+}
+
+engine::Routine DiamondGameManager::HandleSegmentAd() {
+  lockForAd_ = true;
+  if (DiamondTool* tool = Tool()) tool->HideTool(false);
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->HideSelectionBar(false);
+  co_await engine::WaitForSeconds(kAdDelay);
+  engine::Ref<DiamondGameManager> self(this);
+  DiamondAdManager::ShowSegmentInterstitial([self] {
+    if (DiamondGameManager* game = self.Get()) game->OnSegmentAdClosed();
+  });
+}
+
+void DiamondGameManager::OnSegmentAdClosed() {
+  lockForAd_ = false;
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowSelectionBar(false);
+  if (DiamondTool* tool = Tool()) tool->ShowTool(false);
 }
 
 void DiamondGameManager::SaveData() { DiamondData::SaveLevelData(saveData); }
+
+// --- scene start -----------------------------------------------------------------------------------
+
+void DiamondGameManager::Start() {
+  engine::Runtime* rt = engine::Runtime::Current();
+  if (rt) rt->ReleaseUnusedAssets();
+  engine::Tweens().SetCapacity(kTweenCapacity, kSequenceCapacity);
+  if (DiamondAnalytics* analytics = DiamondAnalytics::Instance()) analytics->Initialize();
+  // The state machine was made with the controller and is still in None.
+
+  const DiamondLevelDefinitions& levels = levelManager();
+  if (levels.Count() == 0) {
+    engine::log::Error("No level catalogue: the game scene has nothing to play");
+    return;
+  }
+  saveData = DiamondData::LoadLevelData();
+
+  int index = DiamondData::NextLevelIndex();
+  if (index < 0 || index >= levels.Count()) {
+    // The catalogue plays its first level for such an index; the stored index follows, so that the
+    // next level and the autoplay rule are reckoned from the level actually played.
+    engine::log::Warning("Level index " + std::to_string(index) + " is outside the catalogue of " +
+                         std::to_string(levels.Count()) + " levels; playing level 0");
+    index = 0;
+    DiamondData::SetNextLevelIndex(index);
+  }
+  const DiamondLevel& level = levels.GetLevel(index);
+  DiamondData::SetLastPlayed(index);
+  DiamondTexture* canvas = Texture();
+  if (!level.texture || level.texture->Empty() || !canvas) {
+    engine::log::Error("No level picture or canvas for level " + std::to_string(index));
+    return;
+  }
+  canvas->Initialize(level.texture);
+  if (canvas->tiles.empty() || canvas->sections.empty()) {
+    engine::log::Error("The canvas of level " + std::to_string(index) + " could not be built");
+    return;
+  }
+
+  DiamondLevelState& state = saveData.GetStateFor(canvas->GetLevelID());
+  // Sections whose pixels are all placed but that were never recorded finished (a save lost
+  // between the last tile and the section's save) would resume with nothing left to paint.
+  if (!DiamondLevelManager::ValidateLevelState(state, level))
+    engine::log::Warning("Repaired the saved state of " + canvas->GetLevelID());
+  if (state.completed) {
+    state.ResetProgress();
+    SaveData();
+  }
+
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->Initialize();
+  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->Initialize();
+
+  engine::log::Info("Loading state for: " + canvas->GetLevelID());
+  engine::log::Info("Pixel count: " + std::to_string(state.pixelOrder.size()));
+  isNewGame_ = state.pixelOrder.empty();
+  if (DiamondAnalytics* analytics = DiamondAnalytics::Instance()) analytics->HandleLevelStarted(canvas->GetLevelID());
+
+  DiamondSection* section = canvas->LoadState(state);
+  if (canvas->GetMaxSections() == 1) section = canvas->GetFirstSection();
+  if (!section) {
+    SetState(DiamondGameState::Select_Section);
+  } else {
+    section->UncoverSection();
+    SetCurrentSection(section);
+    SetState(DiamondGameState::Peel_Section);
+    section->Activate(false, false);
+  }
+
+  if (!DiamondData::UseAlternateCamera())
+    if (DiamondTool* tool = Tool()) tool->HideTool(true);
+}
+
+void DiamondGameManager::Update() {
+  const engine::Input& input = engine::GetInput();
+  if (input.GetKeyDown(engine::Key::M)) {
+    DiamondData::SetNextLevelIndex(GetNextLevelIndex());
+    if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowNextLevelButton();
+  }
+  if (engine::GetTime().frameCount % kReclaimFrames == 0)
+    if (engine::Runtime* rt = engine::Runtime::Current()) rt->ReleaseUnusedAssets();
+}
 
 void DiamondGameManager::OnEnable() {
   saveData = DiamondSaveData();
@@ -70,30 +276,60 @@ void DiamondGameManager::OnApplicationQuit() { SaveData(); }
 void DiamondGameManager::HandleBeginState(DiamondGameState state) {
   engine::log::Info("Begin state: " + std::string(EnumName(state)));
   DiamondTexture* canvas = Texture();
+  DiamondUI* hud = DiamondUI::Instance();
+  DiamondTool* tool = Tool();
   switch (state) {
     case DiamondGameState::Select_Section:
-      HandleSelectSectionEvent();
+      if (canvas && canvas->GetMaxSections() > 1 && hud) hud->ShowTapTutorial();
+      if (ShouldShowAd() && VexaInterstitials::IsReady()) {
+        StartRoutine(HandleSectionAd());
+      } else {
+        HandleSelectSectionEvent();
+      }
       break;
     case DiamondGameState::Peel_Section:
       for (DiamondSection* s : engine::FindObjectsOfType<DiamondSection>()) s->StopHighlight();
+      if (hud) {
+        hud->BeginSection(canvas ? canvas->GetCurrentSection() : nullptr);
+        hud->ShowSelectionBar(false);
+      }
+      if (tool) tool->ShowTool(false);
       break;
     case DiamondGameState::Paint_Section:
-      if (GetGameState() == DiamondGameState::Paint_Section && canvas)
+      if (hud) hud->ShowSelectionBar(false);
+      if (tool) {
+        tool->ResetPosition();
+        tool->ShowTool(false);
+      }
+      if (!QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::WAIT_FOR_HIGHLIGHT, false) &&
+          GetGameState() == DiamondGameState::Paint_Section && canvas)
         if (DiamondSection* current = canvas->GetCurrentSection())
-          if (DiamondUI* hud = DiamondUI::Instance()) current->SetHighlight(hud->CurrentColor());
+          if (hud) current->SetHighlight(hud->CurrentColor());
       break;
     case DiamondGameState::Celebration:
+      if (hud) hud->HideSelectionBar(false);
+      if (tool) tool->HideTool(false);
+      DiamondData::SetNextLevelIndex(GetNextLevelIndex());
+      if (hud) {
+        hud->PlayFinalCelebration();
+        hud->ShowNextLevelButton();
+      }
+      break;
     case DiamondGameState::None:
       break;
   }
 }
 
-void DiamondGameManager::HandleEndState(DiamondGameState) {}
+void DiamondGameManager::HandleEndState(DiamondGameState state) {
+  if (state == DiamondGameState::Select_Section)
+    if (DiamondUI* hud = DiamondUI::Instance()) hud->HideTapTutorial();
+}
 
 void DiamondGameManager::HandleSelectSectionEvent() {
   DiamondTexture* canvas = Texture();
   if (canvas && !canvas->IsCompleted())
     if (DiamondSection* first = canvas->GetFirstSection()) first->StartHighlight();
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->HideSelectionBar(false);
 }
 
 }  // namespace facet

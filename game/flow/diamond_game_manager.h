@@ -1,18 +1,18 @@
 #pragma once
-// DiamondGameManager: the controller of the game scene. It owns the game state machine and the
-// saved progress record of the scene; sections, tiles and the canvas ask it for the state, the
-// advertisement lock and the record.
-//
-// This holds the members the canvas, its sections and tiles use today: the state machine with the
-// work of entering and leaving each state that concerns the canvas, the current section, the
-// record, the advertisement lock, symbol and material set-up on enable and disable. The scene
-// start and the HUD, tool, camera, advertisement and analytics hand-offs are added with the
-// controller's own work.
+// DiamondGameManager: the controller of the game scene. When the scene starts it loads the saved
+// progress, builds the canvas of level "NXL", restores its progress and enters the first state. It
+// owns the game state machine and does the work of entering each state (which interface and tool
+// show, which section pulses, whether an interstitial comes first), records every placement,
+// reacts to finished colours, sections and the level, and saves the record at those moments.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/instance.h"
+#include "engine/core/routine.h"
+#include "engine/render/material.h"
 #include "game/flow/state_machine.h"
+#include "game/level/diamond_level_definitions.h"
 #include "game/level/diamond_save_data.h"
 
 namespace facet {
@@ -20,6 +20,7 @@ namespace facet {
 class DiamondTexture;
 class DiamondTool;
 class DiamondSection;
+class DiamondTile;
 
 enum class DiamondGameState : int {
   None = 0,
@@ -35,8 +36,24 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   DiamondGameManager();
   ~DiamondGameManager() override;
 
+  /// Frames between two reclamations of unused memory.
+  static constexpr int kReclaimFrames = 30;
+  /// Seconds between the lock and an interstitial.
+  static constexpr float kAdDelay = 1.0f;
+  /// Tween capacity reserved at scene start.
+  static constexpr int kTweenCapacity = 1250;
+  static constexpr int kSequenceCapacity = 50;
+
   /// The saved progress record of this scene; the canvas reads and saves it too.
   DiamondSaveData saveData;
+  /// Not used by the controller (scene).
+  engine::MaterialPtr material_Highlight;
+  /// The catalogue to play when no QuilloManager runs (a game scene started on its own, tests);
+  /// QuilloManager's catalogue wins when there is one.
+  const DiamondLevelDefinitions* levelDefinitions = nullptr;
+
+  /// The level catalogue in use (empty when there is none).
+  const DiamondLevelDefinitions& levelManager() const;
 
   /// The scene's canvas, looked up on first use and kept.
   DiamondTexture* Texture();
@@ -52,12 +69,36 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
 
   DiamondGameState GetGameState() const;
   DiamondSaveData& GetSaveData() { return saveData; }
+  /// 1-based catalogue position of a level id (0 when unknown).
+  int GetPaintingIndexFor(std::string_view missionID) const;
+  /// The level to play after the one in "NXL".
+  int GetNextLevelIndex();
+  /// Whether the level in "NXL" may start without the gallery.
+  bool CanAutoplayCurrentLevel();
+  /// At least one section is finished and not all of them are.
+  bool ShouldShowAd() const;
+  /// False on the player's first play while at most one section is finished.
+  bool ShouldShowSegmentInterstitial() const;
+
   void SetState(DiamondGameState state);
-  /// Makes `section` the canvas's current section.
+  /// Makes `section` the canvas's current section, frames it and tells the analytics.
   void SetCurrentSection(DiamondSection* section);
   /// Writes the record (DiamondData::SaveLevelData).
   void SaveData();
+  /// Records one placement: the pixel indices of `tile` (the tiles it filled, in order) as one
+  /// entry of the level's pixel order (saved with the next save).
+  void AddPixelToOrder(DiamondSection* diamondSection, const std::vector<DiamondTile*>& tile);
+  void HandleColorBegun(int v, DiamondSection* section);
+  /// A colour of a section is finished: the record is saved.
+  void HandleColorCompleted(int v, DiamondSection* section);
+  /// The current section is finished: records it, and after the camera's move back enters
+  /// Select_Section, or Celebration when the picture is done.
+  void HandleSectionCompleted(DiamondSection* section);
+  /// Starts the segment interstitial (the HUD decides when).
+  void PlaySegmentAd();
 
+  void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnApplicationPause(bool paused) override;
@@ -67,6 +108,10 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   void HandleBeginState(DiamondGameState state);
   void HandleEndState(DiamondGameState state);
   void HandleSelectSectionEvent();
+  engine::Routine HandleSectionAd();
+  engine::Routine HandleSegmentAd();
+  void OnSectionAdClosed();
+  void OnSegmentAdClosed();
 
   std::unique_ptr<StateMachine<DiamondGameState>> gameState_;
   engine::Ref<DiamondTexture> texture_;

@@ -1,16 +1,203 @@
 #pragma once
-// DiamondTool: the placement tool of the game scene, the applicator that floats over the canvas.
-// It starts here as the scene object the canvas moves during a replay; its input, modes and
-// strokes are added with the tool's own work.
+// DiamondTool: the placement tool of the game scene, the applicator that floats over the canvas
+// and carries one, three or four diamonds of the selected colour.
+//
+// A drag anywhere on the screen moves a virtual cursor over the canvas like a trackpad (relative
+// and amplified by the drag factor); the hold point follows the cursor on the canvas. Whenever the
+// cursor is over a tile the current mode accepts and the mode's whole footprint fits, the tool
+// glides there, presses down, hands its diamonds to the tiles, rises and refills. Two fingers
+// pinch the camera's zoom. After 3 s without a stroke the tiles of the selected colour light up
+// (remote switch "delay_Highlight"). The tool only reacts in Paint_Section and outside bomb mode.
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
 #include "engine/core/transform.h"
+#include "engine/render/material.h"
+#include "engine/tween/tween.h"
+#include "game/painting/diamond_tool_mode.h"
+
+namespace engine {
+class Camera;
+class Collider;
+class GameObject;
+class ParticleBurst;
+}  // namespace engine
 
 namespace facet {
 
+class DiamondSection;
+class DiamondTile;
+
+/// The visual and the carried diamonds of one tool mode (set up in the scene).
+struct ToolModeMapping {
+  DiamondToolMode mode = DiamondToolMode::Single;
+  /// The tool's visual in this mode; only the current mode's visual is active.
+  engine::Ref<engine::GameObject> mode_Object;
+  /// Anchor nodes on the visual, one per carried diamond, in footprint order.
+  std::vector<engine::Ref<engine::Transform>> bind_Diamond;
+  /// The diamonds carried, parallel to bind_Diamond; an empty slot has been handed over.
+  std::vector<engine::Ref<engine::GameObject>> currentDiamonds;
+
+  /// The node of mode_Object, looked up once and kept (null without a visual).
+  engine::Transform* CachedTransform();
+
+ private:
+  engine::Ref<engine::Transform> cachedTransform_;
+};
+
 class DiamondTool : public engine::Component {
  public:
-  /// The tool's own node, looked up once and kept.
+  /// Strokes a rainbow mode lasts.
+  static constexpr int MAX_RAINBOW_COUNT = 125;
+  /// World radius of the bomb's blast.
+  static constexpr float BOMB_RADIUS = 15.0f;
+  /// Seconds without a stroke before the tiles of the selected colour light up.
+  static constexpr float kHighlightDelay = 3.0f;
+  /// Seconds of the glide to a footprint.
+  static constexpr float kGlideSeconds = 0.03f;
+  /// Seconds of the show, hide and move animations.
+  static constexpr float kVisSeconds = 1.0f;
+  static constexpr float kMoveSeconds = 1.5f;
+  /// Local position of bind_Viz while the tool is hidden (above the camera).
+  static constexpr engine::Vec3 kHiddenPose{0.0f, 80.0f, 0.0f};
+  /// World units per second at which the hold point slides back into the section.
+  static constexpr float kContainSpeed = 20.0f;
+
+  // --- scene set-up ----------------------------------------------------------------------------
+  /// Where the virtual cursor meets the canvas.
+  engine::Ref<engine::Transform> transform_Hold;
+  /// Local positions of a mode visual at rest and pressed down.
+  engine::Ref<engine::Transform> transform_animUpper;
+  engine::Ref<engine::Transform> transform_animLower;
+  /// Tinted with the selected colour.
+  engine::MaterialPtr material_ColorIndicator;
+  /// Random scale factor in [1 - mod, 1 + mod] and yaw in [-mod, +mod] degrees per diamond.
+  float diamond_ScaleMod = 0.1f;
+  float diamond_RotationMod = 20.0f;
+  /// The node holding the whole visual; moved to show and hide the tool.
+  engine::Ref<engine::Transform> bind_Viz;
+  engine::Template prefab_RainbowDiamond;
+  engine::Ref<engine::Transform> transform_Bomb;
+  engine::Ref<engine::ParticleBurst> particle_Bomb;
+  std::vector<ToolModeMapping> toolModes;
+  /// Present on the component; no behaviour reads them.
+  engine::Ref<engine::Transform> transform_Raycast;
+  engine::Ref<engine::Transform> transform_Tool;
+  engine::Vec3 lastPos{0.0f};
+
+  // --- run-time state read or written by others -------------------------------------------------
+  /// True until the first press after a section was framed (the camera sets it).
+  bool firstInput = true;
+
+  /// The tool's own node.
   engine::Transform* CachedTransform() { return &transform(); }
+  DiamondToolMode CurrentMode() const { return currentMode_; }
+  bool IsPinching() const { return isPinching_; }
+  bool isFingerDown() const { return isFingerDown_; }
+  bool isHighlighting() const { return isHighlighting_; }
+  int tileCount() const { return tileCount_; }
+  int rainbowCount() const { return rainbowCount_; }
+  engine::Vec2 inputOffset() const { return inputOffset_; }
+  const std::vector<DiamondTile*>& selectedTiles() const { return selectedTiles_; }
+  /// The running stroke, show/hide and move tweens (empty when none runs).
+  const engine::TweenHandle& punchTweener() const { return punchTweener_; }
+  const engine::TweenHandle& visTween() const { return visTween_; }
+  const engine::TweenHandle& moveTween() const { return moveTween_; }
+
+  // --- modes and colour ------------------------------------------------------------------------
+  void SetToolMode(DiamondToolMode mode);
+  /// The first mapping of `mode` in toolModes, or null.
+  ToolModeMapping* GetModeMapping(DiamondToolMode mode);
+  /// Restarts the idle highlight wait, tints the indicator and refills the carried diamonds.
+  void SetColor(const engine::Color& color);
+  void SetCurrentDiamond(const engine::Color& color);
+  void ClearCurrentDiamond();
+  /// True when a slot of the current mode's carried diamonds is empty (or the mode has no visual).
+  bool IsCurrentDiamondNull();
+
+  // --- tiles -----------------------------------------------------------------------------------
+  bool IsTileValid(DiamondTile* tile);
+  /// The footprint of a stroke on `tile` in the current mode (entries are null where it fails).
+  const std::vector<DiamondTile*>& GetImpactedTiles(DiamondTile* tile);
+  /// The tile of a collider, through the collider cache; null for non-tile colliders.
+  DiamondTile* GetTileFromCollider(engine::Collider* collider);
+
+  // --- show, hide, move ------------------------------------------------------------------------
+  void ShowTool(bool instantly);
+  void HideTool(bool instantly);
+  void MoveTo(const engine::Vec3& position);
+  /// Re-anchors the cursor on the hold point at the current pointer position.
+  void ResetPosition();
+  void ResetInput() { firstInput = true; }
+  void PlayCompletionEffect() { HideTool(false); }
+
+  // --- pinch -----------------------------------------------------------------------------------
+  void StartPinch();
+  void UpdatePinch();
+  void EndPinch() { isPinching_ = false; }
+
+  // --- idle highlight --------------------------------------------------------------------------
+  void WaitForHighlight();
+  void StopWaitForHighlight();
+
+  // --- remote values, looked up once -----------------------------------------------------------
+  /// Press and rise seconds of Single and RV_Rainbow strokes ("diamond_Fast": 0.045 / 0.07).
+  float SingleAnimSpeed();
+  /// Press and rise seconds of the other modes ("diamond_Fast": 0.075 / 0.09).
+  float TriAnimSpeed();
+  /// Cursor amplification beyond the finger's own movement ("input_Fast": 1.06 / 0.7).
+  float InputModifier();
+
+  void Update() override;
+
+ private:
+  void UpdateBounds();
+  void BeginStroke(DiamondTile* tile);
+  void PressStroke(engine::Transform* v, float t, DiamondTile* cursorTile);
+  void HandOver(engine::Transform* v, float t, DiamondTile* cursorTile);
+  /// The camera of every tool ray and projection: the game camera's raycast camera, else main.
+  engine::Camera* RaycastCamera() const;
+  engine::Vec2 HoldScreenPoint() const;
+  engine::GameObject* MakeDiamond(const engine::Template& model);
+  engine::Routine WaitForHighlightRoutine();
+
+  DiamondToolMode currentMode_ = DiamondToolMode::Single;
+  std::vector<DiamondTile*> selectedTiles_;
+  /// The footprint of the running stroke (copied from selectedTiles_ when it starts).
+  std::vector<DiamondTile*> strokeTiles_;
+  engine::Vec2 inputOffset_{0.0f};
+  engine::Vec2 previousPos_{0.0f};
+  engine::Vec2 currentPos_{0.0f};
+  bool isFingerDown_ = false;
+  bool isPinching_ = false;
+  engine::Vec2 pos_PinchA_{0.0f};
+  engine::Vec2 pos_PinchB_{0.0f};
+  engine::Vec3 pos_PinchRoot_{0.0f};
+  engine::TweenHandle punchTweener_;
+  engine::TweenHandle visTween_;
+  engine::TweenHandle moveTween_;
+  int tileCount_ = 0;
+  int rainbowCount_ = 0;
+  /// Collider -> tile cache (by object id) and colliders known to carry no tile.
+  std::unordered_map<uint64_t, engine::Ref<DiamondTile>> tileMap_;
+  std::unordered_set<uint64_t> emptyColliders_;
+  float singleAnimSpeed_ = 0.0f;
+  float triAnimSpeed_ = 0.0f;
+  float inputModifier_ = 0.0f;
+  bool singleAnimInitialized_ = false;
+  bool triAnimInitialized_ = false;
+  bool inputInitialized_ = false;
+  engine::RoutineHandle function_Highlight_;
+  float waitTime_ = 0.0f;
+  bool isHighlighting_ = false;
+  DiamondTile* bombTile_ = nullptr;
 };
 
 }  // namespace facet

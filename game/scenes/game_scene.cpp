@@ -57,6 +57,10 @@ const DiamondLevelDefinitions* StandaloneCatalogue() {
 void BuildGameScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
+  BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
+}
+
+void BuildGameObjects(const DiamondLevelDefinitions* levels) {
 
   engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
   auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -83,9 +87,8 @@ void BuildGameScene(engine::Scene&) {
   auto* game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
   DiamondUI* hud = BuildGameHud();
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
-  if (!QuilloManager::Instance()) game->levelDefinitions = StandaloneCatalogue();
-  auto* analytics = engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
-  (void)analytics;
+  game->levelDefinitions = levels;
+  engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
   ToolLook::SetUpTool(*engine::GameObject::Create("Tool")->AddComponent<DiamondTool>());
 
   // The game camera: the view node, the input-only raycast camera (it never draws), the close-up

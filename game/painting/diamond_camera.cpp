@@ -1,0 +1,212 @@
+#include "game/painting/diamond_camera.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/template.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
+#include "game/flow/diamond_game_manager.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_section.h"
+#include "game/level/diamond_texture.h"
+#include "game/painting/diamond_tool.h"
+
+namespace facet {
+
+engine::Transform* DiamondCamera::RaycastTransform() {
+  if (!_raycastTransform)
+    if (engine::Camera* c = camera_Raycast.Get()) _raycastTransform = &c->transform();
+  return _raycastTransform.Get();
+}
+
+engine::Transform* DiamondCamera::CamTransform() {
+  if (!_camTransform)
+    if (engine::Camera* c = engine::Camera::main()) _camTransform = &c->transform();
+  return _camTransform.Get();
+}
+
+DiamondTool* DiamondCamera::Tool() {
+  if (!tool_) tool_ = engine::FindFirstObjectOfType<DiamondTool>(true);
+  return tool_.Get();
+}
+
+void DiamondCamera::Initialize() {
+  bind_MainCamera = &engine::GameObject::Create("Camera_Bind")->transform();
+  if (engine::Transform* view = bind_TextureCamera.Get()) {
+    bind_MainCamera->SetRotation(view->rotation());
+    if (engine::Transform* raycast = RaycastTransform()) raycast->SetRotation(view->rotation());
+  }
+  if (DiamondData::UseAlternateCamera())
+    if (engine::Camera* alternate = alternateCamera.Get()) alternate->SetEnabled(true);
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  FocusOnTexture(game ? game->Texture() : engine::FindFirstObjectOfType<DiamondTexture>(), true, nullptr, false);
+}
+
+// --- fit -------------------------------------------------------------------------------------------
+
+float DiamondCamera::HorizontalFit(const engine::Vec3& worldLeft, const engine::Vec3& worldRight) {
+  engine::Camera* camera = camera_Raycast.Get();
+  if (!camera) return 0.0f;
+  const engine::Vec2 screen = engine::GetInput().screenSize();
+  const engine::Vec3 s0 = camera->ScreenToWorldPoint(engine::Vec3(0.0f, 0.0f, kFitDepth));
+  const engine::Vec3 s1 = camera->ScreenToWorldPoint(engine::Vec3(screen.x, 0.0f, kFitDepth));
+  const float across = glm::distance(s1, s0);
+  return across > 0.0f ? kFitDepth * glm::distance(worldRight, worldLeft) / across : 0.0f;
+}
+
+engine::Vec3 DiamondCamera::FitPosition(const engine::Vec3& worldCenter, float distance) {
+  engine::Transform* raycast = RaycastTransform();
+  const engine::Vec3 forward = raycast ? raycast->forward() : engine::Vec3(0.0f, 0.0f, 1.0f);
+  return worldCenter - forward * distance;
+}
+
+engine::Vec3 DiamondCamera::GetPositionFor(const engine::Vec3& worldLeft, const engine::Vec3& worldRight,
+                                           const engine::Vec3& worldCenter) {
+  return FitPosition(worldCenter, HorizontalFit(worldLeft, worldRight));
+}
+
+engine::Vec3 DiamondCamera::GetPositionFor(const engine::Vec3& worldLeft, const engine::Vec3& worldRight,
+                                           const engine::Vec3& worldCenter, const engine::Vec3& worldTop,
+                                           const engine::Vec3& worldBottom) {
+  const float horizontal = HorizontalFit(worldLeft, worldRight);
+  float vertical = 0.0f;
+  if (engine::Camera* camera = camera_Raycast.Get()) {
+    const engine::Vec2 screen = engine::GetInput().screenSize();
+    const engine::Vec3 s2 = camera->ScreenToWorldPoint(engine::Vec3(screen.x * 0.5f, screen.y, kFitDepth));
+    const engine::Vec3 s3 = camera->ScreenToWorldPoint(engine::Vec3(screen.x * 0.5f, 0.0f, kFitDepth));
+    const float up = glm::distance(s2, s3);
+    if (up > 0.0f) vertical = kFitDepth * glm::distance(worldTop, worldBottom) / up;
+  }
+  return FitPosition(worldCenter, std::max(vertical, horizontal));
+}
+
+// --- framing ---------------------------------------------------------------------------------------
+
+void DiamondCamera::FocusOnTexture(DiamondTexture* texture, bool instantly, CameraCallback callback, bool) {
+  engine::log::Info("Focus on texture");
+  if (!texture || texture->tiles.empty()) {
+    // Nothing to frame; the game flow still goes on.
+    engine::log::Warning("The camera has no canvas to frame");
+    if (callback) callback();
+    return;
+  }
+  engine::Vec3 left, right, middle;
+  texture->GetCameraBinds(left, right, middle);
+  const engine::Vec3 pos = GetPositionFor(left, right, middle);
+  currentZoomLevel = 0.0f;
+  if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
+  isMoving = true;
+  sectionFocus = false;
+  if (engine::Transform* raycast = RaycastTransform()) raycast->SetPosition(pos);
+
+  engine::Transform* target = CamTransform();
+  if (DiamondData::UseAlternateCamera())
+    if (engine::Camera* alternate = alternateCamera.Get()) target = &alternate->transform();
+  const engine::Quat view = bind_TextureCamera ? bind_TextureCamera->rotation() : engine::QuatIdentity();
+  if (instantly || !target) {
+    if (target) target->SetPositionAndRotation(pos, view);
+    isMoving = false;
+    if (!instantly && callback) callback();
+  } else {
+    engine::Tweens().Move(target, pos, kMoveSeconds).SetEase(engine::EaseType::InOutQuad);
+    engine::Tweens()
+        .Rotate(target, view, kMoveSeconds)
+        .SetEase(engine::EaseType::InOutQuad)
+        .OnComplete([this, callback] {
+          if (callback) callback();
+          isMoving = false;
+        });
+  }
+
+  if (DiamondTool* tool = Tool()) {
+    const engine::Vec3 p = (left + right) * 0.5f;
+    const engine::Vec3 toolTarget(p.x, p.y, p.z + texture->tileScale);
+    if (instantly) {
+      tool->CachedTransform()->SetPosition(toolTarget);
+    } else {
+      tool->MoveTo(toolTarget);
+    }
+  }
+}
+
+void DiamondCamera::FocusOnSection(DiamondSection* section, CameraCallback callback, bool instant) {
+  if (!section) {
+    engine::log::Warning("The camera was asked to frame no section");
+    return;
+  }
+  engine::log::Info("Focus on section: " + section->gameObject().name);
+  engine::Vec3 left, right, middle, top, bottom;
+  section->GetCameraBinds(left, right, middle, top, bottom);
+  const engine::Vec3 pos = GetPositionFor(left, right, middle, top, bottom);
+  if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
+  currentFocusPoint = pos;
+  currentZoomLevel = 0.0f;
+  isMoving = true;
+  sectionFocus = true;
+  if (engine::Transform* raycast = RaycastTransform()) raycast->SetPosition(pos);
+
+  engine::Transform* cam = CamTransform();
+  if (instant) {
+    if (cam) cam->SetPosition(pos);
+    isMoving = false;
+    return;
+  }
+  engine::Camera* alternate = alternateCamera.Get();
+  if (DiamondData::UseAlternateCamera() && alternate && bind_AlternateCamera) {
+    engine::Transform& t = alternate->transform();
+    engine::Tweens().MoveLocal(&t, bind_AlternateCamera->localPosition(), kMoveSeconds).SetEase(engine::EaseType::InOutQuad);
+    engine::Tweens()
+        .RotateLocal(&t, bind_AlternateCamera->localRotation(), kMoveSeconds)
+        .SetEase(engine::EaseType::InOutQuad)
+        .OnComplete([this, callback] {
+          isMoving = false;
+          if (callback) callback();
+        });
+  } else if (cam) {
+    const engine::Quat view = bind_MainCamera ? bind_MainCamera->rotation() : cam->rotation();
+    engine::Tweens().Rotate(cam, view, kMoveSeconds).SetEase(engine::EaseType::InOutQuad);
+    engine::Tweens()
+        .Move(cam, pos, kMoveSeconds)
+        .SetEase(engine::EaseType::InOutQuad)
+        .OnComplete([this] { isMoving = false; });
+  } else {
+    isMoving = false;
+  }
+
+  if (DiamondTool* tool = Tool()) {
+    const engine::Vec3 p = (left + right) * 0.5f;
+    engine::Vec3 toolTarget;
+    if (DiamondData::HasShownTutorial()) {
+      toolTarget = engine::Vec3(p.x, p.y, p.z + section->tileScale);
+    } else {
+      const engine::Vec3 c = section->GetDimensions(section->tileScale).center;
+      toolTarget = engine::Vec3(c.x, tool->CachedTransform()->position().y, c.z);
+    }
+    tool->MoveTo(toolTarget);
+    tool->firstInput = true;
+  }
+}
+
+// --- zoom ------------------------------------------------------------------------------------------
+
+void DiamondCamera::HandleZoom(float n_diff, const engine::Vec3&) {
+  currentZoomLevel = glm::clamp(currentZoomLevel + zoomPower * n_diff, 0.0f, 1.0f);
+}
+
+void DiamondCamera::Update() {
+  if (!isMoving && sectionFocus && bind_MainCamera && bind_AlternateCamera)
+    if (engine::Transform* cam = CamTransform()) {
+      const engine::Vec3 p = glm::mix(bind_MainCamera->position(), bind_AlternateCamera->position(), currentZoomLevel);
+      const engine::Quat a = bind_MainCamera->rotation();
+      engine::Quat b = bind_AlternateCamera->rotation();
+      if (glm::dot(a, b) < 0.0f) b = -b;  // the shorter way round
+      const engine::Quat q = glm::normalize(a * (1.0f - currentZoomLevel) + b * currentZoomLevel);
+      cam->SetPositionAndRotation(p, q);
+    }
+  const engine::Input& input = engine::GetInput();
+  if (input.GetKeyDown(engine::Key::Y)) HandleZoom(-kKeyZoomStep, engine::Vec3(0.0f));
+  if (input.GetKeyDown(engine::Key::H)) HandleZoom(kKeyZoomStep, engine::Vec3(0.0f));
+}
+
+}  // namespace facet

@@ -1,0 +1,585 @@
+#include "game/painting/diamond_tool.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui_system.h"
+#include "game/flow/diamond_game_manager.h"
+#include "game/hud/diamond_tool_selection.h"
+#include "game/hud/diamond_ui.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_section.h"
+#include "game/level/diamond_texture.h"
+#include "game/level/diamond_tile.h"
+#include "game/painting/diamond_camera.h"
+#include "game/services/diamond_effect_manager.h"
+#include "game/services/quillo_remote_config.h"
+
+namespace facet {
+namespace {
+
+uint64_t Key(const engine::Object& o) {
+  const engine::ObjectId id = o.Id();
+  return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+bool Contains(const engine::Bounds& box, const engine::Vec3& p) {
+  const engine::Vec3 lo = box.Min();
+  const engine::Vec3 hi = box.Max();
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxStep) {
+  const engine::Vec3 d = to - from;
+  const float len = glm::length(d);
+  if (len <= maxStep || len == 0.0f) return to;
+  return from + d / len * maxStep;
+}
+
+bool IsPowerUp(DiamondToolMode m) { return m == DiamondToolMode::RV_Bomb || m == DiamondToolMode::RV_Rainbow; }
+
+size_t FootprintLength(DiamondToolMode m) {
+  switch (m) {
+    case DiamondToolMode::Vertical:
+    case DiamondToolMode::Horizontal: return 4;
+    case DiamondToolMode::Tri_Vertical:
+    case DiamondToolMode::Tri_Horizontal: return 3;
+    default: return 1;
+  }
+}
+
+void PlayEffect(DiamondEffectType type) {
+  if (DiamondEffectManager* effects = DiamondEffectManager::Instance()) effects->PlayEffect(type);
+}
+
+}  // namespace
+
+engine::Transform* ToolModeMapping::CachedTransform() {
+  if (!cachedTransform_)
+    if (engine::GameObject* o = mode_Object.Get()) cachedTransform_ = &o->transform();
+  return cachedTransform_.Get();
+}
+
+// --- frame step ------------------------------------------------------------------------------------
+
+void DiamondTool::Update() {
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondUI* hud = DiamondUI::Instance();
+  if (!game || game->GetGameState() != DiamondGameState::Paint_Section || (hud && hud->BombMode())) {
+    StopWaitForHighlight();
+    return;
+  }
+
+  UpdatePinch();
+  if (isPinching_) return;
+
+  engine::Input& input = engine::GetInput();
+  if (input.GetPointer()) {
+    previousPos_ = currentPos_;
+    currentPos_ = input.pointerPosition();
+  }
+
+  if (!punchTweener_.IsEmpty()) {
+    if (punchTweener_.IsComplete()) {
+      punchTweener_.Reset();
+    } else if (punchTweener_.IsPlaying()) {
+      return;
+    }
+  }
+  if (!visTween_.IsEmpty() && visTween_.IsPlaying()) return;
+
+  if (moveTween_.IsEmpty() || !moveTween_.IsPlaying()) UpdateBounds();
+
+  if (input.GetPointerDown() && !engine::Ui().IsPointerOverUi(input.pointerPosition())) {
+    const engine::Vec2 pointer = input.pointerPosition();
+    inputOffset_ = pointer - HoldScreenPoint();
+    firstInput = false;
+    previousPos_ = pointer;
+    currentPos_ = pointer;
+    if (hud && hud->TutorialActive()) hud->HideTutorial();
+    isFingerDown_ = true;
+  }
+
+  if (firstInput) return;
+
+  if (input.GetPointer() && isFingerDown_) {
+    const engine::Vec2 delta = currentPos_ - previousPos_;
+    inputOffset_ -= delta * InputModifier();
+    const engine::Vec2 cursor = currentPos_ - inputOffset_;
+    engine::Camera* camera = RaycastCamera();
+    if (!camera) return;
+    const auto hit = engine::Physics().Raycast(camera->ScreenPointToRay(cursor));
+    if (!hit) return;
+    if (engine::Transform* hold = transform_Hold.Get()) hold->SetPosition(hit->point);
+    DiamondTile* tile = GetTileFromCollider(hit->collider);
+    if (!tile || IsCurrentDiamondNull()) return;
+    if ((hud && tile->color == hud->CurrentColor()) || IsPowerUp(currentMode_)) BeginStroke(tile);
+  } else if (input.GetPointerUp()) {
+    isFingerDown_ = false;
+  }
+}
+
+void DiamondTool::UpdateBounds() {
+  if (firstInput) return;
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
+  engine::Transform* hold = transform_Hold.Get();
+  if (!section || !hold) return;
+  const engine::Bounds box = section->GetDimensions(section->tileScale);
+  const engine::Vec3 p = hold->position();
+  if (Contains(box, engine::Vec3(p.x, box.center.y, p.z))) return;
+  const engine::Vec3 q = glm::clamp(p, box.Min(), box.Max());
+  hold->SetPosition(MoveTowards(p, engine::Vec3(q.x, p.y, q.z), engine::GetTime().deltaTime * kContainSpeed));
+}
+
+// --- pinch -----------------------------------------------------------------------------------------
+
+void DiamondTool::UpdatePinch() {
+  const engine::Input& input = engine::GetInput();
+  const int count = input.touchCount();
+  if (count == 0) {
+    EndPinch();
+    return;
+  }
+  if (count == 1) return;
+  const engine::Vec2 a = input.GetTouch(0).position;
+  const engine::Vec2 b = input.GetTouch(1).position;
+  engine::UiSystem& ui = engine::Ui();
+  if (ui.IsPointerOverUi(a) || ui.IsPointerOverUi(b)) {
+    EndPinch();
+    return;
+  }
+  if (!isPinching_) {
+    StartPinch();
+    return;
+  }
+  const float width = std::max(1.0f, static_cast<float>(input.screenWidth()));
+  const float change = (glm::distance(a, b) - glm::distance(pos_PinchA_, pos_PinchB_)) / width;
+  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->HandleZoom(change, pos_PinchRoot_);
+  pos_PinchA_ = a;
+  pos_PinchB_ = b;
+}
+
+void DiamondTool::StartPinch() {
+  const engine::Input& input = engine::GetInput();
+  if (input.touchCount() < 2) return;
+  isPinching_ = true;
+  pos_PinchA_ = input.GetTouch(0).position;
+  pos_PinchB_ = input.GetTouch(1).position;
+  engine::Camera* main = engine::Camera::main();
+  const auto hit = main ? engine::Physics().Raycast(main->ScreenPointToRay((pos_PinchA_ + pos_PinchB_) * 0.5f))
+                        : std::optional<engine::RaycastHit>();
+  if (hit) {
+    pos_PinchRoot_ = hit->point;
+  } else {
+    isPinching_ = false;
+  }
+}
+
+// --- tiles -----------------------------------------------------------------------------------------
+
+DiamondTile* DiamondTool::GetTileFromCollider(engine::Collider* collider) {
+  if (!collider) return nullptr;
+  const uint64_t key = Key(*collider);
+  if (emptyColliders_.count(key)) return nullptr;
+  auto it = tileMap_.find(key);
+  if (it == tileMap_.end()) {
+    DiamondTile* tile = collider->gameObject().GetComponent<DiamondTile>();
+    if (!tile) {
+      emptyColliders_.insert(key);
+      return nullptr;
+    }
+    it = tileMap_.emplace(key, tile).first;
+  }
+  return it->second.Get();
+}
+
+bool DiamondTool::IsTileValid(DiamondTile* tile) {
+  if (!tile) return false;
+  switch (currentMode_) {
+    case DiamondToolMode::RV_Rainbow:
+      if (tile->finalized()) return false;
+      break;
+    case DiamondToolMode::RV_Bomb:
+      break;
+    default: {
+      if (tile->finalized()) return false;
+      DiamondUI* hud = DiamondUI::Instance();
+      if (!hud || !(tile->color == hud->CurrentColor())) return false;
+    }
+  }
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  return canvas && tile->Section() && tile->Section() == canvas->GetCurrentSection();
+}
+
+const std::vector<DiamondTile*>& DiamondTool::GetImpactedTiles(DiamondTile* tile) {
+  std::fill(selectedTiles_.begin(), selectedTiles_.end(), nullptr);
+  if (selectedTiles_.empty() || !tile || !IsTileValid(tile)) return selectedTiles_;
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  if (!canvas) return selectedTiles_;
+  const int W = canvas->GetWidth();
+  const int H = canvas->GetHeight();
+  const int x = static_cast<int>(tile->coordinate.x);
+  const int y = static_cast<int>(tile->coordinate.y);
+  const int n = static_cast<int>(selectedTiles_.size());
+
+  // One window of n tiles along a column or a row from `first`; true when every check held.
+  // Entries are written up to the first failed check.
+  const auto window = [&](bool columns, int first) {
+    for (int k = 0; k < n; ++k) {
+      const int i = first + k;
+      if (i < 0 || i >= (columns ? W : H)) return false;
+      DiamondTile* t = columns ? canvas->GetTile(i, y) : canvas->GetTile(x, i);
+      if (!t || !IsTileValid(t)) return false;
+      selectedTiles_[k] = t;
+    }
+    return true;
+  };
+
+  switch (currentMode_) {
+    case DiamondToolMode::Single:
+    case DiamondToolMode::RV_Bomb:
+    case DiamondToolMode::RV_Rainbow:
+      selectedTiles_[0] = tile;
+      break;
+    case DiamondToolMode::Horizontal:
+    case DiamondToolMode::Vertical: {
+      const bool columns = currentMode_ == DiamondToolMode::Horizontal;
+      const int at = columns ? x : y;
+      if (!window(columns, at - 1)) {
+        // The abandoned first window wrote nothing that counts: the second starts afresh.
+        std::fill(selectedTiles_.begin(), selectedTiles_.end(), nullptr);
+        window(columns, at - 2);
+      }
+      break;
+    }
+    case DiamondToolMode::Tri_Horizontal:
+    case DiamondToolMode::Tri_Vertical: {
+      const bool columns = currentMode_ == DiamondToolMode::Tri_Horizontal;
+      window(columns, (columns ? x : y) - 1);
+      break;
+    }
+  }
+  return selectedTiles_;
+}
+
+// --- the stroke ------------------------------------------------------------------------------------
+
+void DiamondTool::BeginStroke(DiamondTile* tile) {
+  DiamondUI* hud = DiamondUI::Instance();
+  if (hud && hud->ShouldHideToolBar)
+    if (DiamondToolSelection* bar = hud->panel_ToolSelection.Get()) bar->Hide(false);
+
+  const std::vector<DiamondTile*>& footprint = GetImpactedTiles(tile);
+  if (footprint.empty() || std::any_of(footprint.begin(), footprint.end(), [](DiamondTile* t) { return !t; }))
+    return;
+  ToolModeMapping* mapping = GetModeMapping(currentMode_);
+  engine::Transform* v = mapping ? mapping->CachedTransform() : nullptr;
+  if (!v) return;
+  strokeTiles_.assign(footprint.begin(), footprint.end());
+
+  const engine::Vec3 centre =
+      (strokeTiles_.front()->transform().position() + strokeTiles_.back()->transform().position()) * 0.5f;
+  engine::Tweens().KillTweensOf(v);
+  const bool single = currentMode_ == DiamondToolMode::Single || currentMode_ == DiamondToolMode::RV_Rainbow;
+  const float t = single ? SingleAnimSpeed() : TriAnimSpeed();
+  const engine::Vec3 target(centre.x, transform().position().y, centre.z);
+  engine::Ref<DiamondTile> cursorTile(tile);
+  engine::Ref<engine::Transform> visual(v);
+  punchTweener_ = engine::Tweens()
+                      .Move(&transform(), target, kGlideSeconds)
+                      .SetEase(engine::EaseType::InOutQuad)
+                      .OnComplete([this, visual, t, cursorTile] {
+                        if (engine::Transform* node = visual.Get()) PressStroke(node, t, cursorTile.Get());
+                      });
+}
+
+void DiamondTool::PressStroke(engine::Transform* v, float t, DiamondTile* cursorTile) {
+  const engine::Vec3 lower = transform_animLower ? transform_animLower->localPosition() : engine::Vec3(0.0f);
+  engine::Ref<DiamondTile> tileRef(cursorTile);
+  engine::Ref<engine::Transform> visual(v);
+  punchTweener_ = engine::Tweens().MoveLocal(v, lower, t).OnComplete([this, visual, t, tileRef] {
+    if (engine::Transform* node = visual.Get()) HandOver(node, t, tileRef.Get());
+  });
+}
+
+void DiamondTool::HandOver(engine::Transform* v, float t, DiamondTile* cursorTile) {
+  DiamondUI* hud = DiamondUI::Instance();
+  inputOffset_ = engine::GetInput().pointerPosition() - HoldScreenPoint();
+
+  const engine::Vec3 upper = transform_animUpper ? transform_animUpper->localPosition() : engine::Vec3(0.0f);
+  engine::Tweens().MoveLocal(v, upper, t).OnComplete([this] {
+    if (DiamondUI* h = DiamondUI::Instance()) SetColor(h->CurrentColor());
+  });
+
+  ++tileCount_;
+  if (tileCount_ % 5 == 0) PlayEffect(DiamondEffectType::Tile_Interval);
+
+  ++rainbowCount_;
+  if (hud) {
+    hud->UpdateRainbowProgress(static_cast<float>(rainbowCount_) / static_cast<float>(MAX_RAINBOW_COUNT));
+    if (rainbowCount_ >= MAX_RAINBOW_COUNT) hud->EndRainbowMode();
+  }
+
+  if (currentMode_ != DiamondToolMode::RV_Bomb && !strokeTiles_.empty()) {
+    PlayEffect(DiamondEffectType::Tile_Placed);
+    // Tiles can finish colours and sections while they take their diamonds, and the HUD may then
+    // change colour or mode: the footprint and its diamonds are taken out first.
+    const std::vector<DiamondTile*> footprint = std::move(strokeTiles_);
+    strokeTiles_.clear();
+    if (DiamondGameManager* game = DiamondGameManager::Instance())
+      game->AddPixelToOrder(footprint.front()->Section(), footprint);
+    StopWaitForHighlight();
+    WaitForHighlight();
+
+    std::vector<engine::GameObject*> diamonds(footprint.size(), nullptr);
+    if (currentMode_ == DiamondToolMode::RV_Rainbow) {
+      const engine::Color color = cursorTile ? cursorTile->color : footprint.front()->color;
+      for (auto& d : diamonds)
+        if (hud) d = MakeDiamond(hud->GetDiamondForColor(color));
+    } else if (ToolModeMapping* m = GetModeMapping(currentMode_)) {
+      for (size_t i = 0; i < diamonds.size() && i < m->currentDiamonds.size(); ++i) {
+        diamonds[i] = m->currentDiamonds[i].Get();
+        m->currentDiamonds[i].Reset();
+      }
+    }
+    for (size_t i = 0; i < footprint.size(); ++i)
+      if (diamonds[i]) footprint[i]->AddDiamond(diamonds[i], false);
+  }
+  punchTweener_.Reset();
+}
+
+engine::GameObject* DiamondTool::MakeDiamond(const engine::Template& model) {
+  if (!model) return nullptr;
+  engine::GameObject* d = model.Instantiate();
+  engine::Transform& t = d->transform();
+  t.SetLocalScale(t.localScale() * engine::Rand().Range(1.0f - diamond_ScaleMod, 1.0f + diamond_ScaleMod));
+  t.SetLocalRotation(engine::QuatFromEulerDegrees(
+      engine::Vec3(0.0f, engine::Rand().Range(-diamond_RotationMod, diamond_RotationMod), 0.0f)));
+  return d;
+}
+
+// --- modes and carried diamonds --------------------------------------------------------------------
+
+ToolModeMapping* DiamondTool::GetModeMapping(DiamondToolMode mode) {
+  for (ToolModeMapping& m : toolModes)
+    if (m.mode == mode) return &m;
+  return nullptr;
+}
+
+void DiamondTool::SetToolMode(DiamondToolMode mode) {
+  rainbowCount_ = 0;
+  ClearCurrentDiamond();
+  currentMode_ = mode;
+  for (ToolModeMapping& m : toolModes)
+    if (engine::GameObject* o = m.mode_Object.Get()) o->SetActive(m.mode == mode);
+  selectedTiles_.assign(FootprintLength(mode), nullptr);
+  if (!GetModeMapping(mode)) engine::log::Warning("The tool has no visual for mode " + std::to_string(static_cast<int>(mode)));
+  if (DiamondUI* hud = DiamondUI::Instance()) SetColor(hud->CurrentColor());
+}
+
+void DiamondTool::SetColor(const engine::Color& color) {
+  StopWaitForHighlight();
+  WaitForHighlight();
+  if (material_ColorIndicator) material_ColorIndicator->SetColor(color);
+  SetCurrentDiamond(color);
+}
+
+void DiamondTool::SetCurrentDiamond(const engine::Color& color) {
+  ToolModeMapping* m = GetModeMapping(currentMode_);
+  if (!m) return;
+  if (currentMode_ == DiamondToolMode::RV_Rainbow &&
+      std::any_of(m->currentDiamonds.begin(), m->currentDiamonds.end(), [](const auto& d) { return bool(d); }))
+    return;
+  for (auto& d : m->currentDiamonds)
+    if (engine::GameObject* o = d.Get()) engine::GameObject::Destroy(o);
+  m->currentDiamonds.clear();
+  if (currentMode_ == DiamondToolMode::RV_Bomb) return;
+
+  m->currentDiamonds.assign(m->bind_Diamond.size(), engine::Ref<engine::GameObject>());
+  DiamondUI* hud = DiamondUI::Instance();
+  for (size_t i = 0; i < m->bind_Diamond.size(); ++i) {
+    engine::Transform* anchor = m->bind_Diamond[i].Get();
+    if (!anchor) continue;
+    engine::GameObject* d = nullptr;
+    if (currentMode_ == DiamondToolMode::RV_Rainbow) {
+      engine::log::Info("INSTANTIATE DIAMOND!");
+      if (prefab_RainbowDiamond) d = prefab_RainbowDiamond.Instantiate();
+    } else if (hud) {
+      const engine::Template& model = hud->CurrentDiamond();
+      if (model) d = model.Instantiate();
+    }
+    if (!d) continue;
+    engine::Transform& t = d->transform();
+    t.SetParent(anchor, true);
+    t.SetLocalPosition(engine::Vec3(0.0f));
+    t.SetLocalScale(t.localScale() * engine::Rand().Range(1.0f - diamond_ScaleMod, 1.0f + diamond_ScaleMod));
+    t.SetLocalRotation(engine::QuatFromEulerDegrees(
+        engine::Vec3(0.0f, engine::Rand().Range(-diamond_RotationMod, diamond_RotationMod), 0.0f)));
+    if (auto* renderer = d->GetComponentInChildren<engine::MeshRenderer>(true)) {
+      renderer->SetMaterial(DiamondTile::GetMaterialForColor(color, renderer->material()));
+      renderer->receiveShadows = false;
+    }
+    m->currentDiamonds[i] = d;
+  }
+}
+
+void DiamondTool::ClearCurrentDiamond() {
+  ToolModeMapping* m = GetModeMapping(currentMode_);
+  if (!m) return;
+  for (auto& d : m->currentDiamonds) {
+    if (engine::GameObject* o = d.Get()) engine::GameObject::Destroy(o);
+    d.Reset();
+  }
+}
+
+bool DiamondTool::IsCurrentDiamondNull() {
+  ToolModeMapping* m = GetModeMapping(currentMode_);
+  if (!m) return true;
+  return std::any_of(m->currentDiamonds.begin(), m->currentDiamonds.end(), [](const auto& d) { return !d; });
+}
+
+// --- show, hide, move ------------------------------------------------------------------------------
+
+void DiamondTool::HideTool(bool instantly) {
+  if (!visTween_.IsEmpty()) {
+    visTween_.Kill();
+    visTween_.Reset();
+  }
+  if (DiamondData::UseAlternateCamera()) {
+    engine::Tweens().Scale(&transform(), 0.0f, kVisSeconds).SetEase(engine::EaseType::OutQuad);
+    return;
+  }
+  engine::Transform* viz = bind_Viz.Get();
+  if (!viz) return;
+  if (instantly) {
+    viz->SetLocalPosition(kHiddenPose);
+    return;
+  }
+  visTween_ = engine::Tweens()
+                  .MoveLocal(viz, kHiddenPose, kVisSeconds)
+                  .SetEase(engine::EaseType::InQuad)
+                  .OnComplete([this] { visTween_.Reset(); });
+}
+
+void DiamondTool::ShowTool(bool instantly) {
+  if (!visTween_.IsEmpty()) {
+    visTween_.Kill();
+    visTween_.Reset();
+  }
+  engine::Transform* viz = bind_Viz.Get();
+  if (!viz) return;
+  if (instantly) {
+    viz->SetLocalPosition(engine::Vec3(0.0f));
+    return;
+  }
+  visTween_ = engine::Tweens()
+                  .MoveLocal(viz, engine::Vec3(0.0f), kVisSeconds)
+                  .SetEase(engine::EaseType::OutQuad)
+                  .OnComplete([this] {
+                    visTween_.Reset();
+                    WaitForHighlight();
+                  });
+}
+
+void DiamondTool::MoveTo(const engine::Vec3& position) {
+  moveTween_ = engine::Tweens()
+                   .Move(&transform(), position, kMoveSeconds)
+                   .SetEase(engine::EaseType::InOutQuad)
+                   .OnComplete([this] { moveTween_.Reset(); });
+}
+
+void DiamondTool::ResetPosition() {
+  const engine::Vec2 pointer = engine::GetInput().pointerPosition();
+  previousPos_ = pointer;
+  currentPos_ = pointer;
+  inputOffset_ = pointer - HoldScreenPoint();
+}
+
+engine::Camera* DiamondTool::RaycastCamera() const {
+  if (DiamondCamera* camera = DiamondCamera::Instance())
+    if (engine::Camera* raycast = camera->camera_Raycast.Get()) return raycast;
+  return engine::Camera::main();
+}
+
+engine::Vec2 DiamondTool::HoldScreenPoint() const {
+  engine::Camera* camera = RaycastCamera();
+  const engine::Transform* hold = transform_Hold.Get();
+  if (!camera || !hold) return engine::GetInput().pointerPosition();
+  const engine::Vec3 p = camera->WorldToScreenPoint(hold->position());
+  return engine::Vec2(p.x, p.y);
+}
+
+// --- idle highlight --------------------------------------------------------------------------------
+
+void DiamondTool::WaitForHighlight() {
+  if (!QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::WAIT_FOR_HIGHLIGHT, false)) return;
+  waitTime_ = 0.0f;
+  // A wait that ended without lighting anything (power-up mode) no longer blocks a new one.
+  if (function_Highlight_ && !isHighlighting_ && !engine::Runtime::Current()->routines().IsRunning(function_Highlight_))
+    function_Highlight_ = {};
+  if (!function_Highlight_ && isActiveAndEnabled()) function_Highlight_ = StartRoutine(WaitForHighlightRoutine());
+}
+
+engine::Routine DiamondTool::WaitForHighlightRoutine() {
+  while (waitTime_ <= kHighlightDelay) {
+    waitTime_ += engine::GetTime().deltaTime;
+    co_await engine::NextFrame();
+  }
+  if (IsPowerUp(currentMode_)) co_return;
+  isHighlighting_ = true;
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  if (DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr)
+    if (DiamondUI* hud = DiamondUI::Instance()) section->SetHighlight(hud->CurrentColor());
+}
+
+void DiamondTool::StopWaitForHighlight() {
+  if (!QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::WAIT_FOR_HIGHLIGHT, false)) return;
+  if (!isHighlighting_) return;
+  if (function_Highlight_) StopRoutine(function_Highlight_);
+  function_Highlight_ = {};
+  isHighlighting_ = false;
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  if (DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr) section->StopTileHighlight();
+}
+
+// --- remote values ---------------------------------------------------------------------------------
+
+float DiamondTool::SingleAnimSpeed() {
+  if (!singleAnimInitialized_) {
+    singleAnimSpeed_ = QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::USE_FAST_DIAMONDS, true) ? 0.045f : 0.07f;
+    singleAnimInitialized_ = true;
+  }
+  return singleAnimSpeed_;
+}
+
+float DiamondTool::TriAnimSpeed() {
+  if (!triAnimInitialized_) {
+    triAnimSpeed_ = QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::USE_FAST_DIAMONDS, true) ? 0.075f : 0.09f;
+    triAnimInitialized_ = true;
+  }
+  return triAnimSpeed_;
+}
+
+float DiamondTool::InputModifier() {
+  if (!inputInitialized_) {
+    inputModifier_ = QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::USE_FAST_INPUT, true) ? 1.06f : 0.7f;
+    inputInitialized_ = true;
+  }
+  return inputModifier_;
+}
+
+}  // namespace facet
