@@ -216,8 +216,10 @@ void DiamondGameManager::Start() {
   DiamondLevelState& state = saveData.GetStateFor(canvas->GetLevelID());
   // Sections whose pixels are all placed but that were never recorded finished (a save lost
   // between the last tile and the section's save) would resume with nothing left to paint.
-  if (!DiamondLevelManager::ValidateLevelState(state, level))
+  if (!DiamondLevelManager::ValidateLevelState(state, level)) {
     engine::log::Warning("Repaired the saved state of " + canvas->GetLevelID());
+    SaveData();
+  }
   if (state.completed) {
     state.ResetProgress();
     SaveData();

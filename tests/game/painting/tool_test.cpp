@@ -1,0 +1,334 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui_system.h"
+#include "tests/game/flow/game_scene_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+/// A picture of a single section (8 x 8), red except the tiles listed as blue.
+engine::PicturePtr RedWithBlue(std::vector<std::pair<int, int>> blue, std::string name = "red") {
+  return PictureOf(8, 8, [blue](int x, int y) {
+    return std::find(blue.begin(), blue.end(), std::make_pair(x, y)) != blue.end() ? kBlue : kRed;
+  }, std::move(name));
+}
+
+class ToolTest : public GameSceneTest {
+ protected:
+  /// Starts a one-section level and waits until the tool can paint (shown, camera arrived).
+  void StartPainting(engine::PicturePtr picture) {
+    AddLevel(std::move(picture));
+    Start();
+    ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Paint_Section; }, 2.0f));
+    StepSeconds(1.6f);
+    hud->SetColor(kRed);
+  }
+  DiamondTile* Tile(int x, int y) { return canvas->GetTile(x, y); }
+  /// Presses with the hold point on the blue tile (0, 7), so that the press itself places nothing.
+  void PressOnBlue() {
+    tool->transform_Hold->SetPosition(Tile(0, 7)->transform().position());
+    Press(FreePoint());
+    ASSERT_TRUE(tool->isFingerDown());
+    ASSERT_TRUE(tool->punchTweener().IsEmpty());
+  }
+};
+
+// --- footprints ------------------------------------------------------------------------------------
+
+struct FootprintCase {
+  const char* name;
+  DiamondToolMode mode;
+  int x, y;
+  std::vector<std::pair<int, int>> finalized;  ///< tiles filled beforehand
+  std::vector<std::pair<int, int>> expected;   ///< empty: nothing placed
+};
+
+class Footprints : public ToolTest {
+ protected:
+  void SetUp() override {
+    // 16 x 4: two sections of 8 x 4; the left one (columns 0..7) is painted. Tile (3, 0) is blue.
+    AddLevel(PictureOf(16, 4, [](int x, int y) { return x == 3 && y == 0 ? kBlue : kRed; }, "strip"));
+    Start();
+    game->SetCurrentSection(canvas->GetTile(0, 0)->Section());
+    game->SetState(DiamondGameState::Paint_Section);
+    hud->SetColor(kRed);
+  }
+};
+
+TEST_F(Footprints, WindowsOfEveryModeAtEdgesAndNextToUnusableTiles) {
+  using M = DiamondToolMode;
+  const std::vector<FootprintCase> cases = {
+      {"single", M::Single, 2, 2, {}, {{2, 2}}},
+      {"single on another colour", M::Single, 3, 0, {}, {}},
+      {"single on a filled tile", M::Single, 2, 2, {{2, 2}}, {}},
+      {"single in another section", M::Single, 9, 1, {}, {}},
+      {"rainbow takes any colour", M::RV_Rainbow, 3, 0, {}, {{3, 0}}},
+      {"rainbow not on a filled tile", M::RV_Rainbow, 2, 2, {{2, 2}}, {}},
+      {"bomb on a filled tile", M::RV_Bomb, 2, 2, {{2, 2}}, {{2, 2}}},
+      {"horizontal first window", M::Horizontal, 3, 1, {}, {{2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+      {"horizontal column 0", M::Horizontal, 0, 1, {}, {}},
+      {"horizontal last column of the section", M::Horizontal, 7, 1, {}, {}},
+      {"horizontal second-to-last column", M::Horizontal, 6, 1, {}, {{4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+      {"horizontal x+2 filled", M::Horizontal, 3, 2, {{5, 2}}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+      {"horizontal x+2 filled, x-2 unusable", M::Horizontal, 2, 2, {{4, 2}, {0, 2}}, {}},
+      {"horizontal x+2 of another colour", M::Horizontal, 1, 0, {}, {}},
+      {"vertical first window", M::Vertical, 5, 1, {}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},
+      {"vertical second window at the bottom", M::Vertical, 5, 2, {}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},
+      {"vertical top row", M::Vertical, 5, 0, {}, {}},
+      {"tri vertical middle", M::Tri_Vertical, 6, 2, {}, {{6, 1}, {6, 2}, {6, 3}}},
+      {"tri vertical top row", M::Tri_Vertical, 6, 0, {}, {}},
+      {"tri vertical bottom row", M::Tri_Vertical, 6, 3, {}, {}},
+      {"tri horizontal middle", M::Tri_Horizontal, 5, 3, {}, {{4, 3}, {5, 3}, {6, 3}}},
+      {"tri horizontal column 0", M::Tri_Horizontal, 0, 3, {}, {}},
+      {"tri horizontal next to a filled tile", M::Tri_Horizontal, 5, 3, {{6, 3}}, {}},
+  };
+  for (const FootprintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (DiamondTile* t : canvas->tiles) ASSERT_FALSE(t->finalized()) << "tiles left filled by an earlier case";
+    // Filled tiles of this case: on a copy of the canvas state, undone below by rebuilding.
+    std::vector<DiamondTile*> filled;
+    for (auto [x, y] : c.finalized) {
+      Fill(canvas->GetTile(x, y));
+      filled.push_back(canvas->GetTile(x, y));
+    }
+    tool->SetToolMode(c.mode);
+    const std::vector<DiamondTile*>& fp = tool->GetImpactedTiles(canvas->GetTile(c.x, c.y));
+    const bool usable = !fp.empty() && std::none_of(fp.begin(), fp.end(), [](DiamondTile* t) { return !t; });
+    if (c.expected.empty()) {
+      EXPECT_FALSE(usable);
+    } else {
+      ASSERT_TRUE(usable);
+      ASSERT_EQ(fp.size(), c.expected.size());
+      for (size_t i = 0; i < fp.size(); ++i) {
+        EXPECT_EQ(fp[i]->x(), c.expected[i].first) << i;
+        EXPECT_EQ(fp[i]->y(), c.expected[i].second) << i;
+      }
+    }
+    // Undo the fills for the next case: a fresh scene.
+    if (!filled.empty()) {
+      rt.reset();
+      engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
+      rt = std::make_unique<engine::Runtime>();
+      levels = {};
+      SetUp();
+    }
+  }
+}
+
+// --- dragging --------------------------------------------------------------------------------------
+
+TEST_F(ToolTest, DragMovesTheCursorLikeATrackpadAndPaintsTheTileUnderIt) {
+  StartPainting(RedWithBlue({{3, 3}, {4, 3}, {3, 4}, {4, 4}}));
+  tool->transform_Hold->SetPosition(Tile(3, 3)->transform().position());
+  const engine::Vec2 start = FreePoint();
+  Press(start);
+  EXPECT_TRUE(tool->isFingerDown());
+  EXPECT_FALSE(tool->firstInput);
+  // The cursor starts on the hold point (a blue tile: nothing placed).
+  EXPECT_EQ(State().pixelOrder.size(), 0u);
+
+  DiamondTile* target = Tile(6, 1);
+  const engine::Vec2 hold = Screen(tool->transform_Hold->position());
+  const engine::Vec2 move = (Screen(target->transform().position()) - hold) / 2.06f;
+  MoveBy(move);
+  // The finger moved by `move`; the hold point went 2.06 times as far, onto the target.
+  EXPECT_NEAR(glm::distance(Screen(tool->transform_Hold->position()), Screen(target->transform().position())), 0.0f, 2.0f);
+  ASSERT_TRUE(StepUntil([&] { return target->finalized(); }, 1.0f));
+  ASSERT_EQ(State().pixelOrder.size(), 1u);
+  EXPECT_EQ(State().pixelOrder[0].entries, std::vector<int>{6 + 1 * 8});
+  EXPECT_EQ(tool->tileCount(), 1);
+  // The tool glided over the tile and refills after the rise.
+  EXPECT_NEAR(tool->transform().position().x, target->transform().position().x, 1e-4f);
+  ASSERT_TRUE(StepUntil([&] { return !tool->IsCurrentDiamondNull(); }, 1.0f));
+  Release();
+  EXPECT_FALSE(tool->isFingerDown());
+}
+
+TEST_F(ToolTest, PressOverTheInterfaceDoesNotStartADrag) {
+  StartPainting(RedWithBlue({}));
+  const engine::Vec2 size = rt->input().screenSize();
+  engine::Vec2 onUi(-1.0f);
+  for (float y = 2.0f; y < size.y * 0.3f && onUi.x < 0.0f; y += 4.0f)
+    if (engine::Ui().IsPointerOverUi(engine::Vec2(size.x * 0.5f, y))) onUi = engine::Vec2(size.x * 0.5f, y);
+  ASSERT_GE(onUi.x, 0.0f) << "no interface element near the bottom of the screen";
+  Press(onUi);
+  EXPECT_FALSE(tool->isFingerDown());
+  EXPECT_TRUE(tool->firstInput);
+  MoveBy(engine::Vec2(0.0f, 200.0f));
+  StepSeconds(0.3f);
+  EXPECT_EQ(tool->tileCount(), 0);
+  Release();
+
+  // A drag that starts on the canvas keeps painting when the finger passes over the interface.
+  Press(FreePoint());
+  EXPECT_TRUE(tool->isFingerDown());
+  MoveBy(onUi - pointer);
+  EXPECT_TRUE(tool->isFingerDown());
+}
+
+TEST_F(ToolTest, EveryStrokePlaysPlacedAndEveryFifthTheIntervalEffect) {
+  StartPainting(RedWithBlue({{0, 7}}));
+  PressOnBlue();
+  rt->Get<engine::HapticsService>().ClearPlayed();
+  for (int k = 0; k < 6; ++k) {
+    DragOnto(Tile(1 + k, 2));
+    ASSERT_TRUE(Tile(1 + k, 2)->finalized()) << k;
+    EXPECT_EQ(Haptics(engine::HapticKind::LightImpact), k + 1);
+    EXPECT_EQ(Haptics(engine::HapticKind::MediumImpact), k >= 4 ? 1 : 0) << k;
+  }
+  EXPECT_EQ(tool->tileCount(), 6);
+}
+
+TEST_F(ToolTest, QuadrupleModeStrokeFillsFourTilesFromItsAnchors) {
+  StartPainting(RedWithBlue({{0, 7}}));
+  tool->SetToolMode(DiamondToolMode::Horizontal);
+  ToolModeMapping* m = tool->GetModeMapping(DiamondToolMode::Horizontal);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->currentDiamonds.size(), 4u);
+  EXPECT_FALSE(tool->IsCurrentDiamondNull());
+  PressOnBlue();
+  DragOnto(Tile(3, 5));
+  for (int x = 2; x <= 5; ++x) EXPECT_TRUE(Tile(x, 5)->finalized()) << x;
+  ASSERT_EQ(State().pixelOrder.size(), 1u);
+  EXPECT_EQ(State().pixelOrder[0].entries, (std::vector<int>{2 + 40, 3 + 40, 4 + 40, 5 + 40}));
+  // The triple stroke time paces the press.
+  EXPECT_FLOAT_EQ(tool->TriAnimSpeed(), 0.075f);
+}
+
+// --- pinch -----------------------------------------------------------------------------------------
+
+TEST_F(ToolTest, PinchStartsOverTheCanvasZoomsAndEndsOnlyWhenAllFingersLift) {
+  StartPainting(RedWithBlue({}));
+  engine::Input& in = rt->input();
+  const engine::Vec2 mid = Screen(Tile(4, 4)->transform().position());
+  in.InjectTouch(1, engine::TouchPhase::Began, mid - engine::Vec2(60, 0));
+  in.InjectTouch(2, engine::TouchPhase::Began, mid + engine::Vec2(60, 0));
+  rt->Step();
+  EXPECT_TRUE(tool->IsPinching());
+  EXPECT_EQ(camera->currentZoomLevel, 0.0f);
+  in.InjectTouch(1, engine::TouchPhase::Moved, mid - engine::Vec2(90, 0));
+  in.InjectTouch(2, engine::TouchPhase::Moved, mid + engine::Vec2(90, 0));
+  rt->Step();
+  EXPECT_NEAR(camera->currentZoomLevel, camera->zoomPower * 60.0f / in.screenSize().x, 1e-5f);
+  // One finger lifted: still a pinch, no painting.
+  in.InjectTouch(2, engine::TouchPhase::Ended, mid + engine::Vec2(90, 0));
+  rt->Step();
+  in.InjectTouch(1, engine::TouchPhase::Moved, mid);
+  rt->Step();
+  StepSeconds(0.3f);
+  EXPECT_TRUE(tool->IsPinching());
+  EXPECT_EQ(tool->tileCount(), 0);
+  in.InjectTouch(1, engine::TouchPhase::Ended, mid);
+  rt->Step();
+  rt->Step();
+  EXPECT_FALSE(tool->IsPinching());
+}
+
+TEST_F(ToolTest, TwoFingersWithTheirMidpointOffTheCanvasStartNoPinch) {
+  StartPainting(RedWithBlue({}));
+  engine::Input& in = rt->input();
+  // Left and right edges, near the top of the screen: the midpoint ray misses every collider.
+  const engine::Vec2 size = in.screenSize();
+  engine::Vec2 a(5.0f, size.y * 0.5f), b(size.x - 5.0f, size.y * 0.5f);
+  for (float y = size.y - 5.0f; y > size.y * 0.5f; y -= 10.0f) {
+    const engine::Vec2 m(size.x * 0.5f, y);
+    if (!engine::Physics().Raycast(engine::Camera::main()->ScreenPointToRay(m)) && !engine::Ui().IsPointerOverUi(engine::Vec2(5, y)) &&
+        !engine::Ui().IsPointerOverUi(engine::Vec2(size.x - 5, y))) {
+      a = engine::Vec2(5, y);
+      b = engine::Vec2(size.x - 5, y);
+      break;
+    }
+  }
+  ASSERT_FALSE(engine::Physics().Raycast(engine::Camera::main()->ScreenPointToRay((a + b) * 0.5f)));
+  in.InjectTouch(1, engine::TouchPhase::Began, a);
+  in.InjectTouch(2, engine::TouchPhase::Began, b);
+  rt->Step();
+  EXPECT_FALSE(tool->IsPinching());
+  // Painting goes on with the primary pointer (the first touch).
+  EXPECT_TRUE(tool->isFingerDown());
+}
+
+// --- switches and the idle highlight ---------------------------------------------------------------
+
+TEST_F(ToolTest, StrokeTimesAndDragFactorComeFromTheSwitchesAndAreKept) {
+  struct Case {
+    std::map<std::string, std::string> values;
+    float single, triple, drag;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0.045f, 0.075f, 1.06f},  // empty table: the lookup defaults (fast)
+      {{{"input_Fast", "false"}, {"diamond_Fast", "false"}}, 0.045f, 0.075f, 0.7f},  // the table forces fast diamonds
+      {{{"input_Fast", "true"}}, 0.045f, 0.075f, 1.06f},
+  };
+  for (const Case& c : cases) {
+    QuilloRemoteConfig::ResetForNewRun();
+    rt.reset();
+    engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
+    rt = std::make_unique<engine::Runtime>();
+    if (!c.values.empty()) SetSwitches(c.values);
+    auto* t = engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
+    EXPECT_FLOAT_EQ(t->SingleAnimSpeed(), c.single);
+    EXPECT_FLOAT_EQ(t->TriAnimSpeed(), c.triple);
+    EXPECT_FLOAT_EQ(t->InputModifier(), c.drag);
+    // Read once: a later change of the table does not reach this tool.
+    QuilloRemoteConfig::ResetForNewRun();
+    EXPECT_FLOAT_EQ(t->InputModifier(), c.drag);
+  }
+}
+
+TEST_F(ToolTest, IdleHighlightLightsTheColourAfterThreeSecondsAndGoesDarkAtTheNextStroke) {
+  SetSwitches({{"delay_Highlight", "true"}});
+  StartPainting(RedWithBlue({{0, 7}}));
+  DiamondSection* s = canvas->GetCurrentSection();
+  // With the switch on nothing is lit when painting begins; the wait restarts with the colour.
+  hud->SetColor(kRed);
+  EXPECT_FALSE(tool->isHighlighting());
+  StepSeconds(2.8f);
+  EXPECT_FALSE(tool->isHighlighting());
+  StepSeconds(0.4f);
+  EXPECT_TRUE(tool->isHighlighting());
+  EXPECT_EQ(s->currentHighlight, kRed);
+  EXPECT_TRUE(Tile(5, 5)->highlight && Tile(5, 5)->highlight->activeSelf());
+
+  PressOnBlue();
+  DragOnto(Tile(2, 2));
+  ASSERT_TRUE(Tile(2, 2)->finalized());
+  EXPECT_FALSE(tool->isHighlighting());
+  EXPECT_EQ(s->currentHighlight, DiamondSection::nullColor);
+  // Out of Paint_Section the highlight is stopped as well.
+  StepSeconds(3.3f);
+  EXPECT_TRUE(tool->isHighlighting());
+  game->SetState(DiamondGameState::Select_Section);
+  rt->Step();
+  EXPECT_FALSE(tool->isHighlighting());
+}
+
+TEST_F(ToolTest, WithoutTheDelayTheControllerHighlightsAtOnce) {
+  StartPainting(RedWithBlue({}));
+  EXPECT_EQ(canvas->GetCurrentSection()->currentHighlight, hud->CurrentColor());
+  StepSeconds(3.5f);
+  EXPECT_FALSE(tool->isHighlighting());
+}
+
+// --- show, hide, move ------------------------------------------------------------------------------
+
+TEST_F(ToolTest, HideAndShowMoveTheVisualAndBlockPaintingWhileMoving) {
+  StartPainting(RedWithBlue({}));
+  tool->HideTool(true);
+  EXPECT_EQ(tool->bind_Viz->localPosition(), DiamondTool::kHiddenPose);
+  tool->ShowTool(false);
+  EXPECT_FALSE(tool->visTween().IsEmpty());
+  Press(FreePoint());
+  // The press during the show is not seen as a press.
+  EXPECT_FALSE(tool->isFingerDown());
+  StepSeconds(1.1f);
+  EXPECT_TRUE(tool->visTween().IsEmpty());
+  EXPECT_EQ(tool->bind_Viz->localPosition(), engine::Vec3(0.0f));
+}
+
+}  // namespace
+}  // namespace facet::testing
