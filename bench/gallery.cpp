@@ -2,7 +2,7 @@
 // a mask): the first frame (scene build, validation, all buttons, layout and scroll), the frames
 // until every thumbnail is ready, and the heap after repeated visits.
 // Goals: first frame at most 50 ms; thumbnails ready within their delays (level i after
-// i x 0.01 s); no heap growth over 20 visits.
+// i x 0.01 s); no heap growth over 20 visits (the 60-visit run tells growth from noise).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -112,17 +112,18 @@ void BM_GalleryVisitsHeap(benchmark::State& state, const char* catalogue) {
     for (int i = 0; i < 30; ++i) rig.rt.Step();
     rig.Leave();
   };
+  const int visits = static_cast<int>(state.range(0));
   double growth = 0.0;
   for (auto _ : state) {
-    visit();  // warm caches (shared artwork, renderer-free headless state)
+    for (int i = 0; i < 3; ++i) visit();  // warm caches (shared artwork, pools reaching their size)
     malloc_trim(0);
     const size_t before = mallinfo2().uordblks;
-    for (int i = 0; i < 20; ++i) visit();
+    for (int i = 0; i < visits; ++i) visit();
     malloc_trim(0);
     const size_t after = mallinfo2().uordblks;
     growth = static_cast<double>(after) - static_cast<double>(before);
   }
-  state.counters["heap_growth_bytes_20_visits"] = growth;
+  state.counters["heap_growth_bytes"] = growth;
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ BENCHMARK_CAPTURE(BM_GalleryFirstFrame, quick, "quick")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_GalleryFirstFrame, slow, "slow")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GalleryUntilThumbnailsReady, quick, "quick")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GalleryUntilThumbnailsReady, slow, "slow")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, quick, "quick")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, slow, "slow")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, quick, "quick")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20)->Arg(60);
+BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, slow, "slow")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/services/diamond_ad_manager.h"
@@ -152,7 +153,7 @@ void DiamondLevelSelectUI::BuildGallery() {
   if (DiamondLevelSelectButton* button = highlighted_.Get()) {
     if (engine::ScrollRect* scroll = scrollRect.Get()) {
       if (auto* rect = button->gameObject().GetComponent<engine::RectTransform>())
-        engine::ScrollToCenter(*scroll, *rect, engine::Axis::Vertical);
+        UIExtensions::ScrollToCenter(*scroll, *rect, engine::Axis::Vertical);
     }
     engine::log::Info("Gallery highlight: level " + std::to_string(highlightedLevel_) + " " + button->GetLevelID());
   } else {
