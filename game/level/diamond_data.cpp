@@ -46,10 +46,13 @@ int DiamondData::NextLevelIndex() { return engine::Prefs().GetInt(kNextLevelKey,
 void DiamondData::SetNextLevelIndex(int value) { WriteInt(kNextLevelKey, value); }
 
 void DiamondData::SaveLevelData(const DiamondSaveData& data) {
-  const std::string json = data.ToSaveString();
-  engine::log::Info("Saving: " + json);
+  // One buffer holds the log line; the stored text is its tail.
+  constexpr std::string_view kPrefix = "Saving: ";
+  std::string line(kPrefix);
+  data.AppendSaveString(line);
+  engine::log::Info(line);
   engine::PreferenceStore& prefs = engine::Prefs();
-  prefs.SetString(kLevelSaveKey, json);
+  prefs.SetString(kLevelSaveKey, std::string_view(line).substr(kPrefix.size()));
   prefs.Flush();
 }
 
@@ -61,15 +64,19 @@ DiamondSaveData DiamondData::LoadLevelData() {
     return DiamondSaveData();
   }
   std::string error;
-  std::optional<DiamondSaveData> loaded = DiamondSaveData::FromSaveStringInPlace(std::move(text), &error);
+  bool sameAsWritten = false;
+  std::optional<DiamondSaveData> loaded =
+      DiamondSaveData::FromSaveStringInPlace(std::move(text), &error, &sameAsWritten);
   if (loaded) {
     engine::log::Info("Successfully loaded");
-    engine::log::Info(loaded->ToSaveString());
+    // The record written back; a text stored by SaveLevelData already is that, so the stored
+    // text is logged as it stands rather than written a second time. (The parse consumed `text`;
+    // the store still holds it.)
+    engine::log::Info(sameAsWritten ? prefs.GetString(kLevelSaveKey, "") : loaded->ToSaveString());
     return std::move(*loaded);
   }
   // The fresh record replaces the stored text at the next save; keep a copy first so that the
-  // player's progress can still be recovered by hand. (The parse consumed `text`; the store still
-  // holds it.)
+  // player's progress can still be recovered by hand.
   const std::string unreadable = prefs.GetString(kLevelSaveKey, "");
   if (prefs.GetString(kLevelSaveBackupKey, "") != unreadable) {
     prefs.SetString(kLevelSaveBackupKey, unreadable);

@@ -5,8 +5,15 @@
 #include <charconv>
 #include <climits>
 #include <exception>
+#include <stdexcept>
 #include <cstring>
 #include <nlohmann/json.hpp>
+// The reader scans strings 16 bytes at a time. Its aligned loads may read past the end of a text
+// (never past its page), which the address sanitizer would report, so sanitized builds keep the
+// plain loop.
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <utility>
@@ -50,6 +57,19 @@ void PixelSet::Clear() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// PixelIndexList
+
+void PixelIndexList::Grow(size_t needed) {
+  const size_t capacity = std::max<size_t>(needed, size_t{capacity_} * 2);
+  if (capacity > UINT32_MAX) throw std::length_error("PixelIndexList too long");
+  int* heap = new int[capacity];
+  if (size_) std::memcpy(heap, data(), size_t{size_} * sizeof(int));
+  Release();
+  heap_ = heap;
+  capacity_ = static_cast<uint32_t>(capacity);
+}
+
+// ---------------------------------------------------------------------------------------------
 // DiamondLevelState
 
 DiamondLevelState::DiamondLevelState(std::string id) : levelID(std::move(id)) {}
@@ -61,7 +81,7 @@ void DiamondLevelState::SetLevelDimensions(int w, int h, int sw, int sh) {
   sectionHeight = sh;
 }
 
-void DiamondLevelState::AddPixelToOrder(std::vector<int> index) {
+void DiamondLevelState::AddPixelToOrder(PixelIndexList index) {
   pixelOrder.push_back(PixelOrderEntry{std::move(index)});
 }
 
@@ -107,12 +127,12 @@ void DiamondLevelState::SyncPixelCache() {
     cachedInLastEntry_ = 0;
   }
   if (cachedEntries_ > 0) {
-    const std::vector<int>& last = pixelOrder[cachedEntries_ - 1].entries;
+    const PixelIndexList& last = pixelOrder[cachedEntries_ - 1].entries;
     for (size_t i = cachedInLastEntry_; i < last.size(); ++i) allPixels.Insert(last[i]);
     cachedInLastEntry_ = std::max(cachedInLastEntry_, last.size());
   }
   for (; cachedEntries_ < pixelOrder.size(); ++cachedEntries_) {
-    const std::vector<int>& e = pixelOrder[cachedEntries_].entries;
+    const PixelIndexList& e = pixelOrder[cachedEntries_].entries;
     for (int p : e) allPixels.Insert(p);
     cachedInLastEntry_ = e.size();
   }
@@ -140,11 +160,38 @@ void DiamondSaveData::AddUnlockedGroup(int group) { unlockedGroups.push_back(gro
 
 namespace {
 
-// Writes into a buffer sized for the worst case, then trims it: the record can hold tens of
-// thousands of placements and is written whole on every save.
+// Two sinks for the one writer below: Counter measures the text, Writer fills a buffer of exactly
+// that size. Sharing the code keeps the two in step, and a save (tens of thousands of placements,
+// written whole every time) makes no oversized buffer.
+class Counter {
+ public:
+  void Raw(std::string_view text) { size_ += text.size(); }
+  void Char(char) { ++size_; }
+  void Int(int value) {
+    unsigned magnitude = static_cast<unsigned>(value);
+    if (value < 0) {
+      ++size_;
+      magnitude = 0u - magnitude;
+    }
+    size_t digits = 1;
+    while (magnitude >= 10) magnitude /= 10, ++digits;
+    size_ += digits;
+  }
+  void Bool(bool value) { size_ += value ? 4 : 5; }
+  template <class List>
+  void IntArray(const List& values) {
+    size_ += 2 + (values.size() ? values.size() - 1 : 0);
+    for (int v : values) Int(v);
+  }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_ = 0;
+};
+
 class Writer {
  public:
-  explicit Writer(size_t capacity) { buffer_.resize(capacity); p_ = buffer_.data(); }
+  explicit Writer(char* out) : p_(out) {}
 
   void Raw(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
@@ -153,7 +200,8 @@ class Writer {
   void Char(char c) { *p_++ = c; }
   void Int(int value) { p_ = std::to_chars(p_, p_ + 11, value).ptr; }
   void Bool(bool value) { Raw(value ? std::string_view("true") : std::string_view("false")); }
-  void IntArray(const std::vector<int>& values) {
+  template <class List>
+  void IntArray(const List& values) {
     Char('[');
     for (size_t i = 0; i < values.size(); ++i) {
       if (i) Char(',');
@@ -161,15 +209,9 @@ class Writer {
     }
     Char(']');
   }
-  std::string Finish() {
-    buffer_.resize(static_cast<size_t>(p_ - buffer_.data()));
-    return std::move(buffer_);
-  }
-
-  static constexpr size_t kIntBytes = 12;  // "-2147483648" and a comma
+  char* end() const { return p_; }
 
  private:
-  std::string buffer_;
   char* p_;
 };
 
@@ -179,21 +221,12 @@ std::string EscapedString(const std::string& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace
-
-std::string DiamondSaveData::ToSaveString() const {
-  std::vector<std::string> ids;
-  ids.reserve(levelStates.size());
-  size_t capacity = 64 + unlockedGroups.size() * Writer::kIntBytes;
-  for (const DiamondLevelState& s : levelStates) {
-    ids.push_back(EscapedString(s.levelID));
-    capacity += 256 + ids.back().size() + s.sectionsCompleted.size() * Writer::kIntBytes + s.pixelOrder.size() * 16;
-    for (const PixelOrderEntry& e : s.pixelOrder) capacity += e.entries.size() * Writer::kIntBytes;
-  }
-  Writer w(capacity);
+// The stored form: compact, members in declaration order. `ids` are the escaped level ids.
+template <class Sink>
+void WriteRecord(const DiamondSaveData& data, const std::vector<std::string>& ids, Sink& w) {
   w.Raw("{\"levelStates\":[");
-  for (size_t n = 0; n < levelStates.size(); ++n) {
-    const DiamondLevelState& s = levelStates[n];
+  for (size_t n = 0; n < data.levelStates.size(); ++n) {
+    const DiamondLevelState& s = data.levelStates[n];
     if (n) w.Char(',');
     w.Raw("{\"levelID\":");
     w.Raw(ids[n]);
@@ -223,9 +256,41 @@ std::string DiamondSaveData::ToSaveString() const {
     w.Raw("]}");
   }
   w.Raw("],\"unlockedGroups\":");
-  w.IntArray(unlockedGroups);
+  w.IntArray(data.unlockedGroups);
   w.Char('}');
-  return w.Finish();
+}
+
+std::vector<std::string> EscapedIds(const DiamondSaveData& data) {
+  std::vector<std::string> ids;
+  ids.reserve(data.levelStates.size());
+  for (const DiamondLevelState& s : data.levelStates) ids.push_back(EscapedString(s.levelID));
+  return ids;
+}
+
+}  // namespace
+
+void DiamondSaveData::AppendSaveString(std::string& out) const {
+  const std::vector<std::string> ids = EscapedIds(*this);
+  Counter counter;
+  WriteRecord(*this, ids, counter);
+  const size_t start = out.size();
+  out.resize(start + counter.size());
+  Writer writer(out.data() + start);
+  WriteRecord(*this, ids, writer);
+  // The two passes share the code above, so the text fills the buffer exactly.
+  out.resize(static_cast<size_t>(writer.end() - out.data()));
+}
+
+std::string DiamondSaveData::ToSaveString() const {
+  std::string text;
+  AppendSaveString(text);
+  return text;
+}
+
+size_t DiamondSaveData::SaveStringSize() const {
+  Counter counter;
+  WriteRecord(*this, EscapedIds(*this), counter);
+  return counter.size();
 }
 
 namespace {
@@ -264,6 +329,10 @@ class SaveReader {
   explicit SaveReader(DiamondSaveData* out) : out_(out) {}
 
   std::string error;
+  /// Whether every member of the record appeared, once, in the stored order, with nothing else and
+  /// no level id that the writer would escape. Such a text is the written form of its record when
+  /// it is also exactly as long (see SameAsWritten).
+  bool inWrittenOrder = true;
 
   bool Null() { return Scalar("null"); }
   bool Bool(bool value) {
@@ -286,6 +355,10 @@ class SaveReader {
       case Slot::Skip: return true;
       case Slot::LevelID:
         State().levelID.assign(text, length);
+        for (rapidjson::SizeType i = 0; i < length; ++i) {
+          const unsigned char c = static_cast<unsigned char>(text[i]);
+          if (c < 0x20 || c == '"' || c == '\\') inWrittenOrder = false;
+        }
         return IsUtf8(State().levelID) ? true : Fail("text that is not valid UTF-8");
       default: return Fail("a string");
     }
@@ -307,6 +380,7 @@ class SaveReader {
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     const std::string_view name(text, length);
+    const uint32_t index = Top().keys++;
     member_ = Slot::Skip;
     switch (Top().kind) {
       case Frame::Root:
@@ -332,9 +406,13 @@ class SaveReader {
     }
     if (member_ == Slot::LevelStates) memberName_ = kLevelStates;
     if (member_ == Slot::UnlockedGroups) memberName_ = kUnlockedGroups;
+    if (member_ != WrittenMember(Top().kind, index)) inWrittenOrder = false;
     return true;
   }
-  bool EndObject(rapidjson::SizeType) { return Pop(); }
+  bool EndObject(rapidjson::SizeType members) {
+    if (members != WrittenMemberCount(Top().kind)) inWrittenOrder = false;
+    return Pop();
+  }
 
   bool StartArray() {
     if (!DepthOk()) return false;
@@ -348,7 +426,12 @@ class SaveReader {
       case Slot::PixelOrder:
         State().pixelOrder.clear();
         return Push(Frame::Order);
-      case Slot::Entries: return PushInts(&State().pixelOrder.back().entries);
+      case Slot::Entries: {
+        PixelIndexList* target = &State().pixelOrder.back().entries;
+        target->clear();
+        stack_[depth_++] = FrameInfo{Frame::Ints, nullptr, target, 0};
+        return true;
+      }
       default: return Fail("an array");
     }
   }
@@ -364,7 +447,32 @@ class SaveReader {
   struct FrameInfo {
     Frame kind;
     std::vector<int>* ints;
+    PixelIndexList* pixels;
+    uint32_t keys;  // members read so far (objects)
   };
+
+  // The members of each object as the writer puts them.
+  static constexpr Slot kRootMembers[] = {Slot::LevelStates, Slot::UnlockedGroups};
+  static constexpr Slot kStateMembers[] = {Slot::LevelID,      Slot::SectionsCompleted, Slot::Completed,
+                                           Slot::PreviouslyCompleted, Slot::Width,   Slot::Height,
+                                           Slot::SectionWidth, Slot::SectionHeight,     Slot::Unlocked,
+                                           Slot::PixelOrder};
+  static Slot WrittenMember(Frame kind, uint32_t index) {
+    switch (kind) {
+      case Frame::Root: return index < std::size(kRootMembers) ? kRootMembers[index] : Slot::Skip;
+      case Frame::State: return index < std::size(kStateMembers) ? kStateMembers[index] : Slot::Skip;
+      case Frame::Entry: return index == 0 ? Slot::Entries : Slot::Skip;
+      default: return Slot::Skip;
+    }
+  }
+  static rapidjson::SizeType WrittenMemberCount(Frame kind) {
+    switch (kind) {
+      case Frame::Root: return std::size(kRootMembers);
+      case Frame::State: return std::size(kStateMembers);
+      case Frame::Entry: return 1;
+      default: return 0;
+    }
+  }
 
   Slot CurrentSlot() const {
     if (depth_ == 0) return Slot::Top;
@@ -386,7 +494,9 @@ class SaveReader {
     const Slot slot = CurrentSlot();
     if (slot == Slot::IntElement) {
       if (!inRange) return Fail("a number outside the integer range");
-      Top().ints->push_back(value);
+      FrameInfo& top = Top();
+      if (top.pixels) top.pixels->push_back(value);
+      else top.ints->push_back(value);
       return true;
     }
     int* field = nullptr;
@@ -423,12 +533,12 @@ class SaveReader {
     return false;
   }
   bool Push(Frame kind) {
-    stack_[depth_++] = FrameInfo{kind, nullptr};
+    stack_[depth_++] = FrameInfo{kind, nullptr, nullptr, 0};
     return true;
   }
   bool PushInts(std::vector<int>* target) {
     target->clear();
-    stack_[depth_++] = FrameInfo{Frame::Ints, target};
+    stack_[depth_++] = FrameInfo{Frame::Ints, target, nullptr, 0};
     return true;
   }
   bool Pop() {
@@ -452,31 +562,49 @@ std::optional<DiamondSaveData> DiamondSaveData::FromSaveString(std::string_view 
   return FromSaveStringInPlace(std::string(text), error);
 }
 
-std::optional<DiamondSaveData> DiamondSaveData::FromSaveStringInPlace(std::string&& text, std::string* error) {
-  DiamondSaveData data;
-  SaveReader handler(&data);
+namespace {
+
+// Runs the reader over a NUL-terminated text of `size` bytes; gives the reason when it fails.
+template <unsigned kFlags, class Stream>
+std::string Read(Stream& stream, size_t size, SaveReader& handler) {
   std::string why;
   try {
-    // Parsed in place (the text is consumed): keys and strings are handed over without copies.
-    std::string buffer(std::move(text));
-    rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, handler);
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
     if (result.IsError()) {
       why = !handler.error.empty() && result.Code() == rapidjson::kParseErrorTermination
                 ? handler.error
                 : std::string(rapidjson::GetParseError_En(result.Code())) + " at offset " + std::to_string(result.Offset());
-    } else if (stream.Tell() != buffer.size()) {
+    } else if (stream.Tell() != size) {
       // The reader stops at a NUL byte as if the text ended there.
       why = "a NUL byte at offset " + std::to_string(stream.Tell());
     }
   } catch (const std::exception& e) {
     why = e.what();
   }
+  return why;
+}
+
+}  // namespace
+
+std::optional<DiamondSaveData> DiamondSaveData::FromSaveStringInPlace(std::string&& text, std::string* error,
+                                                                      bool* sameAsWritten) {
+  if (sameAsWritten) *sameAsWritten = false;
+  DiamondSaveData data;
+  SaveReader handler(&data);
+  // Parsed in place (the text is consumed): keys and strings are handed over without copies.
+  std::string buffer(std::move(text));
+  rapidjson::InsituStringStream stream(buffer.data());
+  const std::string why = Read<rapidjson::kParseInsituFlag>(stream, buffer.size(), handler);
   if (!why.empty()) {
     if (error) *error = why;
     return std::nullopt;
   }
+  // With the members in the written order and no level id that needs escaping, every number,
+  // name and id of the text is at least as long as the writer's form of it (integers have one
+  // shortest form, an escape is longer than the character it stands for) and any space adds to
+  // the length: a text of the written length is then the written text, byte for byte.
+  if (sameAsWritten) *sameAsWritten = handler.inWrittenOrder && data.SaveStringSize() == buffer.size();
   return data;
 }
 
