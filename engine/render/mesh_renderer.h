@@ -60,6 +60,8 @@ class MeshRenderer : public Component, public detail::RenderSlot {
   void OnDisable() override;
 
  private:
+  void Touch();  ///< bumps the revision and tells the render world
+
   MeshPtr mesh_;
   MeshPtr lodMesh_;
   float lodDistance_ = 0.0f;

@@ -40,8 +40,27 @@ uint64_t RenderWorld::linesRevision() const { return lines_.revision(); }
 uint64_t RenderWorld::particleSystemsRevision() const { return particles_.revision(); }
 uint64_t RenderWorld::lightsRevision() const { return lights_.revision(); }
 
-void RenderWorld::Add(MeshRenderer* c) { renderers_.Add(c); }
-void RenderWorld::Remove(MeshRenderer* c) { renderers_.Remove(c); }
+void RenderWorld::Add(MeshRenderer* c) {
+  const uint64_t before = renderers_.revision();
+  renderers_.Add(c);
+  if (recordMeshChanges_ && renderers_.revision() != before) meshChanges_.push_back({c, MeshRendererChange::Kind::Joined});
+}
+void RenderWorld::Remove(MeshRenderer* c) {
+  const uint64_t before = renderers_.revision();
+  renderers_.Remove(c);
+  if (recordMeshChanges_ && renderers_.revision() != before) meshChanges_.push_back({c, MeshRendererChange::Kind::Left});
+}
+void RenderWorld::RecordMeshChanges(bool on) {
+  recordMeshChanges_ = on;
+  meshChanges_.clear();
+}
+void RenderWorld::TakeMeshChanges(std::vector<MeshRendererChange>& out) {
+  out.insert(out.end(), meshChanges_.begin(), meshChanges_.end());
+  meshChanges_.clear();
+}
+void RenderWorld::NoteChanged(MeshRenderer* c) {
+  if (recordMeshChanges_) meshChanges_.push_back({c, MeshRendererChange::Kind::Changed});
+}
 void RenderWorld::Add(TextLabel* c) { labels_.Add(c); }
 void RenderWorld::Remove(TextLabel* c) { labels_.Remove(c); }
 void RenderWorld::Add(LineRenderer* c) { lines_.Add(c); }
@@ -84,7 +103,7 @@ MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr mat) : mesh_(std::move(m)) {
 void MeshRenderer::SetMesh(MeshPtr m) {
   mesh_ = std::move(m);
   boundsValid_ = false;
-  ++revision_;
+  Touch();
 }
 
 const MaterialPtr& MeshRenderer::material() const {
@@ -97,28 +116,28 @@ void MeshRenderer::SetMaterial(MaterialPtr m) {
     materials_.push_back(std::move(m));
   else
     materials_.front() = std::move(m);
-  ++revision_;
+  Touch();
 }
 
 void MeshRenderer::SetMaterials(std::vector<MaterialPtr> list) {
   materials_ = std::move(list);
-  ++revision_;
+  Touch();
 }
 
 void MeshRenderer::SetTint(const Color& c) {
   tint_ = c;
-  ++revision_;
+  Touch();
 }
 
 void MeshRenderer::ClearTint() {
   tint_.reset();
-  ++revision_;
+  Touch();
 }
 
 void MeshRenderer::SetLod(MeshPtr low, float distance) {
   lodMesh_ = std::move(low);
   lodDistance_ = distance;
-  ++revision_;
+  Touch();
 }
 
 const MeshPtr& MeshRenderer::MeshForDistance(float distance) const {
@@ -139,6 +158,11 @@ const Bounds& MeshRenderer::worldBounds() const {
     boundsValid_ = true;
   }
   return bounds_;
+}
+
+void MeshRenderer::Touch() {
+  ++revision_;
+  if (world_) world_->NoteChanged(this);
 }
 
 void MeshRenderer::OnEnable() {

@@ -31,6 +31,16 @@ class ParticleBurst;
 class Light;
 class Animator;
 
+/// A mesh renderer joining or leaving the list, or changing its revision (see
+/// RenderWorld::RecordMeshChanges).
+struct MeshRendererChange {
+  enum class Kind : uint8_t { Joined, Left, Changed };
+  /// A renderer that left may have been destroyed since: use the pointer only as a key unless a
+  /// later Joined or Changed entry names it again.
+  MeshRenderer* renderer = nullptr;
+  Kind kind = Kind::Joined;
+};
+
 /// Scene-wide lighting settings.
 struct RenderSettings {
   /// Light added to every lit surface regardless of direction.
@@ -92,6 +102,16 @@ class RenderWorld : public RuntimeService {
   uint64_t particleSystemsRevision() const;
   uint64_t lightsRevision() const;
 
+  /// Change log of the mesh renderers for one consumer (the renderer's cached batches): while on,
+  /// every join, leave and revision bump is appended in order; off (the default) logs nothing.
+  /// Switching it on starts an empty log (the consumer reads renderers() once to begin with).
+  void RecordMeshChanges(bool on);
+  bool recordingMeshChanges() const { return recordMeshChanges_; }
+  /// Appends the logged changes to `out` and empties the log.
+  void TakeMeshChanges(std::vector<MeshRendererChange>& out);
+  /// Logs a revision bump of `c` (called by MeshRenderer while it is in the list).
+  void NoteChanged(MeshRenderer* c);
+
   /// The first directional light in the list, or null (the renderer then uses ambient only).
   Light* MainLight();
 
@@ -119,6 +139,8 @@ class RenderWorld : public RuntimeService {
   detail::RenderList<ParticleBurst> particles_;
   detail::RenderList<Light> lights_;
   detail::RenderList<Animator> animators_;
+  std::vector<MeshRendererChange> meshChanges_;
+  bool recordMeshChanges_ = false;
 };
 
 /// The current runtime's render world (made on first use). Without a runtime: a process-wide

@@ -130,7 +130,23 @@ struct Frustum {
     }
     return true;
   }
+  /// The box lies wholly inside every plane.
+  bool Inside(const Vec3& c, const Vec3& e) const {
+    for (const Vec4& p : planes) {
+      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+      const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
+      if (d - r < 0) return false;
+    }
+    return true;
+  }
 };
+
+float NearestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::max(glm::abs(p - b.center) - b.extents, Vec3(0.0f))); }
+float FarthestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::abs(p - b.center) + b.extents); }
+
+Bounds BoundsOf(const Vec3& mn, const Vec3& mx) { return Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 int ShadeMode(ShaderKind k) {
   switch (k) {
@@ -178,7 +194,7 @@ struct GlRenderer::State {
   };
   std::unordered_map<uint64_t, MeshEntry> meshes;
 
-  // ---- batching ----
+  // ---- per-frame groups (loose renderers, transparent and non-instanced batches) ----
   struct Group {
     uint64_t meshId = 0, materialId = 0;
     int subMesh = 0;
@@ -191,15 +207,78 @@ struct GlRenderer::State {
   std::vector<Group> groups;
   std::unordered_map<uint64_t, uint32_t> groupIndex;  // hash of the key -> index (checked)
   uint64_t cacheEpoch = 1;
-  struct RendererCache {
-    ObjectId object{};
-    uint64_t revision = 0;
-    uint64_t epoch = 0;
-    uint32_t mainGroup = 0, lodGroup = 0;
-    bool simple = false;  // one material, one sub-mesh: the groups above apply
-  };
-  std::vector<RendererCache> rendererCache;
   std::vector<uint32_t> activeGroups;
+
+  // ---- cached batches ----
+  // Every mesh renderer has a record, kept up to date from the render world's change log and a
+  // transform feed, so a frame costs work in proportion to what changed. Renderers with one
+  // material and one sub-mesh ("simple") live in a batch per (mesh, low-detail mesh, distance,
+  // material); a batch keeps its instances in cells of a world grid with cached bounds and holds
+  // them in its own GPU buffer, cell after cell. Culling and the detail level are decided per
+  // batch, and per cell only when the batch straddles the view or the detail distance. Other
+  // renderers ("loose") are gathered every frame.
+  struct Record {
+    MeshRenderer* renderer = nullptr;  // live while the record exists
+    Transform* transform = nullptr;
+    uint32_t batch = kNone, cell = 0, slot = 0;
+    bool loose = false, live = false;
+    uint32_t worldRevision = 0;
+  };
+  struct Cell {
+    uint64_t key = 0;
+    std::vector<uint32_t> members;    // record ids
+    std::vector<Instance> instances;  // parallel to members
+    Bounds bounds{};
+    bool boundsDirty = true;
+    uint32_t first = 0;  // position in the batch's buffer
+  };
+  struct BatchKey {
+    uint64_t mesh = 0, lod = 0, material = 0;
+    uint32_t lodBits = 0;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+      uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull;
+      h ^= (k.lod + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
+      h ^= (k.material + 0x94D049BB133111EBull) * 0xD6E8FEB86659FD93ull;
+      h ^= k.lodBits * 0xA0761D6478BD642Full;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct Batch {
+    BatchKey key;
+    MeshPtr mesh, lod;
+    MaterialPtr material;
+    float lodDistance = 0, cellSize = 1;
+    uint64_t meshRevision = 0, lodRevision = 0;
+    std::unordered_map<uint64_t, uint32_t> cellIndex;
+    std::vector<Cell> cells;
+    std::vector<Instance> packed;  // cells one after another
+    size_t count = 0;
+    bool layoutDirty = true, boundsDirty = true, inUse = false;
+    size_t dirtyLo = SIZE_MAX, dirtyHi = 0;  // packed entries changed since the last upload
+    Bounds bounds{};
+    GLuint buffer = 0, tex = 0;
+    size_t capacity = 0;  // instances the GPU buffer holds
+  };
+  std::vector<Record> records;
+  std::vector<uint32_t> freeRecords;
+  std::unordered_map<const MeshRenderer*, uint32_t> byRenderer;
+  std::unordered_multimap<const Transform*, uint32_t> byTransform;
+  std::vector<Batch> batches;
+  std::vector<uint32_t> freeBatches;
+  std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
+  std::vector<uint32_t> loose;  // record ids; a loose record's slot is its place here
+  TransformFeed feed;
+  RenderWorld* syncedWorld = nullptr;
+  std::vector<MeshRendererChange> changes;
+  std::vector<Ref<Transform>> moved;
+  std::vector<uint32_t> resync;
+  struct Range {
+    uint32_t first, count;
+  };
+  std::vector<Range> ranges;
 
   struct LabelCache {
     ObjectId object{};
@@ -220,6 +299,15 @@ struct GlRenderer::State {
   uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
   void UploadAtlas();
   void DrawCamera(Runtime& rt, Camera& cam, int w, int h);
+  void SyncRenderers(RenderWorld& world);
+  void ResetBatches();
+  void AddRecord(MeshRenderer* r);
+  void RemoveRecord(uint32_t id);
+  void RefreshInstance(uint32_t id);
+  void InsertIntoCell(uint32_t batchId, uint32_t id, const Instance& inst);
+  void RemoveFromCell(uint32_t id);
+  void PrepareBatch(Batch& b);
+  void UploadBatch(Batch& b);
   void DrawMeshes(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
   void DrawSprites(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
   void DrawUi(int w, int h);
@@ -232,6 +320,8 @@ GlRenderer::~GlRenderer() {
   SetTextMeasurer(nullptr);
   State& s = *s_;
   for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.tex);
+  s.ResetBatches();
+  if (s.syncedWorld && s.syncedWorld == FindRenderWorld()) s.syncedWorld->RecordMeshChanges(false);
   for (auto& [id, m] : s.meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -476,6 +566,11 @@ void GlRenderer::Render(Runtime& rt, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (s.fonts.ready()) s.fonts.TrimIfFull();
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    s.SyncRenderers(engine::Render());
+    s.stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   for (Camera* cam : Camera::allCameras()) s.DrawCamera(rt, *cam, width, height);
   s.DrawUi(width, height);
   glBindVertexArray(0);
@@ -512,34 +607,348 @@ void GlRenderer::State::DrawCamera(Runtime&, Camera& cam, int w, int h) {
   stats.cpuSubmitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// ---- cached batches ---------------------------------------------------------------------------
+
+namespace {
+bool IsSimple(const MeshRenderer& r) {
+  return r.materials().size() == 1 && r.materials()[0] && r.mesh()->subMeshCount() <= 1 &&
+         (!r.lodMesh() || r.lodMesh()->subMeshCount() <= 1);
+}
+Instance InstanceOf(const MeshRenderer& r, const Transform& t) {
+  const std::optional<Color>& tint = r.tint();
+  return {t.localToWorldMatrix(), tint ? Vec4(tint->r, tint->g, tint->b, tint->a) : Vec4(1.0f)};
+}
+uint64_t CellKey(const Vec3& p, float size) {
+  auto axis = [size](float v) {
+    const float c = std::clamp(std::floor(v / size), -1048575.0f, 1048575.0f);
+    return static_cast<uint64_t>(static_cast<int64_t>(c) + 1048576) & 0x1FFFFF;
+  };
+  return axis(p.x) | axis(p.y) << 21 | axis(p.z) << 42;
+}
+}  // namespace
+
+void GlRenderer::State::ResetBatches() {
+  for (Batch& b : batches) {
+    if (b.buffer) glDeleteBuffers(1, &b.buffer);
+    if (b.tex) glDeleteTextures(1, &b.tex);
+  }
+  batches.clear();
+  freeBatches.clear();
+  batchIndex.clear();
+  records.clear();
+  freeRecords.clear();
+  byRenderer.clear();
+  byTransform.clear();
+  loose.clear();
+}
+
+void GlRenderer::State::SyncRenderers(RenderWorld& world) {
+  if (&world != syncedWorld || !world.recordingMeshChanges()) {
+    ResetBatches();
+    world.RecordMeshChanges(true);
+    syncedWorld = &world;
+    for (MeshRenderer* r : world.renderers()) AddRecord(r);
+    moved.clear();
+    feed.Take(moved);  // what moved before now is read already
+    moved.clear();
+    return;
+  }
+  changes.clear();
+  world.TakeMeshChanges(changes);
+  if (!changes.empty()) {
+    // The last entry for a renderer decides: gone, or (re)read from the live renderer.
+    std::unordered_map<MeshRenderer*, MeshRendererChange::Kind> last;
+    std::vector<MeshRenderer*> order;
+    for (const MeshRendererChange& c : changes) {
+      auto [it, added] = last.emplace(c.renderer, c.kind);
+      if (added)
+        order.push_back(c.renderer);
+      else
+        it->second = c.kind;
+    }
+    for (MeshRenderer* r : order) {
+      auto it = byRenderer.find(r);
+      if (it != byRenderer.end()) RemoveRecord(it->second);
+      if (last[r] != MeshRendererChange::Kind::Left) AddRecord(r);
+    }
+  }
+  moved.clear();
+  feed.Take(moved);
+  for (const Ref<Transform>& ref : moved) {
+    Transform* t = ref.Get();
+    if (!t) continue;
+    auto [lo, hi] = byTransform.equal_range(t);
+    for (auto it = lo; it != hi; ++it) RefreshInstance(it->second);
+  }
+  if (!feed.valid()) {
+    // No feed slot left: compare every record's world revision instead.
+    for (uint32_t id = 0; id < records.size(); ++id)
+      if (records[id].live && records[id].worldRevision != records[id].transform->worldRevision()) RefreshInstance(id);
+  }
+  // Edited meshes: bounds change, and a mesh that gained sub-meshes leaves its batch.
+  resync.clear();
+  for (Batch& b : batches) {
+    if (!b.inUse) continue;
+    const uint64_t lodRev = b.lod ? b.lod->revision() : 0;
+    if (b.meshRevision == b.mesh->revision() && b.lodRevision == lodRev) continue;
+    b.meshRevision = b.mesh->revision();
+    b.lodRevision = lodRev;
+    for (Cell& c : b.cells) {
+      c.boundsDirty = true;
+      resync.insert(resync.end(), c.members.begin(), c.members.end());
+    }
+    b.boundsDirty = true;
+  }
+  for (uint32_t id : resync) {
+    if (!records[id].live || IsSimple(*records[id].renderer)) continue;
+    MeshRenderer* r = records[id].renderer;
+    RemoveRecord(id);
+    AddRecord(r);
+  }
+}
+
+void GlRenderer::State::AddRecord(MeshRenderer* r) {
+  uint32_t id;
+  if (!freeRecords.empty()) {
+    id = freeRecords.back();
+    freeRecords.pop_back();
+  } else {
+    id = static_cast<uint32_t>(records.size());
+    records.emplace_back();
+  }
+  Record& rec = records[id];
+  rec = Record{};
+  rec.renderer = r;
+  rec.transform = &r->transform();
+  rec.live = true;
+  rec.worldRevision = rec.transform->worldRevision();
+  byRenderer[r] = id;
+  byTransform.emplace(rec.transform, id);
+  feed.Watch(*rec.transform);
+  if (!r->mesh() || r->materials().empty()) return;  // nothing to draw
+  if (!IsSimple(*r)) {
+    rec.loose = true;
+    rec.slot = static_cast<uint32_t>(loose.size());
+    loose.push_back(id);
+    return;
+  }
+  BatchKey key;
+  key.mesh = r->mesh()->id();
+  key.lod = r->lodMesh() ? r->lodMesh()->id() : 0;
+  key.material = r->materials()[0]->id();
+  const float lodDistance = r->lodMesh() ? r->lodDistance() : 0.0f;
+  std::memcpy(&key.lodBits, &lodDistance, sizeof(float));
+  uint32_t bi;
+  auto it = batchIndex.find(key);
+  if (it != batchIndex.end()) {
+    bi = it->second;
+  } else {
+    if (!freeBatches.empty()) {
+      bi = freeBatches.back();
+      freeBatches.pop_back();
+    } else {
+      bi = static_cast<uint32_t>(batches.size());
+      batches.emplace_back();
+    }
+    Batch& b = batches[bi];
+    b = Batch{};
+    b.key = key;
+    b.mesh = r->mesh();
+    b.lod = r->lodMesh();
+    b.material = r->materials()[0];
+    b.lodDistance = lodDistance;
+    b.meshRevision = b.mesh->revision();
+    b.lodRevision = b.lod ? b.lod->revision() : 0;
+    // Cells some sixteen objects across.
+    const Vec3 size = b.mesh->bounds().Size();
+    b.cellSize = 16.0f * std::max({size.x, size.y, size.z, 1e-3f});
+    b.inUse = true;
+    batchIndex.emplace(key, bi);
+  }
+  InsertIntoCell(bi, id, InstanceOf(*r, *rec.transform));
+}
+
+void GlRenderer::State::InsertIntoCell(uint32_t bi, uint32_t id, const Instance& inst) {
+  Batch& b = batches[bi];
+  const uint64_t key = CellKey(Vec3(inst.model[3]), b.cellSize);
+  auto [it, added] = b.cellIndex.emplace(key, static_cast<uint32_t>(b.cells.size()));
+  if (added) {
+    b.cells.emplace_back();
+    b.cells.back().key = key;
+  }
+  Cell& c = b.cells[it->second];
+  Record& rec = records[id];
+  rec.batch = bi;
+  rec.cell = it->second;
+  rec.slot = static_cast<uint32_t>(c.members.size());
+  c.members.push_back(id);
+  c.instances.push_back(inst);
+  c.boundsDirty = true;
+  b.boundsDirty = b.layoutDirty = true;
+  ++b.count;
+}
+
+void GlRenderer::State::RemoveFromCell(uint32_t id) {
+  Record& rec = records[id];
+  Batch& b = batches[rec.batch];
+  Cell& c = b.cells[rec.cell];
+  const uint32_t lastId = c.members.back();
+  c.members[rec.slot] = lastId;
+  c.instances[rec.slot] = c.instances.back();
+  records[lastId].slot = rec.slot;
+  c.members.pop_back();
+  c.instances.pop_back();
+  c.boundsDirty = true;
+  b.boundsDirty = b.layoutDirty = true;
+  --b.count;
+  const uint32_t bi = rec.batch;
+  rec.batch = kNone;
+  if (b.count == 0) {
+    batchIndex.erase(b.key);
+    if (b.buffer) glDeleteBuffers(1, &b.buffer);
+    if (b.tex) glDeleteTextures(1, &b.tex);
+    b = Batch{};
+    freeBatches.push_back(bi);
+  }
+}
+
+void GlRenderer::State::RemoveRecord(uint32_t id) {
+  Record& rec = records[id];
+  if (rec.batch != kNone) RemoveFromCell(id);
+  if (rec.loose) {
+    const uint32_t lastId = loose.back();
+    loose[rec.slot] = lastId;
+    records[lastId].slot = rec.slot;
+    loose.pop_back();
+  }
+  byRenderer.erase(rec.renderer);
+  auto [lo, hi] = byTransform.equal_range(rec.transform);
+  for (auto it = lo; it != hi; ++it)
+    if (it->second == id) {
+      byTransform.erase(it);
+      break;
+    }
+  // The transform stays watched: it may be gone already, and a stray entry costs one lookup.
+  rec = Record{};
+  freeRecords.push_back(id);
+}
+
+void GlRenderer::State::RefreshInstance(uint32_t id) {
+  Record& rec = records[id];
+  rec.worldRevision = rec.transform->worldRevision();
+  if (rec.batch == kNone) return;  // loose records are read every frame
+  Batch& b = batches[rec.batch];
+  const Instance inst = InstanceOf(*rec.renderer, *rec.transform);
+  if (CellKey(Vec3(inst.model[3]), b.cellSize) != b.cells[rec.cell].key) {
+    const uint32_t bi = rec.batch;
+    RemoveFromCell(id);
+    if (batches[bi].inUse) {
+      InsertIntoCell(bi, id, inst);
+    } else {
+      // The batch emptied and was released: join again from scratch.
+      MeshRenderer* r = rec.renderer;
+      RemoveRecord(id);
+      AddRecord(r);
+    }
+    return;
+  }
+  Cell& c = b.cells[rec.cell];
+  c.instances[rec.slot] = inst;
+  c.boundsDirty = true;
+  b.boundsDirty = true;
+  if (!b.layoutDirty) {
+    const size_t at = c.first + rec.slot;
+    b.packed[at] = inst;
+    b.dirtyLo = std::min(b.dirtyLo, at);
+    b.dirtyHi = std::max(b.dirtyHi, at + 1);
+  }
+}
+
+void GlRenderer::State::PrepareBatch(Batch& b) {
+  if (b.layoutDirty) {
+    b.packed.clear();
+    b.packed.reserve(b.count);
+    for (Cell& c : b.cells) {
+      c.first = static_cast<uint32_t>(b.packed.size());
+      b.packed.insert(b.packed.end(), c.instances.begin(), c.instances.end());
+    }
+    b.layoutDirty = false;
+    b.dirtyLo = 0;
+    b.dirtyHi = b.packed.size();
+  }
+  if (b.boundsDirty) {
+    Vec3 bmn(1e30f), bmx(-1e30f);
+    for (Cell& c : b.cells) {
+      if (c.members.empty()) continue;
+      if (c.boundsDirty) {
+        Vec3 mn(1e30f), mx(-1e30f);
+        for (uint32_t id : c.members) {
+          const Bounds& wb = records[id].renderer->worldBounds();
+          mn = glm::min(mn, wb.Min());
+          mx = glm::max(mx, wb.Max());
+        }
+        c.bounds = BoundsOf(mn, mx);
+        c.boundsDirty = false;
+      }
+      bmn = glm::min(bmn, c.bounds.Min());
+      bmx = glm::max(bmx, c.bounds.Max());
+    }
+    b.bounds = BoundsOf(bmn, bmx);
+    b.boundsDirty = false;
+  }
+}
+
+void GlRenderer::State::UploadBatch(Batch& b) {
+  if (!b.buffer) {
+    glGenBuffers(1, &b.buffer);
+    glGenTextures(1, &b.tex);
+  }
+  glBindBuffer(GL_TEXTURE_BUFFER, b.buffer);
+  if (b.capacity < b.packed.size()) {
+    size_t cap = std::max<size_t>(b.capacity, 64);
+    while (cap < b.packed.size()) cap *= 2;
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(cap * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+    b.capacity = cap;
+    b.dirtyLo = 0;
+    b.dirtyHi = b.packed.size();
+    glBindTexture(GL_TEXTURE_BUFFER, b.tex);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, b.buffer);
+  }
+  if (b.dirtyLo < b.dirtyHi) {
+    glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(b.dirtyLo * sizeof(Instance)),
+                    static_cast<GLsizeiptr>((b.dirtyHi - b.dirtyLo) * sizeof(Instance)), b.packed.data() + b.dirtyLo);
+  }
+  b.dirtyLo = SIZE_MAX;
+  b.dirtyHi = 0;
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
 void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
   const auto t0 = std::chrono::steady_clock::now();
   Frustum frustum;
   frustum.From(viewProj);
-  const std::vector<MeshRenderer*>& list = world.renderers();
-  if (rendererCache.size() != list.size()) rendererCache.resize(list.size());
   for (uint32_t gi : activeGroups) {
     groups[gi].instances.clear();
     groups[gi].depths.clear();
   }
   activeGroups.clear();
   // Groups are kept between frames; when many have gone unused, start again.
-  if (groups.size() > 4096 && groups.size() > 4 * list.size() + 64) {
+  if (groups.size() > 4096 && groups.size() > 4 * (loose.size() + batches.size()) + 64) {
     groups.clear();
     groupIndex.clear();
     ++cacheEpoch;
   }
-  auto add = [&](uint32_t gi, const MeshRenderer& r, float dist) {
+  auto add = [&](uint32_t gi, const Mesh* m, const Material* mat, const Instance& inst, float dist) {
     Group& g = groups[gi];
     if (g.instances.empty()) activeGroups.push_back(gi);
-    const std::optional<Color>& tint = r.tint();
-    g.instances.push_back({r.transform().localToWorldMatrix(), tint ? Vec4(tint->r, tint->g, tint->b, tint->a) : Vec4(1.0f)});
+    g.mesh = m;
+    g.material = mat;
+    g.instances.push_back(inst);
     g.depths.push_back(dist);
   };
-  for (size_t i = 0; i < list.size(); ++i) {
-    const MeshRenderer& r = *list[i];
-    const MeshPtr& mainMesh = r.mesh();
-    if (!mainMesh || r.materials().empty()) continue;
+  // Loose renderers: several materials or sub-meshes, gathered every frame.
+  for (uint32_t id : loose) {
+    const MeshRenderer& r = *records[id].renderer;
     const Bounds& b = r.worldBounds();
     if (!frustum.Visible(b.center, b.extents)) {
       ++stats.culled;
@@ -548,64 +957,129 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     const float dist = glm::length(b.center - eye);
     const MeshPtr& meshPtr = r.MeshForDistance(dist);
     if (!meshPtr) continue;
-    const bool low = meshPtr != mainMesh;
-    if (low) ++stats.lowDetail;
+    if (meshPtr != r.mesh()) ++stats.lowDetail;
     ++stats.instances;
-    RendererCache& c = rendererCache[i];
-    if (c.object == r.Id() && c.revision == r.revision() && c.epoch == cacheEpoch) {
-      if (c.simple) {
-        add(low ? c.lodGroup : c.mainGroup, r, dist);
-        groups[low ? c.lodGroup : c.mainGroup].mesh = meshPtr.get();
-        continue;
-      }
-    } else {
-      c.object = r.Id();
-      c.revision = r.revision();
-      c.epoch = cacheEpoch;
-      c.simple = r.materials().size() == 1 && r.materials()[0] && mainMesh->subMeshCount() <= 1 &&
-                 (!r.lodMesh() || r.lodMesh()->subMeshCount() <= 1);
-      if (c.simple) {
-        c.mainGroup = GroupFor(*mainMesh, *r.materials()[0], 0);
-        c.lodGroup = r.lodMesh() ? GroupFor(*r.lodMesh(), *r.materials()[0], 0) : c.mainGroup;
-        groups[c.mainGroup].material = groups[c.lodGroup].material = r.materials()[0].get();
-        groups[c.mainGroup].mesh = mainMesh.get();
-        if (r.lodMesh()) groups[c.lodGroup].mesh = r.lodMesh().get();
-        add(low ? c.lodGroup : c.mainGroup, r, dist);
-        continue;
-      }
-    }
+    const Instance inst = InstanceOf(r, r.transform());
     const int subs = std::max(1, meshPtr->subMeshCount());
     for (size_t m = 0; m < r.materials().size(); ++m) {
       const Material* mat = r.materials()[m].get();
       if (!mat) continue;
       const int sub = std::min(static_cast<int>(m), subs - 1);
-      const uint32_t gi = GroupFor(*meshPtr, *mat, sub);
-      groups[gi].mesh = meshPtr.get();
-      groups[gi].material = mat;
-      add(gi, r, dist);
+      add(GroupFor(*meshPtr, *mat, sub), meshPtr.get(), mat, inst, dist);
+    }
+  }
+
+  // Batches: culled and given a detail level as a whole where they lie wholly on one side, else
+  // per cell (a cell's level follows the distance to its centre).
+  struct Item {
+    int queue;
+    float distance;  // nearest point: opaque items go out front to back
+    uint32_t index;  // group, or batch
+    bool batch, low;
+    uint32_t rangeBegin, rangeEnd;
+  };
+  std::vector<Item> opaque;
+  ranges.clear();
+  for (uint32_t bi = 0; bi < batches.size(); ++bi) {
+    Batch& b = batches[bi];
+    if (!b.inUse || b.count == 0) continue;
+    PrepareBatch(b);
+    if (!frustum.Visible(b.bounds.center, b.bounds.extents)) {
+      stats.culled += static_cast<int>(b.count);
+      continue;
+    }
+    const bool inside = frustum.Inside(b.bounds.center, b.bounds.extents);
+    const bool hasLod = b.lod && b.lodDistance > 0.0f;
+    const bool allLow = hasLod && NearestDistance(b.bounds, eye) > b.lodDistance;
+    const bool allHigh = !hasLod || FarthestDistance(b.bounds, eye) <= b.lodDistance;
+    const Material& mat = *b.material;
+    if (mat.IsTransparent() || !mat.enableInstancing()) {
+      // Sorted or drawn one by one: through the per-frame groups, each object at its distance.
+      for (const Cell& c : b.cells) {
+        if (c.members.empty()) continue;
+        if (!inside && !frustum.Visible(c.bounds.center, c.bounds.extents)) {
+          stats.culled += static_cast<int>(c.members.size());
+          continue;
+        }
+        for (size_t k = 0; k < c.members.size(); ++k) {
+          const MeshRenderer& r = *records[c.members[k]].renderer;
+          const float dist = glm::length(r.worldBounds().center - eye);
+          const bool low = hasLod && dist > b.lodDistance;
+          const Mesh& m = low ? *b.lod : *b.mesh;
+          if (low) ++stats.lowDetail;
+          ++stats.instances;
+          add(GroupFor(m, mat, 0), &m, &mat, c.instances[k], dist);
+        }
+      }
+      continue;
+    }
+    const uint32_t hiBegin = static_cast<uint32_t>(ranges.size());
+    std::vector<Range> lowRanges;
+    auto push = [](std::vector<Range>& list, size_t begin, uint32_t first, uint32_t count) {
+      if (list.size() > begin && list.back().first + list.back().count == first)
+        list.back().count += count;
+      else
+        list.push_back({first, count});
+    };
+    size_t lowCount = 0, drawn = 0;
+    if (inside && (allLow || allHigh)) {
+      if (allLow)
+        lowRanges.push_back({0, static_cast<uint32_t>(b.count)});
+      else
+        ranges.push_back({0, static_cast<uint32_t>(b.count)});
+      drawn = b.count;
+      lowCount = allLow ? b.count : 0;
+    } else {
+      for (const Cell& c : b.cells) {
+        if (c.members.empty()) continue;
+        const uint32_t n = static_cast<uint32_t>(c.members.size());
+        if (!inside && !frustum.Visible(c.bounds.center, c.bounds.extents)) {
+          stats.culled += static_cast<int>(n);
+          continue;
+        }
+        const bool low = allLow || (!allHigh && glm::length(c.bounds.center - eye) > b.lodDistance);
+        if (low) {
+          push(lowRanges, 0, c.first, n);
+          lowCount += n;
+        } else {
+          push(ranges, hiBegin, c.first, n);
+        }
+        drawn += n;
+      }
+    }
+    stats.instances += static_cast<int>(drawn);
+    stats.lowDetail += static_cast<int>(lowCount);
+    const float near = NearestDistance(b.bounds, eye);
+    if (ranges.size() > hiBegin)
+      opaque.push_back({mat.renderQueue(), near, bi, true, false, hiBegin, static_cast<uint32_t>(ranges.size())});
+    if (!lowRanges.empty()) {
+      const uint32_t lowBegin = static_cast<uint32_t>(ranges.size());
+      ranges.insert(ranges.end(), lowRanges.begin(), lowRanges.end());
+      opaque.push_back({mat.renderQueue(), near, bi, true, true, lowBegin, static_cast<uint32_t>(ranges.size())});
     }
   }
 
   stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
-  // One upload of every instance of the frame.
+  // One upload of the frame's per-frame instances; batches upload only what changed.
   size_t total = 0;
   for (uint32_t gi : activeGroups) {
     groups[gi].offset = total;
     total += groups[gi].instances.size();
   }
-  if (total == 0) return;
-  glBindBuffer(GL_TEXTURE_BUFFER, instanceVbo);
-  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  for (uint32_t gi : activeGroups) {
-    const Group& g = groups[gi];
-    glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(g.offset * sizeof(Instance)),
-                    static_cast<GLsizeiptr>(g.instances.size() * sizeof(Instance)), g.instances.data());
+  if (total > 0) {
+    glBindBuffer(GL_TEXTURE_BUFFER, instanceVbo);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    for (uint32_t gi : activeGroups) {
+      const Group& g = groups[gi];
+      glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(g.offset * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(g.instances.size() * sizeof(Instance)), g.instances.data());
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
   }
-  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  if (total == 0 && opaque.empty()) return;
 
-  // Opaque groups by queue, then transparent instances back to front.
-  std::vector<uint32_t> opaque;
+  // Opaque items by queue (front to back within one), then transparent instances back to front.
   struct Far {
     float depth;
     uint32_t group;
@@ -617,11 +1091,14 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     if (g.material->IsTransparent()) {
       for (size_t k = 0; k < g.instances.size(); ++k) transparent.push_back({g.depths[k], gi, static_cast<uint32_t>(k)});
     } else {
-      opaque.push_back(gi);
+      float near = 1e30f;
+      for (float d : g.depths) near = std::min(near, d);
+      opaque.push_back({g.material->renderQueue(), near, gi, false, false, 0, 0});
     }
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) {
-    return groups[a].material->renderQueue() < groups[b].material->renderQueue();
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.distance < b.distance;
   });
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Far& a, const Far& b) {
     const int qa = groups[a.group].material->renderQueue(), qb = groups[b.group].material->renderQueue();
@@ -725,8 +1202,91 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (uint32_t gi : opaque) {
-    const Group& g = groups[gi];
+  // A batch item: its visible ranges of instances from the batch's own buffer, in one multi-draw
+  // when the mesh's copy buffer covers the whole batch.
+  bool frameInstancesBound = true;
+  std::vector<GLsizei> counts;
+  std::vector<const void*> offsets;
+  auto drawBatch = [&](Batch& b, bool low, uint32_t rangeBegin, uint32_t rangeEnd) {
+    const Mesh& m = low ? *b.lod : *b.mesh;
+    const MeshEntry* e = MeshBuffers(m, b.count);
+    if (!e) return;
+    uint32_t start = 0, countIdx = static_cast<uint32_t>(e->indexCount);
+    if (!m.subMeshes().empty()) {
+      start = m.subMeshes()[0].indexStart;
+      countIdx = m.subMeshes()[0].indexCount;
+    }
+    if (countIdx == 0) return;
+    if (b.dirtyLo < b.dirtyHi || b.capacity < b.packed.size()) UploadBatch(b);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_BUFFER, b.tex);
+    glActiveTexture(GL_TEXTURE0);
+    frameInstancesBound = false;
+    glBindVertexArray(e->vao);
+    const bool whole = start == 0 && countIdx == e->indexCount;
+    size_t drawnInstances = 0;
+    if (e->copies >= b.count) {
+      counts.clear();
+      offsets.clear();
+      for (uint32_t k = rangeBegin; k < rangeEnd; ++k) {
+        const Range& r = ranges[k];
+        if (whole) {
+          counts.push_back(static_cast<GLsizei>(countIdx * r.count));
+          offsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(r.first) * e->indexCount * sizeof(uint32_t)));
+        } else {
+          for (uint32_t c = 0; c < r.count; ++c) {
+            counts.push_back(static_cast<GLsizei>(countIdx));
+            offsets.push_back(reinterpret_cast<const void*>((static_cast<size_t>(r.first + c) * e->indexCount + start) * sizeof(uint32_t)));
+          }
+        }
+        drawnInstances += r.count;
+      }
+      glUniform1i(mesh.U("uBase"), 0);
+      if (counts.size() == 1)
+        glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+      else
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(counts.size()));
+      ++stats.drawCalls;
+    } else {
+      // More instances than copies: the ranges go out in pieces of at most `copies`.
+      for (uint32_t k = rangeBegin; k < rangeEnd; ++k) {
+        const Range& r = ranges[k];
+        for (size_t done = 0; done < r.count;) {
+          const size_t n = std::min<size_t>(r.count - done, e->copies);
+          glUniform1i(mesh.U("uBase"), static_cast<GLint>(r.first + done));
+          if (whole) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
+          } else {
+            counts.assign(n, static_cast<GLsizei>(countIdx));
+            offsets.resize(n);
+            for (size_t c = 0; c < n; ++c)
+              offsets[c] = reinterpret_cast<const void*>((c * e->indexCount + start) * sizeof(uint32_t));
+            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(n));
+          }
+          ++stats.drawCalls;
+          done += n;
+        }
+        drawnInstances += r.count;
+      }
+    }
+    stats.triangles += static_cast<int>(countIdx / 3 * drawnInstances);
+  };
+  auto bindFrameInstances = [&]() {
+    if (frameInstancesBound) return;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceTex);
+    glActiveTexture(GL_TEXTURE0);
+    frameInstancesBound = true;
+  };
+  for (const Item& it : opaque) {
+    if (it.batch) {
+      Batch& b = batches[it.index];
+      bindMaterial(*b.material);
+      drawBatch(b, it.low, it.rangeBegin, it.rangeEnd);
+      continue;
+    }
+    bindFrameInstances();
+    const Group& g = groups[it.index];
     bindMaterial(*g.material);
     if (g.material->enableInstancing()) {
       drawRange(g, 0, g.instances.size());
@@ -734,6 +1294,7 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
       for (size_t k = 0; k < g.instances.size(); ++k) drawRange(g, k, 1);
     }
   }
+  bindFrameInstances();
   if (!transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
