@@ -6,7 +6,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/hud/diamond_ui.h"
-#include "game/hud/peer_calls.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_analytics.h"
 #include "game/services/diamond_effect_manager.h"
@@ -20,7 +19,7 @@ void DiamondToolButton::Start() {
 void DiamondToolButton::SetToolMode() {
   if (toolMode == DiamondToolMode::RV_Bomb) return;
   if (DiamondUI* hud = DiamondUI::Instance()) hud->SetSelectedTool(this);
-  hud_peer::ToolSetToolMode(engine::FindFirstObjectOfType<DiamondTool>(false), toolMode);
+  if (DiamondTool* tool = engine::FindFirstObjectOfType<DiamondTool>(false)) tool->SetToolMode(toolMode);
 }
 
 void DiamondToolButton::HandleClick() {

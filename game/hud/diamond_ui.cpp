@@ -25,11 +25,11 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
+#include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_debug.h"
 #include "game/services/diamond_rv_indicator.h"
-#include "game/services/quillo_manager.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"
 
@@ -60,12 +60,6 @@ DiamondTool* Tool() {
 
 void LoadScene(int buildIndex) {
   if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(buildIndex);
-}
-
-const DiamondLevelDefinitions& Levels() {
-  static const DiamondLevelDefinitions kNone;
-  QuilloManager* quillo = QuilloManager::Instance();
-  return quillo ? quillo->GetLevelDefinitions() : kNone;
 }
 
 void ReloadScene() {
@@ -187,7 +181,7 @@ void DiamondUI::BeginSection(DiamondSection* section) {
 
 void DiamondUI::SetColor(const engine::Color& c) {
   currentColor_ = c;
-  hud_peer::ToolSetColor(Tool(), c);
+  if (DiamondTool* tool = Tool()) tool->SetColor(c);
   DeselectAllButtons();
   if (DiamondButton* button = ButtonFor(c)) {
     button->SetSelected();
@@ -223,7 +217,7 @@ void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* t
   const int max = s->GetMaxColorCount(color);
   auto indexIt = colorIndices_.find(color);
   const int index = indexIt == colorIndices_.end() ? -1 : indexIt->second;
-  if (max == left + 1) hud_peer::HandleColorBegun(game, index, s);
+  if (max == left + 1) game->HandleColorBegun(index, s);
   const float p = max > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(max) : 1.0f;
   DiamondButton* button = ButtonFor(color);
   if (button) button->UpdateProgress(p);
@@ -231,16 +225,16 @@ void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* t
   if (p >= 1.0f) {
     if (max > kSegmentMinimumTiles && activeColors_.size() > 1 && DiamondAdManager::CanShowInterstitial() &&
         QuilloRemoteConfig::GetRemoteConfigValue(QuilloRemoteConfig::USE_COLOR_SEGMENT_INTERSTITIALS, false) &&
-        canvas && canvas->totalSections > 1 && hud_peer::ShouldShowSegmentInterstitial(game))
-      hud_peer::PlaySegmentAd(game);
-    hud_peer::HandleColorCompleted(game, index, s);
+        canvas && canvas->totalSections > 1 && game->ShouldShowSegmentInterstitial())
+      game->PlaySegmentAd();
+    game->HandleColorCompleted(index, s);
   }
   if (left > 0) {
     if (button) button->UpdateCount(left);
     return;
   }
   if (activeColors_.size() == 1) {
-    hud_peer::HandleSectionCompleted(game, s);
+    game->HandleSectionCompleted(s);
     EndRainbowMode();
     if (!canvas || !canvas->IsCompleted()) PlayCelebration(tile);
   } else {
@@ -406,7 +400,8 @@ void DiamondUI::ShowTapTutorial() {
   panel->SetActive(true);
   DiamondTexture* canvas = Canvas();
   DiamondSection* first = canvas && !canvas->IsCompleted() ? canvas->GetFirstSection() : nullptr;
-  engine::Camera* camera = engine::Camera::main();
+  DiamondCamera* gameCamera = DiamondCamera::Instance();
+  engine::Camera* camera = gameCamera && gameCamera->camera_Raycast ? gameCamera->camera_Raycast.Get() : engine::Camera::main();
   if (first && camera) {
     const engine::Vec3 screen = camera->WorldToScreenPoint(first->transform().position());
     panel->transform().SetPosition(engine::Vec3(screen.x, screen.y, 0.0f));
@@ -466,7 +461,7 @@ void DiamondUI::PlayFinalCelebration() {
   for (const engine::Ref<engine::ParticleBurst>& effect : particle_Celebration)
     if (effect) effect->Play();
   StartWave(engine::FindObjectsOfType<DiamondTile>());
-  hud_peer::ToolPlayCompletionEffect(Tool());
+  if (DiamondTool* tool = Tool()) tool->PlayCompletionEffect();
 }
 
 // --- level end and navigation --------------------------------------------------------------------
@@ -517,19 +512,14 @@ void DiamondUI::NextLevel() {
 
 void DiamondUI::MoveToNextLevel() {
   DiamondGameManager* game = Game();
-  if (game && hud_peer::CanAutoplayCurrentLevel(game, [game] {
-        return DiamondLevelManager::CanAutoplayLevel(DiamondData::NextLevelIndex(), game->saveData, Levels());
-      }))
+  if (game && game->CanAutoplayCurrentLevel())
     ReloadScene();
   else
     LoadScene(1);
 }
 
 void DiamondUI::SkipLevel() {
-  if (DiamondGameManager* game = Game())
-    DiamondData::SetNextLevelIndex(hud_peer::GetNextLevelIndex(game, [game] {
-      return DiamondLevelManager::GetNextLevelIndex(DiamondData::NextLevelIndex(), game->saveData, Levels());
-    }));
+  if (DiamondGameManager* game = Game()) DiamondData::SetNextLevelIndex(game->GetNextLevelIndex());
   ShowNextLevelButton();
 }
 
@@ -576,6 +566,10 @@ void DiamondUI::HandleBombSelection() {
 void DiamondUI::StartBombMode() {
   bombMode_ = true;
   HideSelectionBar(false);
+  if (DiamondCamera* camera = DiamondCamera::Instance()) {
+    DiamondTexture* canvas = Canvas();
+    if (canvas && canvas->GetCurrentSection()) camera->FocusOnSection(canvas->GetCurrentSection(), nullptr, false);
+  }
   hud_peer::ToolBeginBombProcess(Tool());
 }
 
@@ -604,7 +598,7 @@ void DiamondUI::HandleBombTrigger() {
 
 void DiamondUI::EndBombMode() {
   bombMode_ = false;
-  hud_peer::ToolSetToolMode(Tool(), DiamondToolMode::Single);
+  if (DiamondTool* tool = Tool()) tool->SetToolMode(DiamondToolMode::Single);
   ShowSelectionBar(false);
   for (const engine::Ref<DiamondToolButton>& b : toolButtons)
     if (b && b->toolMode == DiamondToolMode::Single) SetSelectedTool(b.Get());
@@ -626,15 +620,15 @@ void DiamondUI::StartRainbowMode() {
   engine::log::Warning("START RAINBOW MODE!");
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Hide();
   HideSelectionBar(false);
-  hud_peer::ToolSetToolMode(Tool(), DiamondToolMode::RV_Rainbow);
+  if (DiamondTool* tool = Tool()) tool->SetToolMode(DiamondToolMode::RV_Rainbow);
   UpdateRainbowProgress(0.0f);
   ShowRainbowMode();
 }
 
 void DiamondUI::EndRainbowMode() {
   DiamondTool* tool = Tool();
-  if (!tool || hud_peer::ToolCurrentMode(tool) != DiamondToolMode::RV_Rainbow) return;
-  hud_peer::ToolSetToolMode(tool, DiamondToolMode::Single);
+  if (!tool || tool->CurrentMode() != DiamondToolMode::RV_Rainbow) return;
+  tool->SetToolMode(DiamondToolMode::Single);
   ShowSelectionBar(false);
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
   for (const engine::Ref<DiamondToolButton>& b : toolButtons)

@@ -24,6 +24,7 @@
 #include "game/services/diamond_analytics.h"
 #include "game/services/quillo_manager.h"
 #include "game/scenes/scenes.h"
+#include "game/services/diamond_autoplay.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -57,6 +58,7 @@ const DiamondLevelDefinitions* StandaloneCatalogue() {
 void BuildGameScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
+  if (options.autoplay) DiamondAutoplay::Ensure(options.autoplayLevels);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
 }
 

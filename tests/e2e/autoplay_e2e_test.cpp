@@ -1,0 +1,156 @@
+// A level played from the first tap to the celebration: the facet binary run headless with
+// --autoplay over a fresh data folder (it plays with injected pointer input only), checked
+// through its preference store, its analytics file and its log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+
+#include "engine/storage/preference_store.h"
+#include "game/content/catalogue_loader.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_save_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using facet::DiamondData;
+using facet::DiamondLevelState;
+using facet::DiamondSaveData;
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class AutoplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_autoplay_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string ReadFile(const fs::path& file) const {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  DiamondSaveData ReadSave() {
+    auto store = engine::PreferenceStore::Open(dir_ / "preferences.sqlite3");
+    if (!store) return {};
+    std::optional<DiamondSaveData> save = DiamondSaveData::FromSaveString(store->GetString(DiamondData::kLevelSaveKey));
+    EXPECT_TRUE(save.has_value());
+    return save ? std::move(*save) : DiamondSaveData{};
+  }
+  int ReadInt(std::string_view key, int fallback) {
+    auto store = engine::PreferenceStore::Open(dir_ / "preferences.sqlite3");
+    return store ? store->GetInt(key, fallback) : fallback;
+  }
+
+  /// Runs the game headless, starting in the game scene (a fresh folder plays level 0); returns
+  /// this run's log.
+  std::string Run(const std::string& extra, int frames = 20000) {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY +
+                            "' --headless --ads never --scene 2 --data-dir '" + dir_.string() +
+                            "' --frames " + std::to_string(frames) + " " + extra + " > '" +
+                            (dir_ / "stdout.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadFile(dir_ / "facet.log");
+  }
+
+  static const facet::DiamondLevel& FirstLevel() {
+    static const facet::CatalogueLoadResult catalogue = facet::LoadCatalogueNamed(facet::kQuickCatalogue);
+    return catalogue.definitions.GetLevel(0);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
+  const facet::DiamondLevel& level = FirstLevel();
+  ASSERT_TRUE(level.texture);
+  const int pixels = level.texture->Width() * level.texture->Height();
+
+  const std::string log = Run("--autoplay");
+  EXPECT_NE(log.find("Loading scene 2 (Game)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos) << log;
+  for (const char* state : {"Begin state: Select_Section", "Begin state: Peel_Section", "Begin state: Paint_Section",
+                            "Begin state: Celebration"})
+    EXPECT_NE(log.find(state), std::string::npos) << state;
+
+  DiamondSaveData save = ReadSave();
+  const DiamondLevelState& state = save.GetStateFor(level.LevelID());
+  EXPECT_TRUE(state.completed);
+  EXPECT_TRUE(state.previouslyCompleted);
+  const int sections = static_cast<int>(state.sectionsCompleted.size());
+  EXPECT_GE(sections, 1);
+  // The tool places one diamond per stroke in its starting mode: one entry per tile, each tile once.
+  ASSERT_EQ(static_cast<int>(state.pixelOrder.size()), pixels);
+  std::vector<bool> seen(static_cast<size_t>(pixels), false);
+  for (const auto& entry : state.pixelOrder) {
+    ASSERT_EQ(entry.entries.size(), 1u);
+    const int p = entry.entries[0];
+    ASSERT_TRUE(p >= 0 && p < pixels) << p;
+    EXPECT_FALSE(seen[static_cast<size_t>(p)]) << "pixel " << p << " placed twice";
+    seen[static_cast<size_t>(p)] = true;
+  }
+  EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 1);
+
+  const std::string analytics = ReadFile(dir_ / "analytics.jsonl");
+  EXPECT_EQ(CountOf(analytics, "\"missionStarted\""), sections);
+  EXPECT_EQ(CountOf(analytics, "\"missionCompleted\""), sections);
+  EXPECT_EQ(CountOf(log, "Section completed. Texture? "), sections);
+}
+
+TEST_F(AutoplayRun, StoppedMidSectionResumesThatSectionWithItsPlacements) {
+  const facet::DiamondLevel& level = FirstLevel();
+  const int width = level.texture->Width();
+  // Stop the autoplay after some frames, at a moment when the last placement lies in a section
+  // that is not finished (the run is deterministic; a few stopping points are tried).
+  DiamondLevelState stopped;
+  bool midSection = false;
+  for (int frames = 500; frames <= 900 && !midSection; frames += 80) {
+    fs::remove(dir_ / "preferences.sqlite3");
+    fs::remove(dir_ / "facet.log");
+    Run("--autoplay", frames);
+    stopped = ReadSave().GetStateFor(level.LevelID());
+    if (stopped.completed || stopped.pixelOrder.empty()) continue;
+    const int p = stopped.pixelOrder.back().entries[0];
+    const int sx = (p % width) / stopped.sectionWidth * stopped.sectionWidth;
+    const int sy = (p / width) / stopped.sectionHeight * stopped.sectionHeight;
+    const std::vector<int> done(stopped.sectionsCompleted.begin(), stopped.sectionsCompleted.end());
+    midSection = std::find(done.begin(), done.end(), sx + sy * width) == done.end();
+  }
+  ASSERT_TRUE(midSection) << "no stopping point fell inside a section";
+
+  const std::string second = Run("", 120);
+  const std::string resumed = second.substr(second.rfind("Loading scene 2 (Game)"));
+  EXPECT_NE(resumed.find("Pixel count: " + std::to_string(stopped.pixelOrder.size())), std::string::npos) << resumed;
+  // A section in progress opens by itself: painting starts without a tap on a section.
+  EXPECT_EQ(resumed.find("Begin state: Select_Section"), std::string::npos) << resumed;
+  EXPECT_NE(resumed.find("Begin state: Paint_Section"), std::string::npos) << resumed;
+  EXPECT_EQ(ReadSave().GetStateFor(level.LevelID()).pixelOrder.size(), stopped.pixelOrder.size());
+}
+
+TEST_F(AutoplayRun, GoesOnThroughLevelsWithTheNextLevelButtonThenQuits) {
+  const std::string log = Run("--autoplay --autoplay-levels 2", 40000);
+  EXPECT_EQ(CountOf(log, "Begin state: Celebration"), 2) << log;
+  EXPECT_EQ(CountOf(log, "Autoplay: next level"), 1);
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos);
+  EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 2);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The HUD's tool bar, tutorials, level end, navigation, back key and debug panel on the real game
+// scene.
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+#include "game/hud/diamond_tool_selection.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_save_data.h"
+#include "game/painting/diamond_tool.h"
+#include "game/services/diamond_debug.h"
+#include "hud_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+engine::PicturePtr TwoColours(const std::string& name = "pair") {
+  return MakePicture(name, 8, 8, [](int, int y) { return y < 4 ? kRed : kGreen; });
+}
+
+engine::PicturePtr TwoSections() {
+  return MakePicture("wide", 16, 8, [](int x, int) { return x < 8 ? kRed : kGreen; });
+}
+
+class HudFlowTest : public HudSceneTest {
+ protected:
+  DiamondToolSelection& Tools() { return *Hud().panel_ToolSelection; }
+  float HubX() { return Tools().transform_Hub->localPosition().x; }
+  float ShownX() { return Tools().transform_Show->localPosition().x; }
+  float HiddenX() { return Tools().transform_Hide->localPosition().x; }
+  engine::Vec3 NextScale() { return Hud().button_NextLevel->transform().localScale(); }
+};
+
+TEST_F(HudFlowTest, ToolBarStartsHiddenSlidesInOnceAndOutWithEveryPlacedDiamond) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({TwoColours()});
+  EXPECT_FLOAT_EQ(HubX(), HiddenX());
+  StepSeconds(0.5f);  // the resumed single section starts painting
+  ASSERT_EQ(State(), DiamondGameState::Paint_Section);
+  StepSeconds(2.0f);  // the selection bar has shown: the tool bar came in once
+  EXPECT_TRUE(Tools().visible());
+  EXPECT_NEAR(HubX(), ShownX(), 0.5f);
+  EXPECT_FALSE(Hud().firstSection);
+
+  Place(Canvas().GetCurrentSection()->tiles.front());
+  EXPECT_FALSE(Tools().visible());
+  EXPECT_TRUE(Tools().isHiding());
+  StepSeconds(1.0f);
+  EXPECT_FALSE(Tools().isHiding());
+  EXPECT_NEAR(HubX(), HiddenX(), 0.5f);
+}
+
+TEST_F(HudFlowTest, ShowAfterAnInstantHideSlidesFromTheHiddenPlace) {
+  StartGame({TwoColours()});
+  StepSeconds(3.0f);
+  Tools().Show(false);
+  StepSeconds(1.0f);
+  ASSERT_NEAR(HubX(), ShownX(), 0.5f);
+  Tools().Hide(true);
+  EXPECT_TRUE(Tools().wasInstant());
+  Tools().transform_Hub->SetLocalPosition(Tools().transform_Show->localPosition());  // somewhere else
+  Tools().Show(false);
+  EXPECT_FLOAT_EQ(HubX(), HiddenX());
+  EXPECT_FALSE(Tools().wasInstant());
+  StepSeconds(Tools().kSlideSeconds + 0.1f);
+  EXPECT_NEAR(HubX(), ShownX(), 0.5f);
+}
+
+TEST_F(HudFlowTest, SecondHideDuringASlideOutOnlyRecordsItsKind) {
+  StartGame({TwoColours()});
+  Tools().Show(false);
+  StepSeconds(1.0f);
+  Tools().Hide(false);
+  StepSeconds(0.2f);
+  const float midway = HubX();
+  ASSERT_GT(midway, HiddenX());
+  Tools().Hide(true);
+  EXPECT_TRUE(Tools().wasInstant());
+  EXPECT_FLOAT_EQ(HubX(), midway);
+  EXPECT_TRUE(Tools().isHiding());
+}
+
+TEST_F(HudFlowTest, ToolButtonsSelectTheirModeAndTheBombButtonKeepsTheTool) {
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  DiamondToolButton* single = nullptr;
+  DiamondToolButton* tri = nullptr;
+  DiamondToolButton* bomb = nullptr;
+  for (const auto& ref : Hud().toolButtons) {
+    if (ref->toolMode == DiamondToolMode::Single) single = ref.Get();
+    if (ref->toolMode == DiamondToolMode::Tri_Horizontal) tri = ref.Get();
+    if (ref->toolMode == DiamondToolMode::RV_Bomb) bomb = ref.Get();
+  }
+  ASSERT_TRUE(single && tri && bomb);
+  EXPECT_TRUE(single->selectedIcons->activeSelf());
+  EXPECT_EQ(Game().Tool()->CurrentMode(), DiamondToolMode::Single);
+
+  tri->button_Select->Press();
+  EXPECT_EQ(Game().Tool()->CurrentMode(), DiamondToolMode::Tri_Horizontal);
+  EXPECT_TRUE(tri->image_Highlight->enabled());
+  EXPECT_FALSE(single->selectedIcons->activeSelf());
+  EXPECT_TRUE(Hud().ShouldHideToolBar);
+  for (const ToolIconMapping& m : Tools().toolMappings)
+    EXPECT_EQ(m.toolObject->activeSelf(), m.mode == DiamondToolMode::Tri_Horizontal);
+
+  // No video is ready: the bomb asks, shows the no-video panel and leaves the tool as it was.
+  bomb->button_Select->Press();
+  EXPECT_EQ(Game().Tool()->CurrentMode(), DiamondToolMode::Tri_Horizontal);
+  EXPECT_TRUE(Hud().panel_NoVideoAd->activeSelf());
+  EXPECT_TRUE(log_.Contains("Attempting rainbow mode!"));
+}
+
+TEST_F(HudFlowTest, BackKeyClosesOnlyTheNoVideoPanelThenGoesToTheGallery) {
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  Hud().panel_NoVideoAd->SetActive(true);
+  engine::GetInput().InjectKey(engine::Key::Escape, true);
+  StepSeconds(0.1f);
+  engine::GetInput().InjectKey(engine::Key::Escape, false);
+  StepSeconds(0.1f);
+  EXPECT_FALSE(Hud().panel_NoVideoAd->activeSelf());
+  EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 2);
+
+  engine::GetInput().InjectKey(engine::Key::Escape, true);
+  rt_.Step();
+  EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 1);
+}
+
+TEST_F(HudFlowTest, SkipStoresTheNextLevelAndShowsTheButtonAfterASecond) {
+  // The first level was finished before (and is being played again): the next one is the second.
+  DiamondSaveData seed;
+  seed.GetStateFor("first").SetCompleted(true);
+  DiamondData::SaveLevelData(seed);
+  StartGame({TwoColours("first"), TwoColours("second"), TwoColours("third")});
+  StepSeconds(1.0f);
+  EXPECT_FALSE(Hud().button_NextLevel->gameObject().activeSelf());
+  Hud().button_Skip->Press();
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
+  EXPECT_TRUE(Hud().button_NextLevel->gameObject().activeSelf());
+  StepSeconds(0.9f);
+  EXPECT_FLOAT_EQ(NextScale().x, 0.0f);
+  StepSeconds(0.7f);
+  EXPECT_FLOAT_EQ(NextScale().x, 1.0f);
+  EXPECT_FALSE(Canvas().IsCompleted());
+
+  // Without an interstitial the button moves on at once: the next level starts in this scene.
+  Hud().button_NextLevel->Press();
+  rt_.Step();
+  EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 2);
+  StepSeconds(0.2f);
+  EXPECT_EQ(Canvas().GetLevelID(), "second");
+}
+
+TEST_F(HudFlowTest, RatingPromptOnlyOnceAndOnlyAfterMoreThanOneFinishedLevel) {
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  Game().saveData.GetStateFor("done0").SetCompleted(true);
+  Hud().ShowNextLevelButton();
+  EXPECT_FALSE(DiamondData::HasShownRateUs());
+  Game().saveData.GetStateFor("done1").SetCompleted(true);
+  Hud().ShowNextLevelButton();
+  EXPECT_TRUE(DiamondData::HasShownRateUs());
+  // Count the prompt's requests through the flag: cleared by hand it would be set again only
+  // if the rule asked again; once the flag is set the rule does not ask.
+  engine::Prefs().SetInt("RATEUS", 1);
+  const int before = log_.Count("Saving: ");
+  Hud().ShowNextLevelButton();
+  EXPECT_EQ(log_.Count("Saving: "), before);
+}
+
+TEST_F(HudFlowTest, TutorialShowsOnceAndTheTapHintOnlyOnTheFirstMultiSectionPicture) {
+  StartGame({TwoSections()});
+  ASSERT_EQ(State(), DiamondGameState::Select_Section);
+  EXPECT_TRUE(Hud().panel_TapTutorial->activeSelf());
+  OpenSection(Canvas().sections.front());
+  EXPECT_FALSE(Hud().panel_TapTutorial->activeSelf());
+  EXPECT_TRUE(DiamondData::HasShownTapTutorial());
+  EXPECT_TRUE(Hud().TutorialActive());
+  EXPECT_TRUE(Hud().panel_Tutorial->activeSelf());
+  Hud().HideTutorial();
+  EXPECT_FALSE(Hud().panel_Tutorial->activeSelf());
+  EXPECT_TRUE(DiamondData::HasShownTutorial());
+
+  Hud().Restart();
+  StepSeconds(0.5f);
+  EXPECT_FALSE(Hud().panel_TapTutorial->activeSelf());
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "NO, WE HAVE SHOWN IT"));
+}
+
+TEST(HudWaveTest, WaveStepsAreATenthOfASecondAndNeverLongerThanFourSecondsInAll) {
+  struct Case {
+    size_t tiles;
+    float step;
+  };
+  for (const Case& c : {Case{1, 0.1f}, Case{10, 0.1f}, Case{40, 0.1f}, Case{41, 4.0f / 41.0f}, Case{200, 0.02f}}) {
+    EXPECT_FLOAT_EQ(DiamondUI::WaveStep(c.tiles), c.step) << c.tiles;
+    EXPECT_LE(DiamondUI::WaveStep(c.tiles) * c.tiles, 4.0f + 1e-4f) << c.tiles;
+  }
+}
+
+TEST_F(HudFlowTest, InterfaceSwitchHidesTheInterfaceWithThePanelUntilItIsReopened) {
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  DiamondDebug& debug = *Hud().panel_Debug;
+  EXPECT_FALSE(debug.gameObject().activeSelf());
+  Hud().button_Debug->Press();
+  ASSERT_TRUE(debug.gameObject().activeSelf());
+  engine::CanvasGroup& group = *debug.canvasGroups.front();
+
+  debug.toggle_UI->SetIsOn(false);
+  EXPECT_FALSE(debug.gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(group.alpha(), 0.0f);
+  Hud().button_Debug->Press();
+  EXPECT_FLOAT_EQ(group.alpha(), 1.0f);
+  debug.toggle_UI->SetIsOn(true);
+  EXPECT_FALSE(debug.gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(group.alpha(), 1.0f);
+}
+
+TEST_F(HudFlowTest, DebugSwitchesStoreTheirValueAndTheCameraSwitchRestarts) {
+  DiamondData::SetUseGreyscale(false);
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  DiamondDebug& debug = *Hud().panel_Debug;
+  EXPECT_FALSE(debug.toggle_Greyscale->isOn());
+  EXPECT_TRUE(debug.toggle_Texture->isOn());
+  debug.toggle_Greyscale->SetIsOn(true);
+  EXPECT_TRUE(DiamondData::UseGreyscale());
+  debug.toggle_Texture->SetIsOn(false);
+  EXPECT_FALSE(DiamondData::UseTexture());
+
+  const int loads = rt_.scenes().LoadCount();
+  debug.toggle_Camera->SetIsOn(true);
+  EXPECT_TRUE(DiamondData::UseAlternateCamera());
+  rt_.Step();
+  EXPECT_EQ(rt_.scenes().LoadCount(), loads + 1);
+  StepSeconds(0.2f);
+  EXPECT_TRUE(Hud().panel_Debug->toggle_Camera->isOn());
+}
+
+}  // namespace
+}  // namespace facet::testing
