@@ -155,7 +155,7 @@ void BM_FullCanvasFrame(benchmark::State& state) {
   state.counters["cull_ms"] = st.cpuCullMs;
   state.counters["scene_pass_ms"] = st.cpuSubmitMs;
 }
-BENCHMARK(BM_FullCanvasFrame)->Arg(128)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FullCanvasFrame)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_CullAndSubmit(benchmark::State& state) {
   log::SetConsole(false);
@@ -176,7 +176,8 @@ void BM_CullAndSubmit(benchmark::State& state) {
   state.counters["instances"] = scene.driver->stats().instances;
   state.counters["scene_pass_ms"] = scene.driver->stats().cpuSubmitMs;
 }
-BENCHMARK(BM_CullAndSubmit)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed count of frames: with manual time a minimum time would mean thousands of full frames.
+BENCHMARK(BM_CullAndSubmit)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
