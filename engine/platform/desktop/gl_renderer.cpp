@@ -275,6 +275,7 @@ struct GlRenderer::State {
   std::vector<MeshRendererChange> changes;
   std::vector<Ref<Transform>> moved;
   std::vector<uint32_t> resync;
+  std::vector<uint32_t> refreshIds;
   struct Range {
     uint32_t first, count;
   };
@@ -677,8 +678,13 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   for (const Ref<Transform>& ref : moved) {
     Transform* t = ref.Get();
     if (!t) continue;
+    // Refreshing may re-register a record (leaving an emptied batch), which edits byTransform:
+    // read the ids first.
+    refreshIds.clear();
     auto [lo, hi] = byTransform.equal_range(t);
-    for (auto it = lo; it != hi; ++it) RefreshInstance(it->second);
+    for (auto it = lo; it != hi; ++it) refreshIds.push_back(it->second);
+    for (uint32_t id : refreshIds)
+      if (records[id].live && records[id].transform == t) RefreshInstance(id);
   }
   if (!feed.valid()) {
     // No feed slot left: compare every record's world revision instead.

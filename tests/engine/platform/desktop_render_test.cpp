@@ -217,6 +217,55 @@ TEST(DesktopRender, InstancedGroupsCullingAndLowDetail) {
   EXPECT_EQ(s.driver->stats().triangles, 4 * 12 + 6 * 2);
 }
 
+// The renderer keeps its batches between frames: objects that move (into another part of the
+// world, leaving their old group empty), appear or go away show where they are now.
+TEST(DesktopRender, CachedBatchesFollowMovesAdditionsAndRemovals) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera(Vec3(0, 0, -30));
+  s.AddLight(Vec3(20, 20, 0));
+  auto red = Material::Create(ShaderKind::Unlit, "red");
+  red->SetColor(Color(1, 0, 0, 1));
+  red->SetEnableInstancing(true);
+  MeshPtr cube = Mesh::CreateCube(Vec3(1.0f));
+  const Vec3 left(-8, 0, 0), right(8, 0, 0), top(0, 8, 0);
+  auto screen = [&](Vec3 world) {
+    const Vec3 p = cam->WorldToScreenPoint(world);
+    return Vec2(p.x, p.y);
+  };
+  auto redAt = [&](const Picture& p, Vec3 world) { return Near(At(p, screen(world)), Color(1, 0, 0, 1)); };
+  MeshRenderer* lone = s.AddCube(left, red, cube);
+  s.rt->Step();
+  {
+    const Picture p = s.driver->CaptureFrame();
+    EXPECT_TRUE(redAt(p, left));
+    EXPECT_FALSE(redAt(p, right));
+  }
+  lone->transform().SetPosition(right);  // its old group empties
+  s.rt->Step();
+  {
+    const Picture p = s.driver->CaptureFrame();
+    EXPECT_FALSE(redAt(p, left));
+    EXPECT_TRUE(redAt(p, right));
+  }
+  MeshRenderer* added = s.AddCube(top, red, cube);
+  lone->gameObject().SetActive(false);
+  s.rt->Step();
+  {
+    const Picture p = s.driver->CaptureFrame();
+    EXPECT_TRUE(redAt(p, top));
+    EXPECT_FALSE(redAt(p, right));
+  }
+  GameObject::Destroy(&added->gameObject());
+  lone->gameObject().SetActive(true);
+  s.rt->Step();
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  EXPECT_FALSE(redAt(p, top));
+  EXPECT_TRUE(redAt(p, right));
+}
+
 TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
   REQUIRE_DISPLAY();
   DesktopScene s;
