@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -89,12 +90,16 @@ bool QueryInt(sqlite3* db, const char* sql, int* out, std::string* error) {
 struct PreferenceStore::Impl {
   DbHandle db;
   std::map<std::string, Value, std::less<>> values;
-  // Changes since the last flush: a value to write, or nullopt for a deleted key. When
-  // clearAll is set the flush first empties the table (DeleteAll), then applies `pending`.
-  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  // Keys changed since the last flush. The flush writes what `values` holds for each, or
+  // deletes the row when the key is gone there; a large text is therefore never held twice.
+  // When clearAll is set the flush first empties the table (DeleteAll), then applies `pending`.
+  std::set<std::string, std::less<>> pending;
   bool clearAll = false;
 
   bool HasChanges() const { return clearAll || !pending.empty(); }
+  void MarkChanged(std::string_view key) {
+    if (pending.find(key) == pending.end()) pending.emplace(key);
+  }
 };
 
 namespace {
@@ -266,22 +271,34 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
-  std::string k(key);
-  impl_->values[k] = value;
-  impl_->pending[std::move(k)] = Value(value);
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) impl_->values.emplace(std::string(key), value);
+  else it->second = value;
+  impl_->MarkChanged(key);
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  return std::string(GetStringView(key, fallback));
+}
+
+std::string_view PreferenceStore::GetStringView(std::string_view key, std::string_view fallback) const {
   auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return std::string(fallback);
+  if (it == impl_->values.end()) return fallback;
   if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
-  return std::string(fallback);
+  return fallback;
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  std::string k(key);
-  impl_->values[k] = std::string(value);
-  impl_->pending[std::move(k)] = Value(std::string(value));
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) {
+    impl_->values.emplace(std::string(key), std::string(value));
+  } else if (std::string* text = std::get_if<std::string>(&it->second)) {
+    // Rewritten in place: a text saved again and again (the saved progress) reuses its buffer.
+    text->assign(value);
+  } else {
+    it->second = std::string(value);
+  }
+  impl_->MarkChanged(key);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
@@ -294,7 +311,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto p = impl_->pending.find(key);
     if (p != impl_->pending.end()) impl_->pending.erase(p);
   } else {
-    impl_->pending[std::string(key)] = std::nullopt;
+    impl_->MarkChanged(key);
   }
 }
 
@@ -320,20 +337,21 @@ bool PreferenceStore::Flush() {
   if (!Exec(db, "BEGIN IMMEDIATE", &why)) return failed(why);
   if (impl_->clearAll && !Exec(db, "DELETE FROM prefs", &why)) return failed(why);
 
-  Stmt upsert = Prepare(db,
-                        "INSERT INTO prefs (key, int_value, text_value) VALUES (?1, ?2, ?3) "
-                        "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, "
-                        "text_value = excluded.text_value");
+  // A changed key's row is replaced whole. (Updating it in place would make SQLite read the old
+  // row out first, which for a large text, the saved progress, costs as much as writing it.)
+  Stmt write = Prepare(db, "INSERT OR REPLACE INTO prefs (key, int_value, text_value) VALUES (?1, ?2, ?3)");
   Stmt remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
-  if (!upsert || !remove) return failed(sqlite3_errmsg(db));
+  if (!write || !remove) return failed(sqlite3_errmsg(db));
 
-  for (const auto& [key, value] : impl_->pending) {
-    sqlite3_stmt* s = value ? upsert.get() : remove.get();
+  for (const std::string& key : impl_->pending) {
+    auto it = impl_->values.find(key);
+    const Value* value = it == impl_->values.end() ? nullptr : &it->second;
+    sqlite3_stmt* s = value ? write.get() : remove.get();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) {
-      if (const int* i = std::get_if<int>(&*value)) {
+      if (const int* i = std::get_if<int>(value)) {
         sqlite3_bind_int(s, 2, *i);
         sqlite3_bind_null(s, 3);
       } else {
@@ -344,7 +362,7 @@ bool PreferenceStore::Flush() {
     }
     if (sqlite3_step(s) != SQLITE_DONE) return failed(sqlite3_errmsg(db));
   }
-  upsert.reset();
+  write.reset();
   remove.reset();
   if (!Exec(db, "COMMIT", &why)) return failed(why);
 

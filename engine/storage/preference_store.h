@@ -33,6 +33,9 @@ class PreferenceStore {
   void SetInt(std::string_view key, int value);
   /// The text under `key`, or `fallback` when the key is missing or holds an integer.
   std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  /// The same without a copy: the view stays valid until `key` is next written or deleted
+  /// (DeleteAll included) or the store is closed.
+  std::string_view GetStringView(std::string_view key, std::string_view fallback = "") const;
   void SetString(std::string_view key, std::string_view value);
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);

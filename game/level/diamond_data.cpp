@@ -58,33 +58,35 @@ void DiamondData::SaveLevelData(const DiamondSaveData& data) {
 
 DiamondSaveData DiamondData::LoadLevelData() {
   engine::PreferenceStore& prefs = engine::Prefs();
-  std::string text = prefs.GetString(kLevelSaveKey, "");
-  if (text.empty()) {
+  // A view of the store's own text, valid while nothing writes the key; the parse below works
+  // on a copy (it consumes its text), and the log line uses the view itself.
+  const std::string_view stored = prefs.GetStringView(kLevelSaveKey, "");
+  if (stored.empty()) {
     engine::log::Info("Null save string");
     return DiamondSaveData();
   }
   std::string error;
   bool sameAsWritten = false;
   std::optional<DiamondSaveData> loaded =
-      DiamondSaveData::FromSaveStringInPlace(std::move(text), &error, &sameAsWritten);
+      DiamondSaveData::FromSaveStringInPlace(std::string(stored), &error, &sameAsWritten);
   if (loaded) {
     engine::log::Info("Successfully loaded");
     // The record written back; a text stored by SaveLevelData already is that, so the stored
-    // text is logged as it stands rather than written a second time. (The parse consumed `text`;
-    // the store still holds it.)
-    engine::log::Info(sameAsWritten ? prefs.GetString(kLevelSaveKey, "") : loaded->ToSaveString());
+    // text is logged as it stands rather than written a second time.
+    if (sameAsWritten) engine::log::Info(stored);
+    else engine::log::Info(loaded->ToSaveString());
     return std::move(*loaded);
   }
   // The fresh record replaces the stored text at the next save; keep a copy first so that the
   // player's progress can still be recovered by hand.
-  const std::string unreadable = prefs.GetString(kLevelSaveKey, "");
-  if (prefs.GetString(kLevelSaveBackupKey, "") != unreadable) {
-    prefs.SetString(kLevelSaveBackupKey, unreadable);
+  // (Writing the other key leaves the view of this one valid.)
+  if (prefs.GetStringView(kLevelSaveBackupKey, "") != stored) {
+    prefs.SetString(kLevelSaveBackupKey, stored);
     prefs.Flush();
   }
   engine::log::Warning("Bad load data!");
   engine::log::Warning("Kept the unreadable saved progress under \"" + std::string(kLevelSaveBackupKey) +
-                       "\" (" + std::to_string(unreadable.size()) + " bytes): " + error);
+                       "\" (" + std::to_string(stored.size()) + " bytes): " + error);
   return DiamondSaveData();
 }
 

@@ -8,12 +8,8 @@
 #include <stdexcept>
 #include <cstring>
 #include <nlohmann/json.hpp>
-// The reader scans strings 16 bytes at a time. Its aligned loads may read past the end of a text
-// (never past its page), which the address sanitizer would report, so sanitized builds keep the
-// plain loop.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// The parser's plain loops, not its 16-byte scans: the record's strings are short member names
+// and its tokens have no space between them, where the scans only add set-up work per string.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <utility>
@@ -173,9 +169,9 @@ class Counter {
       ++size_;
       magnitude = 0u - magnitude;
     }
-    size_t digits = 1;
-    while (magnitude >= 10) magnitude /= 10, ++digits;
-    size_ += digits;
+    size_ += 1 + (magnitude >= 10u) + (magnitude >= 100u) + (magnitude >= 1000u) + (magnitude >= 10000u) +
+             (magnitude >= 100000u) + (magnitude >= 1000000u) + (magnitude >= 10000000u) +
+             (magnitude >= 100000000u) + (magnitude >= 1000000000u);
   }
   void Bool(bool value) { size_ += value ? 4 : 5; }
   template <class List>
@@ -321,92 +317,145 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
+// A cheap count of the placements in a pixel-order array whose text starts at `p`, for reserving
+// room: the '{' up to the first "}]", which in the written form is the array's end (a placement is
+// `{"entries":[...]}`, so "}]" appears nowhere inside the array). `end` is the text's end, where a
+// NUL follows. `stop` is set to where the count stopped. For any other text the count is only a
+// hint that may be too small or too large; it is capped at what the remaining text could hold in
+// the written form. Blocks are scanned whole with byte-wide counters (a block of 240 bytes holds at
+// most 240 braces), which the compiler turns into 16-byte compares.
+size_t CountPixelOrderEntries(const char* p, const char* end, const char** stop) {
+  *stop = p;
+  if (p >= end || *p == ']') return 0;
+  constexpr size_t kShortestEntry = 14;  // {"entries":[]}
+  const size_t cap = static_cast<size_t>(end - p) / kShortestEntry + 1;
+  constexpr size_t kBlock = 240;
+  size_t count = 0;
+  while (p < end) {
+    const size_t n = std::min(kBlock, static_cast<size_t>(end - p));
+    uint8_t braces = 0;
+    uint8_t closed = 0;
+    for (size_t i = 0; i < n; ++i) {
+      braces += p[i] == '{';
+      closed |= static_cast<uint8_t>(p[i] == '}') & static_cast<uint8_t>(p[i + 1] == ']');
+    }
+    if (!closed) {
+      count += braces;
+      p += n;
+      continue;
+    }
+    size_t i = 0;
+    for (; !(p[i] == '}' && p[i + 1] == ']'); ++i) count += p[i] == '{';
+    p += i;
+    break;
+  }
+  *stop = p;
+  return std::min(count, cap);
+}
+
 // Reads the stored form straight into a record, event by event, without building a document
-// (nesting is bounded by kMaxDepth). Every value is checked against the slot it
-// fills; values of unknown members are skipped.
+// (nesting is bounded by kMaxDepth). Every value is checked against the slot it fills; values of
+// unknown members are skipped. `slot_` always says what the next value fills, so the events that
+// make up the bulk of a record (the placements) each take one comparison to place.
 class SaveReader {
  public:
-  explicit SaveReader(DiamondSaveData* out) : out_(out) {}
+  /// `stream` is the parser's input (for the reservation hint); `end` is the text's end.
+  SaveReader(DiamondSaveData* out, const rapidjson::InsituStringStream* stream, const char* end)
+      : out_(out), stream_(stream), end_(end), counted_(stream->src_) {}
 
   std::string error;
   /// Whether every member of the record appeared, once, in the stored order, with nothing else and
   /// no level id that the writer would escape. Such a text is the written form of its record when
-  /// it is also exactly as long (see SameAsWritten).
+  /// it is also exactly as long (see FromSaveStringInPlace).
   bool inWrittenOrder = true;
 
   bool Null() { return Scalar("null"); }
   bool Bool(bool value) {
-    switch (CurrentSlot()) {
+    switch (slot_) {
       case Slot::Skip: return true;
-      case Slot::Completed: State().completed = value; return true;
-      case Slot::PreviouslyCompleted: State().previouslyCompleted = value; return true;
-      case Slot::Unlocked: State().unlocked = value; return true;
+      case Slot::Completed: state_->completed = value; return true;
+      case Slot::PreviouslyCompleted: state_->previouslyCompleted = value; return true;
+      case Slot::Unlocked: state_->unlocked = value; return true;
       default: return Fail("a boolean");
     }
   }
+  // The parser gives non-negative integers to Uint and negative ones to Int.
+  bool Uint(unsigned value) {
+    if (slot_ == Slot::PixelElement && value <= static_cast<unsigned>(INT_MAX)) {
+      pixels_->push_back(static_cast<int>(value));
+      return true;
+    }
+    return Integer(value <= static_cast<unsigned>(INT_MAX), static_cast<int>(value));
+  }
   bool Int(int value) { return Integer(true, value); }
-  bool Uint(unsigned value) { return Integer(value <= static_cast<unsigned>(INT_MAX), static_cast<int>(value)); }
   bool Int64(int64_t value) { return Integer(value >= INT_MIN && value <= INT_MAX, static_cast<int>(value)); }
   bool Uint64(uint64_t value) { return Integer(value <= static_cast<uint64_t>(INT_MAX), static_cast<int>(value)); }
   bool Double(double) { return Scalar("a fractional or huge number"); }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return Fail("a number"); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    switch (CurrentSlot()) {
+    switch (slot_) {
       case Slot::Skip: return true;
       case Slot::LevelID:
-        State().levelID.assign(text, length);
+        state_->levelID.assign(text, length);
         for (rapidjson::SizeType i = 0; i < length; ++i) {
           const unsigned char c = static_cast<unsigned char>(text[i]);
           if (c < 0x20 || c == '"' || c == '\\') inWrittenOrder = false;
         }
-        return IsUtf8(State().levelID) ? true : Fail("text that is not valid UTF-8");
+        return IsUtf8(state_->levelID) ? true : Fail("text that is not valid UTF-8");
       default: return Fail("a string");
     }
   }
 
   bool StartObject() {
     if (!DepthOk()) return false;
-    switch (CurrentSlot()) {
+    switch (slot_) {
+      case Slot::EntryElement:
+        order_->emplace_back();
+        return Push(Frame::Entry);
       case Slot::Top: return Push(Frame::Root);
       case Slot::Skip: return Push(Frame::Skip);
       case Slot::StateElement:
-        out_->levelStates.emplace_back();
+        state_ = &out_->levelStates.emplace_back();
         return Push(Frame::State);
-      case Slot::EntryElement:
-        State().pixelOrder.emplace_back();
-        return Push(Frame::Entry);
       default: return Fail("an object");
     }
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
+    FrameInfo& top = Top();
+    const uint32_t index = top.keys++;
     const std::string_view name(text, length);
-    const uint32_t index = Top().keys++;
-    member_ = Slot::Skip;
-    switch (Top().kind) {
+    if (top.kind == Frame::Entry) {
+      if (Same(name, kEntries)) {
+        slot_ = Slot::Entries;
+        memberName_ = kEntries;
+        if (index != 0) inWrittenOrder = false;
+      } else {
+        slot_ = Slot::Skip;
+        inWrittenOrder = false;
+      }
+      return true;
+    }
+    slot_ = Slot::Skip;
+    switch (top.kind) {
       case Frame::Root:
-        if (Same(name, kLevelStates)) member_ = Slot::LevelStates;
-        else if (Same(name, kUnlockedGroups)) member_ = Slot::UnlockedGroups;
+        if (Same(name, kLevelStates)) slot_ = Slot::LevelStates, memberName_ = kLevelStates;
+        else if (Same(name, kUnlockedGroups)) slot_ = Slot::UnlockedGroups, memberName_ = kUnlockedGroups;
         break;
       case Frame::State:
-        if (Same(name, kLevelID)) member_ = Slot::LevelID, memberName_ = kLevelID;
-        else if (Same(name, kSectionsCompleted)) member_ = Slot::SectionsCompleted, memberName_ = kSectionsCompleted;
-        else if (Same(name, kCompleted)) member_ = Slot::Completed, memberName_ = kCompleted;
-        else if (Same(name, kPreviouslyCompleted)) member_ = Slot::PreviouslyCompleted, memberName_ = kPreviouslyCompleted;
-        else if (Same(name, kWidth)) member_ = Slot::Width, memberName_ = kWidth;
-        else if (Same(name, kHeight)) member_ = Slot::Height, memberName_ = kHeight;
-        else if (Same(name, kSectionWidth)) member_ = Slot::SectionWidth, memberName_ = kSectionWidth;
-        else if (Same(name, kSectionHeight)) member_ = Slot::SectionHeight, memberName_ = kSectionHeight;
-        else if (Same(name, kUnlocked)) member_ = Slot::Unlocked, memberName_ = kUnlocked;
-        else if (Same(name, kPixelOrder)) member_ = Slot::PixelOrder, memberName_ = kPixelOrder;
-        break;
-      case Frame::Entry:
-        if (Same(name, kEntries)) member_ = Slot::Entries, memberName_ = kEntries;
+        if (Same(name, kLevelID)) slot_ = Slot::LevelID, memberName_ = kLevelID;
+        else if (Same(name, kSectionsCompleted)) slot_ = Slot::SectionsCompleted, memberName_ = kSectionsCompleted;
+        else if (Same(name, kCompleted)) slot_ = Slot::Completed, memberName_ = kCompleted;
+        else if (Same(name, kPreviouslyCompleted)) slot_ = Slot::PreviouslyCompleted, memberName_ = kPreviouslyCompleted;
+        else if (Same(name, kWidth)) slot_ = Slot::Width, memberName_ = kWidth;
+        else if (Same(name, kHeight)) slot_ = Slot::Height, memberName_ = kHeight;
+        else if (Same(name, kSectionWidth)) slot_ = Slot::SectionWidth, memberName_ = kSectionWidth;
+        else if (Same(name, kSectionHeight)) slot_ = Slot::SectionHeight, memberName_ = kSectionHeight;
+        else if (Same(name, kUnlocked)) slot_ = Slot::Unlocked, memberName_ = kUnlocked;
+        else if (Same(name, kPixelOrder)) slot_ = Slot::PixelOrder, memberName_ = kPixelOrder;
         break;
       default: break;
     }
-    if (member_ == Slot::LevelStates) memberName_ = kLevelStates;
-    if (member_ == Slot::UnlockedGroups) memberName_ = kUnlockedGroups;
-    if (member_ != WrittenMember(Top().kind, index)) inWrittenOrder = false;
+    if (slot_ != WrittenMember(top.kind, index)) inWrittenOrder = false;
     return true;
   }
   bool EndObject(rapidjson::SizeType members) {
@@ -416,38 +465,42 @@ class SaveReader {
 
   bool StartArray() {
     if (!DepthOk()) return false;
-    switch (CurrentSlot()) {
+    switch (slot_) {
+      case Slot::Entries:
+        pixels_ = &order_->back().entries;
+        pixels_->clear();
+        return Push(Frame::Pixels);
       case Slot::Skip: return Push(Frame::Skip);
       case Slot::LevelStates:
         out_->levelStates.clear();
         return Push(Frame::States);
       case Slot::UnlockedGroups: return PushInts(&out_->unlockedGroups);
-      case Slot::SectionsCompleted: return PushInts(&State().sectionsCompleted);
+      case Slot::SectionsCompleted: return PushInts(&state_->sectionsCompleted);
       case Slot::PixelOrder:
-        State().pixelOrder.clear();
+        order_ = &state_->pixelOrder;
+        order_->clear();
+        // One reservation instead of a chain of ever larger copies of a long order. Text that an
+        // earlier count went over is not counted again, so counting stays linear in the text
+        // whatever it holds (such text is not in the written form anyway).
+        if (stream_->src_ >= counted_) {
+          order_->reserve(CountPixelOrderEntries(stream_->src_, end_, &counted_));
+        }
         return Push(Frame::Order);
-      case Slot::Entries: {
-        PixelIndexList* target = &State().pixelOrder.back().entries;
-        target->clear();
-        stack_[depth_++] = FrameInfo{Frame::Ints, nullptr, target, 0};
-        return true;
-      }
       default: return Fail("an array");
     }
   }
   bool EndArray(rapidjson::SizeType) { return Pop(); }
 
  private:
-  enum class Frame { Root, States, State, Order, Entry, Ints, Skip };
+  enum class Frame : uint8_t { Root, States, State, Order, Entry, Ints, Pixels, Skip };
   // What the next value fills.
-  enum class Slot {
+  enum class Slot : uint8_t {
     Top, Skip, LevelStates, UnlockedGroups, LevelID, SectionsCompleted, Completed, PreviouslyCompleted,
-    Width, Height, SectionWidth, SectionHeight, Unlocked, PixelOrder, Entries, StateElement, EntryElement, IntElement
+    Width, Height, SectionWidth, SectionHeight, Unlocked, PixelOrder, Entries, StateElement, EntryElement,
+    IntElement, PixelElement
   };
   struct FrameInfo {
     Frame kind;
-    std::vector<int>* ints;
-    PixelIndexList* pixels;
     uint32_t keys;  // members read so far (objects)
   };
 
@@ -473,39 +526,33 @@ class SaveReader {
       default: return 0;
     }
   }
-
-  Slot CurrentSlot() const {
-    if (depth_ == 0) return Slot::Top;
-    switch (Top().kind) {
-      case Frame::Root:
-      case Frame::State:
-      case Frame::Entry: return member_;
+  // What the values of an open array fill; objects set the slot with each member name.
+  static Slot ElementSlot(Frame kind) {
+    switch (kind) {
       case Frame::States: return Slot::StateElement;
       case Frame::Order: return Slot::EntryElement;
       case Frame::Ints: return Slot::IntElement;
-      case Frame::Skip: return Slot::Skip;
+      case Frame::Pixels: return Slot::PixelElement;
+      default: return Slot::Skip;
     }
-    return Slot::Skip;
   }
 
-  DiamondLevelState& State() { return out_->levelStates.back(); }
-
   bool Integer(bool inRange, int value) {
-    const Slot slot = CurrentSlot();
-    if (slot == Slot::IntElement) {
-      if (!inRange) return Fail("a number outside the integer range");
-      FrameInfo& top = Top();
-      if (top.pixels) top.pixels->push_back(value);
-      else top.ints->push_back(value);
-      return true;
-    }
     int* field = nullptr;
-    switch (slot) {
+    switch (slot_) {
       case Slot::Skip: return true;
-      case Slot::Width: field = &State().width; break;
-      case Slot::Height: field = &State().height; break;
-      case Slot::SectionWidth: field = &State().sectionWidth; break;
-      case Slot::SectionHeight: field = &State().sectionHeight; break;
+      case Slot::PixelElement:
+        if (!inRange) return Fail("a number outside the integer range");
+        pixels_->push_back(value);
+        return true;
+      case Slot::IntElement:
+        if (!inRange) return Fail("a number outside the integer range");
+        ints_->push_back(value);
+        return true;
+      case Slot::Width: field = &state_->width; break;
+      case Slot::Height: field = &state_->height; break;
+      case Slot::SectionWidth: field = &state_->sectionWidth; break;
+      case Slot::SectionHeight: field = &state_->sectionHeight; break;
       default: return Fail("a number");
     }
     if (!inRange) return Fail("a number outside the integer range");
@@ -513,45 +560,58 @@ class SaveReader {
     return true;
   }
 
-  bool Scalar(const char* what) { return CurrentSlot() == Slot::Skip ? true : Fail(what); }
+  bool Scalar(const char* what) { return slot_ == Slot::Skip ? true : Fail(what); }
 
-  bool Fail(const std::string& what) {
-    const Slot slot = CurrentSlot();
-    if (depth_ == 0) error = "the text is " + what + ", not an object";
-    else if (slot == Slot::IntElement) error = "an array of numbers holds " + what;
-    else if (slot == Slot::StateElement || slot == Slot::EntryElement) error = "an array of objects holds " + what;
-    else error = "member \"" + std::string(memberName_) + "\" is " + what;
+  // The failure paths stay out of line, so the handlers inline into the parser's loops.
+  [[gnu::cold, gnu::noinline]] bool Fail(std::string_view what) {
+    if (depth_ == 0) error = "the text is " + std::string(what) + ", not an object";
+    else if (slot_ == Slot::IntElement || slot_ == Slot::PixelElement) error = "an array of numbers holds " + std::string(what);
+    else if (slot_ == Slot::StateElement || slot_ == Slot::EntryElement) error = "an array of objects holds " + std::string(what);
+    else error = "member \"" + std::string(memberName_) + "\" is " + std::string(what);
     return false;
   }
 
   FrameInfo& Top() { return stack_[depth_ - 1]; }
-  const FrameInfo& Top() const { return stack_[depth_ - 1]; }
 
-  bool DepthOk() {
-    if (depth_ < stack_.size()) return true;
+  bool DepthOk() { return RAPIDJSON_LIKELY(depth_ < stack_.size()) ? true : TooDeep(); }
+  [[gnu::cold, gnu::noinline]] bool TooDeep() {
     error = "nesting deeper than " + std::to_string(DiamondSaveData::kMaxDepth) + " levels";
     return false;
   }
   bool Push(Frame kind) {
-    stack_[depth_++] = FrameInfo{kind, nullptr, nullptr, 0};
+    stack_[depth_++] = FrameInfo{kind, 0};
+    slot_ = ElementSlot(kind);
     return true;
   }
   bool PushInts(std::vector<int>* target) {
+    ints_ = target;
     target->clear();
-    stack_[depth_++] = FrameInfo{Frame::Ints, target, nullptr, 0};
-    return true;
+    return Push(Frame::Ints);
   }
   bool Pop() {
     --depth_;
+    // Back in an array, the next value is one of its elements; back in an object, the next
+    // event is a member name (or its end), which sets the slot. The parser refuses anything
+    // after the top-level value.
+    slot_ = depth_ ? ElementSlot(stack_[depth_ - 1].kind) : Slot::Skip;
     return true;
   }
 
   DiamondSaveData* out_;
+  const rapidjson::InsituStringStream* stream_;
+  const char* end_;
+  const char* counted_;  // where the last count of placements stopped
   // Open arrays and objects, innermost last. StartObject and StartArray refuse to go deeper, which
   // also bounds the parser's own recursion.
   std::array<FrameInfo, DiamondSaveData::kMaxDepth> stack_{};
   size_t depth_ = 0;
-  Slot member_ = Slot::Skip;
+  Slot slot_ = Slot::Top;
+  // What the open containers fill: the state being read, its pixel order, the placement being
+  // read, and the open array of plain ints. Only one of each kind is open at a time.
+  DiamondLevelState* state_ = nullptr;
+  std::vector<PixelOrderEntry>* order_ = nullptr;
+  PixelIndexList* pixels_ = nullptr;
+  std::vector<int>* ints_ = nullptr;
   // The member being read: one of the names below (never the parser's own, short-lived text).
   std::string_view memberName_;
 };
@@ -591,10 +651,10 @@ std::optional<DiamondSaveData> DiamondSaveData::FromSaveStringInPlace(std::strin
                                                                       bool* sameAsWritten) {
   if (sameAsWritten) *sameAsWritten = false;
   DiamondSaveData data;
-  SaveReader handler(&data);
   // Parsed in place (the text is consumed): keys and strings are handed over without copies.
   std::string buffer(std::move(text));
   rapidjson::InsituStringStream stream(buffer.data());
+  SaveReader handler(&data, &stream, buffer.data() + buffer.size());
   const std::string why = Read<rapidjson::kParseInsituFlag>(stream, buffer.size(), handler);
   if (!why.empty()) {
     if (error) *error = why;

@@ -59,11 +59,14 @@ TEST(PreferenceStoreTest, IntsTextsAndFallbacks) {
   EXPECT_EQ(store->GetInt("HAPTICS", 0), 1);
   EXPECT_EQ(store->GetInt("neg"), -42);
   EXPECT_EQ(store->GetString("LS"), "{\"levelStates\":[]}");
+  EXPECT_EQ(store->GetStringView("LS"), "{\"levelStates\":[]}");
   EXPECT_TRUE(store->HasKey("LS"));
 
   // A key holds one kind of value: read as the other kind it gives the fallback.
   EXPECT_EQ(store->GetInt("LS", 5), 5);
   EXPECT_EQ(store->GetString("HAPTICS", "fb"), "fb");
+  EXPECT_EQ(store->GetStringView("HAPTICS", "fb"), "fb");
+  EXPECT_EQ(store->GetStringView("missing", "none"), "none");
 
   // Writing the other kind replaces the value and its kind.
   store->SetString("HAPTICS", "on");
@@ -153,6 +156,32 @@ TEST_F(PreferenceStoreFileTest, OnlyFlushedChangesReachTheFile) {
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->GetInt("a"), 5);
   EXPECT_EQ(reader->GetString("b"), "later");
+}
+
+// Keys rewritten after a flush reach the file as their latest value and kind: a text changed to
+// an integer and back, a long text replaced by a shorter one, a key deleted and written again.
+TEST_F(PreferenceStoreFileTest, RewrittenKeysReachTheFileAsTheirLatestValue) {
+  {
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    store->SetString("kind", "text");
+    store->SetInt("back", 1);
+    store->SetString("long", std::string(100000, 'x'));
+    store->SetString("again", "first");
+    ASSERT_TRUE(store->Flush());
+    store->SetInt("kind", 7);
+    store->SetString("back", "text again");
+    store->SetString("long", "short");
+    store->DeleteKey("again");
+    store->SetString("again", "second");
+    ASSERT_TRUE(store->Flush());
+  }
+  auto store = OpenStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetInt("kind", -1), 7);
+  EXPECT_EQ(store->GetString("back"), "text again");
+  EXPECT_EQ(store->GetString("long"), "short");
+  EXPECT_EQ(store->GetString("again"), "second");
 }
 
 TEST_F(PreferenceStoreFileTest, DeletesArePersistedByFlush) {

@@ -74,6 +74,32 @@ TEST_F(SaveDataTest, SaveThenLoadGivesTheSameFieldsAndAnEmptyCache) {
   EXPECT_EQ(cat.allPixels.Size(), 5u);
 }
 
+// A stored text that reads to the example record but is not its written form: the log line after
+// "Successfully loaded" is the record written back, not the stored text.
+TEST_F(SaveDataTest, LoadLogsTheRecordWrittenBackWhateverTheStoredForm) {
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string variants[] = {
+      replaced(kExampleText, R"("completed":false)", R"("completed" : false)"),
+      replaced(kExampleText, R"({"entries":[1]})", R"({"entri\u0065s":[1]})"),
+      replaced(kExampleText, R"("cat")", R"("c\u0061t")"),
+      replaced(kExampleText, R"("sectionsCompleted":[0])", R"("sectionsCompleted":[-0])"),
+      replaced(kExampleText, R"("width":2,"height":1)", R"("height":1,"width":2)"),
+      replaced(kExampleText, R"({"entries":[2]})", R"({"entries":[2],"x":1})"),
+  };
+  for (const std::string& text : variants) {
+    ASSERT_NE(text, kExampleText);
+    engine::Prefs().SetString("LS", text);
+    log_.Clear();
+    DiamondData::LoadLevelData();
+    const std::vector<engine::LogLine> lines = log_.Lines();
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(lines[0].text, "Successfully loaded");
+    EXPECT_EQ(lines[1].text, kExampleText) << text;
+  }
+}
+
 TEST_F(SaveDataTest, EveryLoadIsAnIndependentRecord) {
   DiamondData::SaveLevelData(ExampleRecord());
   DiamondSaveData a = DiamondData::LoadLevelData();
