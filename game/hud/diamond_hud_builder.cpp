@@ -66,6 +66,20 @@ engine::Image* AddPanel(GameObject* o, Color color, int radius = 32, bool raycas
   return image;
 }
 
+/// Makes `o` a card: a soft shadow, an edge line and an opaque face, as children drawn before
+/// anything else on it. Answers the face. The parts stay out of a layout group on `o`.
+engine::Image* AddCard(GameObject* o, Color face, int radius, bool raycast = false) {
+  const auto part = [o](const std::string& name, Vec2 offset, Vec2 grow) {
+    GameObject* p = Node(name, &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), offset, grow});
+    p->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    return p;
+  };
+  const float e = HudLook::kEdgeWidth;
+  AddPanel(part("Shadow", Vec2(0, -10), Vec2(2 * e)), Color(0, 0, 0, 0.3f), radius + static_cast<int>(e));
+  AddPanel(part("Edge", Vec2(0), Vec2(2 * e)), HudLook::kCardEdge, radius + static_cast<int>(e));
+  return AddPanel(part("Face", Vec2(0), Vec2(0)), face, radius, raycast);
+}
+
 engine::Image* Picture(const std::string& name, Transform* parent, const Box& box, const engine::PicturePtr& picture,
                        Color color) {
   return AddImage(Node(name, parent, box), picture, color);
@@ -98,13 +112,13 @@ engine::Button* RoundButton(const std::string& name, Transform* parent, const Bo
   return button;
 }
 
-/// A pill-shaped button with a label.
+/// A pill-shaped button with a label: shadow, face (the hit target) and label, in drawing order.
 engine::Button* PillButton(const std::string& name, Transform* parent, const Box& box, const std::string& text,
                            Color face, Color ink, float fontSize) {
   GameObject* o = Node(name, parent, box);
   GameObject* shadow = Node("Shadow", &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -8), Vec2(0)});
   AddPanel(shadow, HudLook::kShadow, 40);
-  engine::Image* faceImage = AddPanel(o, face, 40, true);
+  engine::Image* faceImage = AddPanel(Node("Face", &o->transform(), Fill()), face, 40, true);
   Label("Label", &o->transform(), Fill(), text, fontSize, ink, true);
   auto* button = o->AddComponent<engine::Button>();
   button->targetGraphic = faceImage;
@@ -141,7 +155,10 @@ engine::Toggle* DebugSwitch(Transform* parent, const std::string& name, const st
 }
 
 engine::ParticleBurst* Confetti(Transform* parent, const std::string& name, engine::Vec3 position, Color color) {
+  // Made inactive and switched on once set up: a burst plays when it is enabled unless told not
+  // to, and the confetti belong to the finished picture only.
   GameObject* o = GameObject::Create(name, parent);
+  o->SetActive(false);
   o->transform().SetLocalPosition(position);
   o->transform().SetRotation(engine::QuatFromEulerDegrees(engine::Vec3(-90.0f, 0.0f, 0.0f)));
   auto* burst = o->AddComponent<engine::ParticleBurst>();
@@ -159,6 +176,7 @@ engine::ParticleBurst* Confetti(Transform* parent, const std::string& name, engi
   burst->startColor = color;
   burst->colorOverLifetime = engine::ColorGradient({{0.0f, Color::White()}, {0.7f, Color::White()},
                                                     {1.0f, Color(1, 1, 1, 0)}});
+  o->SetActive(true);
   return burst;
 }
 
@@ -170,20 +188,23 @@ void BuildColorButton(GameObject& root) {
   layout->preferredHeight = HudLook::kColorButtonHeight;
   Transform* t = &root.transform();
   engine::Image* hit = AddImage(&root, nullptr, Color(1, 1, 1, 0), true);
-  const Vec2 swatch(0.5f, 0.6f);
-  Picture("Shadow", t, At(swatch, Vec2(0, -6), Vec2(150)), HudIcons::Disc(), HudLook::kShadow);
-  Picture("Base", t, At(swatch, Vec2(0), Vec2(150)), HudIcons::Disc(), Color::White());
-  engine::Image* progress = Picture("Progress", t, At(swatch, Vec2(0), Vec2(150)), HudIcons::Ring(128, 0.2f), HudLook::kGood);
+  const Vec2 swatch(0.5f, HudLook::kSwatchHeight);
+  const Vec2 base(HudLook::kSwatchSize);
+  const Vec2 disc(HudLook::kSwatchColorSize);
+  Picture("Shadow", t, At(swatch, Vec2(0, -6), base), HudIcons::Disc(), HudLook::kShadow);
+  Picture("Base", t, At(swatch, Vec2(0), base), HudIcons::Disc(), Color::White());
+  engine::Image* progress = Picture("Progress", t, At(swatch, Vec2(0), base), HudIcons::Ring(128, 0.2f), HudLook::kGood);
   progress->type = engine::Image::Type::Filled;
   progress->fillMethod = engine::Image::FillMethod::Radial360;
   progress->fillOrigin = static_cast<int>(engine::Image::RadialOrigin::Top);
   progress->SetFillAmount(0.0f);
-  engine::Image* icon = Picture("Icon", t, At(swatch, Vec2(0), Vec2(116)), HudIcons::Disc(), Color::White());
-  engine::Text* symbol = Label("Symbol", t, At(swatch, Vec2(0), Vec2(116)), "", 54.0f, HudLook::kInk, true);
-  engine::Image* selected = Picture("Selected", t, At(swatch, Vec2(0), Vec2(170)), HudIcons::Ring(128, 0.1f), HudLook::kInk);
-  engine::Text* count = Label("Count", t, At(Vec2(0.5f, 0.0f), Vec2(0, 14), Vec2(160, 44), Vec2(0.5f, 0.0f)), "", 36.0f,
-                              HudLook::kInk, true);
-  GameObject* badge = Node("Completed", t, At(swatch, Vec2(52, 52), Vec2(62)));
+  engine::Image* icon = Picture("Icon", t, At(swatch, Vec2(0), disc), HudIcons::Disc(), Color::White());
+  engine::Text* symbol = Label("Symbol", t, At(swatch, Vec2(0), disc), "", 48.0f, HudLook::kInk, true);
+  engine::Image* selected =
+      Picture("Selected", t, At(swatch, Vec2(0), Vec2(HudLook::kColorButtonWidth)), HudIcons::Ring(128, 0.1f), HudLook::kInk);
+  engine::Text* count = Label("Count", t, At(Vec2(0.5f, 0.0f), Vec2(0, 14), Vec2(HudLook::kColorButtonWidth, 44), Vec2(0.5f, 0.0f)),
+                              "", 34.0f, HudLook::kInk, true);
+  GameObject* badge = Node("Completed", t, At(swatch, Vec2(42, 42), Vec2(54)));
   AddImage(badge, HudIcons::Disc(), HudLook::kGood);
   Picture("Check", &badge->transform(), Fill(), HudIcons::Check(), Color::White());
 
@@ -200,6 +221,14 @@ void BuildColorButton(GameObject& root) {
 }
 
 }  // namespace
+
+engine::Vec2 HudLook::SwatchCentre(int index) {
+  const float x = kSelectionBarSide + kColorsLeft + kColorRowPadding + index * (kColorButtonWidth + kColorButtonSpacing) +
+                  kColorButtonWidth / 2.0f;
+  // The buttons stand in the middle of the row's height.
+  const float buttonBottom = kSelectionBarBottom + kSelectionBarHeight / 2.0f - kColorButtonHeight / 2.0f;
+  return Vec2(x, buttonBottom + kColorButtonHeight * kSwatchHeight);
+}
 
 engine::Template HudLook::ColorButtonTemplate() {
   static const engine::Template tpl("Color Button", BuildColorButton);
@@ -243,13 +272,14 @@ DiamondUI* BuildGameHud() {
                                 Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
 
   // --- bottom: selection bar with the colour bar and the indicator, its anchors, rainbow panel ---
-  const Box barBox{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, 24), Vec2(-40, HudLook::kSelectionBarHeight)};
+  const Box barBox{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, HudLook::kSelectionBarBottom),
+                   Vec2(-2 * HudLook::kSelectionBarSide, HudLook::kSelectionBarHeight)};
   Box hideBox = barBox;
   hideBox.position.y -= HudLook::kSelectionBarHideDrop;
   hud->transform_SelectionBarShow = &Node("Selection Bar Show", root, barBox)->transform();
   hud->transform_SelectionBarHide = &Node("Selection Bar Hide", root, hideBox)->transform();
   GameObject* bar = Node("Selection Bar", root, barBox);
-  AddPanel(bar, HudLook::kPanel, 48, true);
+  AddCard(bar, HudLook::kCardFace, 48, true);
   hud->transform_SelectionBar = &bar->transform();
   Transform* barT = &bar->transform();
 
@@ -266,21 +296,25 @@ DiamondUI* BuildGameHud() {
   indicator->text_Symbol = Label("Symbol", indT, At(Vec2(0.5f), Vec2(0), Vec2(140)), "", 66.0f, HudLook::kInk, true);
   indicator->image_Progress = indProgress;
   hud->colorIndicator = indicator;
-  Picture("Divider", barT, {Vec2(0, 0.15f), Vec2(0, 0.85f), Vec2(0.5f), Vec2(238, 0), Vec2(4, 0)}, nullptr,
-          Color(0.85f, 0.85f, 0.9f, 1.0f));
+  // Dividers part the colour row from the indicator's and the rainbow button's slots.
+  const Color divider(0.82f, 0.8f, 0.9f, 1.0f);
+  Picture("Divider", barT, {Vec2(0, 0.15f), Vec2(0, 0.85f), Vec2(0.5f), Vec2(HudLook::kColorsLeft - 12, 0), Vec2(4, 0)},
+          nullptr, divider);
+  Picture("Divider Right", barT,
+          {Vec2(1, 0.15f), Vec2(1, 0.85f), Vec2(0.5f), Vec2(-(HudLook::kColorsRight - 10), 0), Vec2(4, 0)}, nullptr, divider);
 
   GameObject* scrollObject = Node("Colors", barT, {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0)});
   auto* scrollRectT = scrollObject->GetComponent<engine::RectTransform>();
-  scrollRectT->SetOffsetMin(Vec2(250, 8));
-  scrollRectT->SetOffsetMax(Vec2(-190, -8));
+  scrollRectT->SetOffsetMin(Vec2(HudLook::kColorsLeft, HudLook::kColorsInset));
+  scrollRectT->SetOffsetMax(Vec2(-HudLook::kColorsRight, -HudLook::kColorsInset));
   AddImage(scrollObject, nullptr, Color(1, 1, 1, 0), true);  // drag target between buttons
   scrollObject->AddComponent<engine::RectMask2D>();
   GameObject* content = Node("Content", &scrollObject->transform(),
                              {Vec2(0, 0), Vec2(0, 1), Vec2(0, 0.5f), Vec2(0), Vec2(0)});
   auto* row = content->AddComponent<engine::HorizontalLayoutGroup>();
-  row->spacing = 6.0f;
-  row->padding.left = 10.0f;
-  row->padding.right = 10.0f;
+  row->spacing = HudLook::kColorButtonSpacing;
+  row->padding.left = HudLook::kColorRowPadding;
+  row->padding.right = HudLook::kColorRowPadding;
   row->childAlignment = engine::TextAnchor::MiddleLeft;
   row->childForceExpandWidth = false;
   row->childForceExpandHeight = false;
@@ -293,13 +327,13 @@ DiamondUI* BuildGameHud() {
   hud->scrollRect = scroll;
   hud->transform_Scrollview = &content->transform();
 
-  engine::Button* rainbow = RoundButton("Rainbow", barT, At(Vec2(1, 0.5f), Vec2(-95, 0), Vec2(150)),
+  engine::Button* rainbow = RoundButton("Rainbow", barT, At(Vec2(1, 0.5f), Vec2(-106, 0), Vec2(150)),
                                         HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow), Color::White(), Color::White());
   AddVideoBadge(&rainbow->gameObject());
   hud->button_RainbowMode = rainbow;
 
   GameObject* rainbowPanel = Node("Rainbow Panel", root, hideBox);
-  AddPanel(rainbowPanel, HudLook::kPanel, 48);
+  AddCard(rainbowPanel, HudLook::kCardFace, 48);
   Transform* rpT = &rainbowPanel->transform();
   Picture("Icon", rpT, At(Vec2(0, 0.5f), Vec2(120, 0), Vec2(150)), HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow),
           Color::White());
@@ -324,7 +358,7 @@ DiamondUI* BuildGameHud() {
   tools->transform_Show = &Node("Hub Show", toolBarT, hubBox)->transform();
   tools->transform_Hide = &Node("Hub Hide", toolBarT, hubHidden)->transform();
   GameObject* hub = Node("Hub", toolBarT, hubBox);
-  AddPanel(hub, HudLook::kPanel, 48, true);
+  AddCard(hub, HudLook::kCardFace, 48, true);
   auto* hubRow = hub->AddComponent<engine::HorizontalLayoutGroup>();
   hubRow->padding = {12, 12, 11, 11};
   hubRow->spacing = 12.0f;
@@ -375,16 +409,19 @@ DiamondUI* BuildGameHud() {
   }
   hud->panel_ToolSelection = tools;
 
-  // --- centre: tutorial, next level, bomb, no-video panel, debug panel ---
-  GameObject* tutorial = Node("Tutorial", root, At(Vec2(0.5f, 0), Vec2(0, 620), Vec2(940, 200)));
-  AddPanel(tutorial, HudLook::kPanel, 40);
-  Picture("Hand", &tutorial->transform(), At(Vec2(0, 0.5f), Vec2(110, 0), Vec2(150)), HudIcons::Hand(), HudLook::kAccent);
-  Label("Text", &tutorial->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(90, 0), Vec2(-240, -30)},
-        "Drag over the tiles with the selected symbol to place diamonds", 42.0f, HudLook::kInk, true);
+  // --- tutorial, next level, bomb, no-video panel, debug panel ---
+  // The tutorial takes the tool hub's place above the colour bar (the hub slides out while it is
+  // up), clear of the section being painted, and pops from its middle.
+  GameObject* tutorial = Node("Tutorial", root, At(Vec2(0, 0), Vec2(625, 380), Vec2(850, 160)));
+  AddCard(tutorial, HudLook::kCardFace, 40);
+  Picture("Hand", &tutorial->transform(), At(Vec2(0, 0.5f), Vec2(85, 0), Vec2(120)), HudIcons::Hand(), HudLook::kAccent);
+  Label("Text", &tutorial->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(75, 0), Vec2(-200, -24)},
+        "Drag over the tiles with the selected symbol to place diamonds", 40.0f, HudLook::kInk, true);
   tutorial->SetActive(false);
   hud->panel_Tutorial = tutorial;
 
-  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, 560), Vec2(600, 160)), "Next level",
+  // Below the finished picture, in the selection bar's place (the bar is gone by then).
+  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, 200), Vec2(600, 160)), "Next level",
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
 
@@ -421,9 +458,12 @@ DiamondUI* BuildGameHud() {
   hud->panel_Debug = debug;
 
   // --- screen-space tap hint and the fade, over everything ---
+  // An accent hand with a white rim over a dark glow: it shows on white paper and on the dark
+  // background alike.
   GameObject* tap = Node("Tap Hint", &canvas->transform(), At(Vec2(0.5f), Vec2(0), Vec2(200), Vec2(0.42f, 0.88f)));
-  Picture("Glow", &tap->transform(), At(Vec2(0.42f, 0.88f), Vec2(0), Vec2(160)), HudIcons::Glow(), Color(1, 1, 1, 0.8f));
-  Picture("Hand", &tap->transform(), Fill(), HudIcons::Hand(), Color::White());
+  Picture("Glow", &tap->transform(), At(Vec2(0.42f, 0.88f), Vec2(0), Vec2(170)), HudIcons::Glow(), Color(0.16f, 0.12f, 0.3f, 0.45f));
+  Picture("Rim", &tap->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(18)}, HudIcons::Hand(), Color::White());
+  Picture("Hand", &tap->transform(), Fill(), HudIcons::Hand(), HudLook::kAccent);
   tap->SetActive(false);
   hud->panel_TapTutorial = tap;
 

@@ -5,6 +5,7 @@
 // and power-up buttons and panels, the debug panel and the fade; plus the celebration particle
 // effects in the world. The looks and the designer values of the HUD live here.
 #include "engine/core/color.h"
+#include "engine/core/math.h"
 #include "engine/core/template.h"
 
 namespace facet {
@@ -14,22 +15,49 @@ class DiamondUI;
 struct HudLook {
   static constexpr float kReferenceWidth = 1080.0f;
   static constexpr float kReferenceHeight = 1920.0f;
-  /// Height of the selection bar and how far below its shown place it hides.
+  /// The selection bar: its height, its gap to the bottom and the sides of the HUD, and how far
+  /// below its shown place it hides.
   static constexpr float kSelectionBarHeight = 250.0f;
+  static constexpr float kSelectionBarBottom = 24.0f;
+  static constexpr float kSelectionBarSide = 20.0f;
   static constexpr float kSelectionBarHideDrop = 420.0f;
-  /// Size of one colour button in the bar.
-  static constexpr float kColorButtonWidth = 170.0f;
+  /// The colour row inside the selection bar (the viewport of its scroll view): insets from the
+  /// bar's left edge (the colour indicator's slot), its right edge (the rainbow button's slot) and
+  /// its top and bottom; the padding at the row's ends and the gap between two buttons.
+  static constexpr float kColorsLeft = 250.0f;
+  static constexpr float kColorsRight = 212.0f;
+  static constexpr float kColorsInset = 8.0f;
+  static constexpr float kColorRowPadding = 8.0f;
+  static constexpr float kColorButtonSpacing = 6.0f;
+  /// Size of one colour button in the bar: four fit side by side.
+  static constexpr float kColorButtonWidth = 136.0f;
   static constexpr float kColorButtonHeight = 230.0f;
+  /// The swatch of a colour button: the height of its centre as a part of the button's height,
+  /// the white disc and the coloured disc on it.
+  static constexpr float kSwatchHeight = 0.6f;
+  static constexpr float kSwatchSize = 124.0f;
+  static constexpr float kSwatchColorSize = 96.0f;
   /// How far left of its shown place the tool hub hides.
   static constexpr float kToolHubHideShift = 1100.0f;
+  /// Width of the edge line around cards (the bars, the tutorial panel).
+  static constexpr float kEdgeWidth = 5.0f;
 
   static constexpr engine::Color kInk{0.24f, 0.2f, 0.32f, 1.0f};
   static constexpr engine::Color kPanel{1.0f, 1.0f, 1.0f, 0.96f};
+  /// Face and edge of the cards: opaque and tinted, so that a card never melts into the white
+  /// paper of a covered section behind it, and the edge parts it from the dark background too.
+  static constexpr engine::Color kCardFace{0.95f, 0.94f, 0.98f, 1.0f};
+  static constexpr engine::Color kCardEdge{0.56f, 0.52f, 0.7f, 1.0f};
   static constexpr engine::Color kAccent{1.0f, 0.42f, 0.55f, 1.0f};
   static constexpr engine::Color kGood{0.3f, 0.78f, 0.45f, 1.0f};
   static constexpr engine::Color kGold{1.0f, 0.78f, 0.25f, 1.0f};
   static constexpr engine::Color kShadow{0.0f, 0.0f, 0.0f, 0.18f};
   static constexpr engine::Color kFade{0.16f, 0.17f, 0.22f, 1.0f};
+
+  /// Centre of the swatch of the colour button at `index` among the shown ones, in reference
+  /// units from the bottom-left corner of the HUD (above the banner), while the selection bar is
+  /// shown and its row is not scrolled.
+  static engine::Vec2 SwatchCentre(int index);
 
   /// The colour button template (prefab_Button).
   static engine::Template ColorButtonTemplate();

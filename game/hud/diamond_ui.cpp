@@ -398,6 +398,9 @@ void DiamondUI::ShowTapTutorial() {
   engine::GameObject* panel = panel_TapTutorial.Get();
   if (!panel) return;
   panel->SetActive(true);
+  // Lay the hint out before placing it: the first layout pass of a rectangle sets its place from
+  // its anchors and would undo a position given before it.
+  if (engine::Runtime::Current()) engine::Ui().ForceUpdateCanvases();
   DiamondTexture* canvas = Canvas();
   DiamondSection* first = canvas && !canvas->IsCompleted() ? canvas->GetFirstSection() : nullptr;
   DiamondCamera* gameCamera = DiamondCamera::Instance();

@@ -2,6 +2,8 @@
 // scene.
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "game/hud/diamond_tool_selection.h"
@@ -172,6 +174,13 @@ TEST_F(HudFlowTest, TutorialShowsOnceAndTheTapHintOnlyOnTheFirstMultiSectionPict
   StartGame({TwoSections()});
   ASSERT_EQ(State(), DiamondGameState::Select_Section);
   EXPECT_TRUE(Hud().panel_TapTutorial->activeSelf());
+  // The hint points at the first section (where the camera shows it), not at the screen's middle.
+  StepSeconds(0.5f);
+  const engine::Vec3 hint = Hud().panel_TapTutorial->transform().position();
+  const engine::Vec3 section =
+      engine::Camera::main()->WorldToScreenPoint(Canvas().GetFirstSection()->transform().position());
+  EXPECT_NEAR(hint.x, section.x, 1.0f);
+  EXPECT_NEAR(hint.y, section.y, 1.0f);
   OpenSection(Canvas().sections.front());
   EXPECT_FALSE(Hud().panel_TapTutorial->activeSelf());
   EXPECT_TRUE(DiamondData::HasShownTapTutorial());
@@ -185,6 +194,21 @@ TEST_F(HudFlowTest, TutorialShowsOnceAndTheTapHintOnlyOnTheFirstMultiSectionPict
   StepSeconds(0.5f);
   EXPECT_FALSE(Hud().panel_TapTutorial->activeSelf());
   EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "NO, WE HAVE SHOWN IT"));
+}
+
+TEST_F(HudFlowTest, ConfettiWaitForTheFinishedPicture) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({TwoColours()});
+  ASSERT_FALSE(Hud().particle_Celebration.empty());
+  for (const auto& confetti : Hud().particle_Celebration) EXPECT_FALSE(confetti->isPlaying());
+  StepSeconds(1.0f);
+  ASSERT_EQ(State(), DiamondGameState::Paint_Section);
+  DiamondSection* section = Canvas().GetCurrentSection();
+  FillColor(section, kRed);
+  FillColor(section, kGreen);
+  for (int i = 0; i < 50 && State() != DiamondGameState::Celebration; ++i) StepSeconds(0.1f);
+  ASSERT_EQ(State(), DiamondGameState::Celebration);
+  for (const auto& confetti : Hud().particle_Celebration) EXPECT_TRUE(confetti->isPlaying());
 }
 
 TEST(HudWaveTest, WaveStepsAreATenthOfASecondAndNeverLongerThanFourSecondsInAll) {
