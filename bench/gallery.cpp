@@ -118,6 +118,7 @@ void BM_GalleryUntilThumbnailsReady(benchmark::State& state, const char* catalog
 }
 
 void BM_GalleryVisitsHeap(benchmark::State& state, const char* catalogue) {
+  live_heap::Start();
   GalleryRig rig(catalogue, true);
   auto visit = [&] {
     rig.rt.scenes().LoadSceneNow(1);

@@ -10,6 +10,10 @@
 // thousand bytes with the same blocks live. The requested sizes move only when a block is
 // allocated or freed.
 //
+// Counting begins with Start() and then goes on for the rest of the run; until then the wrappers
+// only pass the calls on, so that timed benchmarks run before it pay nothing for them. Blocks made
+// before Start() are not counted, nor their freeing.
+//
 // Include this header in exactly one source file of a program (it defines the functions).
 #include <malloc.h>
 #include <sys/mman.h>
@@ -44,6 +48,7 @@ constexpr size_t kMask = kSlots - 1;
 /// Past this many live blocks new ones are no longer noted (and `Overflowed` says so).
 constexpr size_t kMaxTracked = kSlots / 4 * 3;
 
+inline std::atomic<bool> counting{false};
 inline Entry* table = nullptr;  // mapped on first use (pages are touched only as needed)
 inline std::atomic_flag busy;  // clear at start
 inline size_t tracked = 0;
@@ -104,13 +109,20 @@ inline void Drop(void* p) {  // caller holds the lock
   table[i] = {};
 }
 
+inline bool Counting() { return counting.load(std::memory_order_relaxed); }
+
 inline void* Noted(void* p, size_t size) {
-  Lock lock;
-  Note(p, size);
+  if (Counting()) {
+    Lock lock;
+    Note(p, size);
+  }
   return p;
 }
 
 }  // namespace detail
+
+/// Starts counting (for the rest of the run).
+inline void Start() { detail::counting.store(true, std::memory_order_relaxed); }
 
 /// Requested bytes of all heap blocks not yet freed.
 inline long long Bytes() {
@@ -140,7 +152,7 @@ void* calloc(size_t count, size_t size) noexcept {
 
 void free(void* block) noexcept {
   if (!block) return;
-  {
+  if (live_heap::detail::Counting()) {
     live_heap::detail::Lock lock;
     live_heap::detail::Drop(block);
   }
@@ -148,6 +160,7 @@ void free(void* block) noexcept {
 }
 
 void* realloc(void* block, size_t size) noexcept {
+  if (!live_heap::detail::Counting()) return __libc_realloc(block, size);
   // Held across the move so that no other thread is handed the old address before it is dropped.
   live_heap::detail::Lock lock;
   void* moved = __libc_realloc(block, size);
