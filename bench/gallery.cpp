@@ -2,7 +2,14 @@
 // a mask): the first frame (scene build, validation, all buttons, layout and scroll), the frames
 // until every thumbnail is ready, and the heap after repeated visits.
 // Goals: first frame at most 50 ms; thumbnails ready within their delays (level i after
-// i x 0.01 s); no heap growth over 20 visits (the 60-visit run tells growth from noise).
+// i x 0.01 s); no heap growth over 20 visits.
+// The timed runs leave to an empty scene 2, so that tearing the game down is not timed as the
+// gallery's first frame. The heap runs leave to the real game scene and step it once, as a
+// player does, so that what the round trip keeps shows (in the gallery, the game or the
+// engine). The heap is the bytes of the blocks still allocated (counted exactly, see
+// live_heap.h); the 60- and 200-visit runs show that nothing builds up slowly either. The
+// allocator's own in-use figure is reported beside it: it also counts freed blocks the
+// allocator keeps cached, so it moves by a few hundred bytes with no block kept.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -18,9 +25,11 @@
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/scenes/gallery_scene.h"
+#include "game/scenes/game_scene.h"
 #include "game/services/quillo_manager.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"
+#include "live_heap.h"
 
 namespace {
 
@@ -30,7 +39,7 @@ struct GalleryRig {
   engine::Runtime rt;
   QuilloManager* quillo = nullptr;
 
-  explicit GalleryRig(std::string_view catalogueName) {
+  GalleryRig(std::string_view catalogueName, bool realGame) {
     engine::log::SetConsole(false);
     engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
     QuilloRemoteConfig::ResetForNewRun();
@@ -45,7 +54,10 @@ struct GalleryRig {
     quillo->levels_Fast = LoadCatalogueNamed(catalogueName).definitions;
     rt.scenes().DontDestroyOnLoad(services);
     rt.scenes().Register(1, "Gallery", BuildGalleryScene);
-    rt.scenes().Register(2, "Game", [](engine::Scene&) {});
+    if (realGame)
+      rt.scenes().Register(2, "Game", BuildGameScene);
+    else
+      rt.scenes().Register(2, "Game", [](engine::Scene&) {});
 
     // Every level laid out as one section with every other pixel placed.
     DiamondSaveData save;
@@ -75,7 +87,7 @@ struct GalleryRig {
 };
 
 void BM_GalleryFirstFrame(benchmark::State& state, const char* catalogue) {
-  GalleryRig rig(catalogue);
+  GalleryRig rig(catalogue, false);
   for (auto _ : state) {
     rig.rt.scenes().LoadSceneNow(1);
     rig.rt.Step();
@@ -87,7 +99,7 @@ void BM_GalleryFirstFrame(benchmark::State& state, const char* catalogue) {
 }
 
 void BM_GalleryUntilThumbnailsReady(benchmark::State& state, const char* catalogue) {
-  GalleryRig rig(catalogue);
+  GalleryRig rig(catalogue, false);
   int frames = 0;
   for (auto _ : state) {
     rig.rt.scenes().LoadSceneNow(1);
@@ -106,24 +118,32 @@ void BM_GalleryUntilThumbnailsReady(benchmark::State& state, const char* catalog
 }
 
 void BM_GalleryVisitsHeap(benchmark::State& state, const char* catalogue) {
-  GalleryRig rig(catalogue);
+  live_heap::Start();
+  GalleryRig rig(catalogue, true);
   auto visit = [&] {
     rig.rt.scenes().LoadSceneNow(1);
     for (int i = 0; i < 30; ++i) rig.rt.Step();
     rig.Leave();
   };
   const int visits = static_cast<int>(state.range(0));
-  double growth = 0.0;
+  long long bytes = 0, blocks = 0;
+  double allocatorInUse = 0.0;
   for (auto _ : state) {
-    for (int i = 0; i < 3; ++i) visit();  // warm caches (shared artwork, pools reaching their size)
+    // Warm caches: shared artwork, sounds and materials made once, pools reaching their size.
+    for (int i = 0; i < 3; ++i) visit();
     malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const long long bytesBefore = live_heap::Bytes(), blocksBefore = live_heap::Blocks();
+    const size_t inUseBefore = mallinfo2().uordblks;
     for (int i = 0; i < visits; ++i) visit();
     malloc_trim(0);
-    const size_t after = mallinfo2().uordblks;
-    growth = static_cast<double>(after) - static_cast<double>(before);
+    bytes = live_heap::Bytes() - bytesBefore;
+    blocks = live_heap::Blocks() - blocksBefore;
+    allocatorInUse = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(inUseBefore);
   }
-  state.counters["heap_growth_bytes"] = growth;
+  if (live_heap::Overflowed()) state.SkipWithError("more live blocks than the heap count can follow");
+  state.counters["heap_growth_bytes"] = static_cast<double>(bytes);
+  state.counters["heap_growth_blocks"] = static_cast<double>(blocks);
+  state.counters["allocator_in_use_growth_bytes"] = allocatorInUse;
 }
 
 }  // namespace
@@ -132,7 +152,7 @@ BENCHMARK_CAPTURE(BM_GalleryFirstFrame, quick, "quick")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_GalleryFirstFrame, slow, "slow")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GalleryUntilThumbnailsReady, quick, "quick")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GalleryUntilThumbnailsReady, slow, "slow")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, quick, "quick")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20)->Arg(60);
-BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, slow, "slow")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20);
+BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, quick, "quick")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20)->Arg(60)->Arg(200);
+BENCHMARK_CAPTURE(BM_GalleryVisitsHeap, slow, "slow")->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(20)->Arg(200);
 
 BENCHMARK_MAIN();

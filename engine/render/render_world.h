@@ -55,7 +55,10 @@ struct RenderSlot {
 };
 
 /// An ordered list with O(1) removal: a leaving entry leaves a hole, and holes are squeezed out
-/// (order kept) the next time the list is read while nobody iterates it.
+/// (order kept) the next time the list is read while nobody iterates it. A list nobody reads
+/// (the animators; the mesh renderers once the renderer follows their change log; every list
+/// when nothing draws) is squeezed too as soon as holes make up half of it, so that entries
+/// joining and leaving scene after scene do not pile up holes.
 template <class T>
 class RenderList {
  public:
@@ -71,6 +74,12 @@ class RenderList {
   int iterating = 0;
 
  private:
+  /// Squeezes the holes out when they are half of the list or more and nobody iterates it.
+  void SqueezeIfSparse() {
+    if (iterating == 0 && holes_ > 0 && holes_ * 2 >= items_.size()) Squeeze();
+  }
+  void Squeeze();
+
   std::vector<T*> items_;
   std::vector<T*> snapshot_;  ///< compacted copy handed out while the list is being iterated
   size_t holes_ = 0;
@@ -155,6 +164,7 @@ template <class T>
 void detail::RenderList<T>::Add(T* item) {
   RenderSlot& slot = *item;
   if (slot.renderSlot < items_.size() && items_[slot.renderSlot] == item) return;
+  SqueezeIfSparse();
   slot.renderSlot = items_.size();
   items_.push_back(item);
   ++revision_;
@@ -168,6 +178,7 @@ void detail::RenderList<T>::Remove(T* item) {
   slot.renderSlot = std::numeric_limits<size_t>::max();
   ++holes_;
   ++revision_;
+  SqueezeIfSparse();
 }
 
 template <class T>
@@ -178,18 +189,21 @@ const std::vector<T*>& detail::RenderList<T>::Items() {
       if (item) snapshot_.push_back(item);
     return snapshot_;
   }
-  if (holes_ > 0) {
-    size_t out = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-      T* item = items_[i];
-      if (!item) continue;
-      static_cast<RenderSlot&>(*item).renderSlot = out;
-      items_[out++] = item;
-    }
-    items_.resize(out);
-    holes_ = 0;
-  }
+  if (holes_ > 0) Squeeze();
   return items_;
+}
+
+template <class T>
+void detail::RenderList<T>::Squeeze() {
+  size_t out = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    T* item = items_[i];
+    if (!item) continue;
+    static_cast<RenderSlot&>(*item).renderSlot = out;
+    items_[out++] = item;
+  }
+  items_.resize(out);
+  holes_ = 0;
 }
 
 }  // namespace engine

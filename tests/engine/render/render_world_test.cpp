@@ -174,4 +174,62 @@ TEST(LineRendererTest, TaperAndColoursAlongTheLength) {
   EXPECT_EQ(line->WorldPoints()[2], Vec3(3, 1, 0));
 }
 
+// A list that nobody reads (as the animators, or everything when nothing draws) while scene
+// after scene of entries joins and leaves.
+struct Entry : detail::RenderSlot {
+  int id = 0;
+};
+
+std::vector<int> Ids(detail::RenderList<Entry>& list) {
+  std::vector<int> ids;
+  for (Entry* e : list.Items()) ids.push_back(e->id);
+  return ids;
+}
+
+TEST(RenderListTest, UnreadListStaysCompactAndFindsMovedEntries) {
+  detail::RenderList<Entry> list;
+  std::vector<Entry> kept(3), scene(200);
+  for (int i = 0; i < 3; ++i) {
+    kept[i].id = 1000 + i;
+    list.Add(&kept[i]);
+  }
+  for (int visit = 0; visit < 50; ++visit) {
+    for (int i = 0; i < 200; ++i) {
+      scene[i].id = i;
+      list.Add(&scene[i]);
+    }
+    for (Entry& e : scene) list.Remove(&e);
+    EXPECT_LE(list.RawSize(), 2 * list.Count() + 1) << "visit " << visit;
+  }
+  EXPECT_EQ(Ids(list), (std::vector<int>{1000, 1001, 1002}));
+
+  // Squeezing moves the entries: each must still be found where it now is.
+  detail::RenderList<Entry> fresh;
+  for (int i = 0; i < 6; ++i) fresh.Add(&scene[i]);
+  fresh.Remove(&scene[0]);
+  fresh.Remove(&scene[1]);
+  fresh.Remove(&scene[2]);  // holes are half of the list: squeezed here, 3 4 5 move to the front
+  EXPECT_EQ(fresh.RawSize(), 3u);
+  fresh.Remove(&scene[4]);
+  fresh.Add(&scene[0]);
+  EXPECT_EQ(Ids(fresh), (std::vector<int>{3, 5, 0}));
+}
+
+TEST(RenderListTest, EntriesStayInPlaceWhileTheListIsIterated) {
+  detail::RenderList<Entry> list;
+  std::vector<Entry> e(8);
+  for (int i = 0; i < 8; ++i) {
+    e[i].id = i;
+    list.Add(&e[i]);
+  }
+  ++list.iterating;
+  for (int i = 0; i < 7; ++i) list.Remove(&e[i]);
+  ASSERT_EQ(list.RawSize(), 8u);
+  EXPECT_EQ(list.RawAt(7), &e[7]);
+  --list.iterating;
+  list.Add(&e[0]);  // the next change once nobody iterates squeezes
+  EXPECT_EQ(list.RawSize(), 2u);
+  EXPECT_EQ(Ids(list), (std::vector<int>{7, 0}));
+}
+
 }  // namespace
