@@ -32,13 +32,10 @@ engine::MaterialPtr GripMaterial() {
   return m;
 }
 
-engine::MaterialPtr CursorMaterial() {
-  static const engine::MaterialPtr m = [] {
-    auto mat = engine::Material::Create(engine::ShaderKind::TransparentUnlit, "tool_cursor");
-    mat->SetColor(engine::Color(1.0f, 1.0f, 1.0f, 0.55f));
-    return mat;
-  }();
-  return m;
+engine::MaterialPtr UnlitMaterial(const char* name, const engine::Color& c) {
+  auto mat = engine::Material::Create(engine::ShaderKind::Unlit, name);
+  mat->SetColor(c);
+  return mat;
 }
 
 engine::GameObject* Box(const char* name, engine::Transform* parent, const engine::Vec3& size,
@@ -116,9 +113,21 @@ void ToolLook::SetUpTool(DiamondTool& tool) {
   if (engine::GameObject* single = tool.toolModes.front().mode_Object.Get()) single->SetActive(true);
 
   engine::GameObject* hold = engine::GameObject::Create("Hold");
-  Box("Cursor", &hold->transform(), engine::Vec3(s * 0.7f, 0.004f, s * 0.7f), engine::Vec3(0.0f, 0.012f, 0.0f),
-      CursorMaterial());
-  tool.transform_Hold = &hold->transform();
+  engine::Transform* h = &hold->transform();
+  // The cursor where the drag meets the canvas: a square frame, pink on a dark rim, so that it
+  // shows on light and dark tiles alike and leaves the symbol under it readable.
+  static const engine::MaterialPtr rim = UnlitMaterial("tool_cursor_rim", engine::Color(0.16f, 0.12f, 0.26f, 1.0f));
+  static const engine::MaterialPtr frame = UnlitMaterial("tool_cursor_frame", engine::Color(1.0f, 0.36f, 0.6f, 1.0f));
+  auto square = [&](const char* name, float side, float width, float y, const engine::MaterialPtr& m) {
+    const float o = (side - width) * 0.5f;
+    Box(name, h, engine::Vec3(side, 0.004f, width), engine::Vec3(0.0f, y, o), m);
+    Box(name, h, engine::Vec3(side, 0.004f, width), engine::Vec3(0.0f, y, -o), m);
+    Box(name, h, engine::Vec3(width, 0.004f, side - 2.0f * width), engine::Vec3(o, y, 0.0f), m);
+    Box(name, h, engine::Vec3(width, 0.004f, side - 2.0f * width), engine::Vec3(-o, y, 0.0f), m);
+  };
+  square("CursorRim", s * 1.04f, s * 0.2f, 0.016f, rim);
+  square("CursorFrame", s * 0.96f, s * 0.12f, 0.02f, frame);
+  tool.transform_Hold = h;
 }
 
 }  // namespace facet
