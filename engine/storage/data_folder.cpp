@@ -30,7 +30,7 @@ const char* NonEmptyEnv(const char* name) {
 
 fs::path Resolve() {
   if (!State().chosen.empty()) return State().chosen;
-  // The base directory specification ignores relative values.
+  // XDG base directories must be absolute; a relative value is ignored.
   if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
     return fs::path(xdg) / "facet";
   }
