@@ -256,16 +256,18 @@ engine::Template CanvasLook::TileTemplate() {
   static const engine::Template t("Tile", [](engine::GameObject& root) {
     root.transform().SetLocalRotation(FaceUp());
     auto* tile = root.AddComponent<DiamondTile>();
-    auto* label = root.AddComponent<engine::TextLabel>();
-    label->SetFontSize(s * 0.62f);
-    label->SetBold(true);
-    label->SetAlignment(engine::TextAlign::Center, engine::TextVerticalAlign::Middle);
-    tile->text = label;
-    // Flat in the tile's local XY plane; a little depth so that rays at a slant still meet it.
-    root.AddComponent<engine::BoxCollider>(engine::Vec3(s, s, s * 0.2f));
-    tile->prefab_Highlight = HighlightTemplate();
-    tile->prefab_particleDiamondAdded = DiamondAddedBurst();
-    tile->prefab_particleCompleted = TileCompletedBurst();
+    static const std::shared_ptr<const DiamondTileParts> parts = [] {
+      auto p = std::make_shared<DiamondTileParts>();
+      p->prefab_Highlight = HighlightTemplate();
+      p->prefab_particleDiamondAdded = DiamondAddedBurst();
+      p->prefab_particleCompleted = TileCompletedBurst();
+      p->labelFontSize = s * 0.62f;
+      p->labelBold = true;
+      // Flat in the tile's local XY plane; a little depth so that rays at a slant still meet it.
+      p->hitBoxSize = engine::Vec3(s, s, s * 0.2f);
+      return p;
+    }();
+    tile->parts = parts;
   });
   return t;
 }
