@@ -274,6 +274,7 @@ struct GlRenderer::State {
   RenderWorld* syncedWorld = nullptr;
   std::vector<MeshRendererChange> changes;
   std::vector<Ref<Transform>> moved;
+  std::vector<uint32_t> refreshIds;  ///< records of one moved transform, collected before refreshing
   std::vector<uint32_t> resync;
   struct Range {
     uint32_t first, count;
@@ -677,8 +678,13 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   for (const Ref<Transform>& ref : moved) {
     Transform* t = ref.Get();
     if (!t) continue;
+    // A refresh may take a record out and put it back (its batch emptied), which edits
+    // byTransform: collect the records first.
     auto [lo, hi] = byTransform.equal_range(t);
-    for (auto it = lo; it != hi; ++it) RefreshInstance(it->second);
+    refreshIds.clear();
+    for (auto it = lo; it != hi; ++it) refreshIds.push_back(it->second);
+    for (uint32_t id : refreshIds)
+      if (records[id].live && records[id].transform == t) RefreshInstance(id);
   }
   if (!feed.valid()) {
     // No feed slot left: compare every record's world revision instead.

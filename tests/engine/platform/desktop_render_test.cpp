@@ -217,6 +217,28 @@ TEST(DesktopRender, InstancedGroupsCullingAndLowDetail) {
   EXPECT_EQ(s.driver->stats().triangles, 4 * 12 + 6 * 2);
 }
 
+TEST(DesktopRender, LoneCubeMovedFarIsDrawnWhereItWentTo) {
+  REQUIRE_DISPLAY();
+  // The only object of its batch moves to another cell of the batch: the batch empties on the way
+  // and the renderer's record is made again while the moved transforms are being visited.
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera(Vec3(0, 0, -60));
+  Render().settings.ambientColor = Color::Black();
+  auto flat = Material::Create(ShaderKind::Unlit, "flat");
+  flat->SetColor(Color(1, 1, 0, 1));
+  flat->SetEnableInstancing(true);
+  MeshRenderer* cube = s.AddCube(Vec3(-12, 0, 0), flat);
+  s.rt->Step();
+  EXPECT_TRUE(Near(At(s.driver->CaptureFrame(), Vec2(cam->WorldToScreenPoint(Vec3(-12, 0, -0.5f)))), Color(1, 1, 0, 1)));
+  cube->transform().SetPosition(Vec3(12, 0, 0));
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(12, 0, -0.5f)))), Color(1, 1, 0, 1)));
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(-12, 0, -0.5f)))), kBackground, 0.02f));
+  EXPECT_EQ(s.driver->stats().instances, 1);
+}
+
 TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
   REQUIRE_DISPLAY();
   DesktopScene s;
