@@ -347,6 +347,28 @@ TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyInSelectStateWithoutLock) {
   EXPECT_EQ(canvas->GetCurrentSection(), nullptr);
 }
 
+TEST_F(CanvasScene, PeelBendsTheCoverThenGivesBackTheSharedSheet) {
+  Build(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }), 8, 8);
+  DiamondSection* peeled = canvas->sections[0];
+  DiamondSection* resting = canvas->sections[1];
+  const auto sheet = [](DiamondSection* s) { return s->transform_Cover->gameObject().GetComponent<engine::MeshRenderer>(); };
+  ASSERT_EQ(sheet(peeled)->mesh(), sheet(resting)->mesh());
+  peeled->Activate(true, true);
+  Steps(24);  // 0.8 s into the 2 s peel
+  engine::MeshRenderer* bending = sheet(peeled);
+  ASSERT_NE(bending->mesh(), sheet(resting)->mesh());
+  EXPECT_NE(bending->material(), sheet(resting)->material());
+  float highest = 0.0f;
+  for (const Vec3& v : bending->mesh()->vertices()) highest = std::max(highest, v.y);
+  EXPECT_GT(highest, 1.0f) << "the sheet lies flat";  // above its own thickness (the cover is 0.1 high)
+  Steps(40);
+  EXPECT_FALSE(peeled->IsCovered());
+  // Once peeled the cover keeps nothing of its own: a canvas peels up to a thousand of them.
+  EXPECT_EQ(sheet(peeled)->mesh(), sheet(resting)->mesh());
+  EXPECT_EQ(sheet(peeled)->material(), sheet(resting)->material());
+  EXPECT_TRUE(resting->IsCovered());
+}
+
 // --- restoring progress ----------------------------------------------------------------------------
 
 class CanvasRestore : public CanvasScene {
