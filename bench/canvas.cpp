@@ -1,5 +1,6 @@
-// Canvas figures: build and restore of a picture with every pixel placed, memory per tile with its
-// diamond, and a frame of the canvas in Select_Section with nothing tapped.
+// Canvas figures: build and restore of a picture with every pixel placed, memory per tile (as
+// built, restored with every diamond, and painted section by section), and a frame of the canvas
+// in Select_Section with nothing tapped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -18,6 +19,7 @@
 #include "game/flow/diamond_game_manager.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_save_data.h"
+#include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/services/diamond_effect_manager.h"
@@ -100,28 +102,70 @@ void BM_BuildAndRestore(benchmark::State& st) {
 }
 BENCHMARK(BM_BuildAndRestore)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// Bytes per tile of a 256 x 256 canvas (sections included, spread over the tiles), in three
+// states: as built (every section covered), restored from a saved pixel order (every tile holding
+// its diamond), and painted as a player does, one section after the other: the section is
+// uncovered, its symbols shown and its first colour highlighted, then each tile gets its diamond
+// (without bursts: those come from the shared particle pool, not from the tile).
+//
+// A canvas of the same size is built and dropped first, so that every state is measured alike:
+// the process-wide object table then has its room already, and each state is charged exactly its
+// live objects' entries (4 bytes each) on top of the heap bytes it holds.
+double BytesPerTile(long long heapBefore, size_t objectsBefore, double tiles) {
+  const double objects = static_cast<double>(engine::Object::LiveCount()) - static_cast<double>(objectsBefore);
+  return (static_cast<double>(g_liveBytes.load() - heapBefore) + 4.0 * objects) / tiles;
+}
+
 void BM_MemoryPerTile(benchmark::State& st) {
   const int size = static_cast<int>(st.range(0));
   const double tiles = static_cast<double>(size) * size;
-  double perTile = 0.0, emptyTile = 0.0;
+  double restored = 0.0, empty = 0.0, painted = 0.0;
   for (auto _ : st) {
-    Scene scene(size);
-    scene.rt->Step();
-    const long long before = g_liveBytes.load();
-    scene.canvas->Initialize(scene.picture);
-    scene.game->saveData = DiamondSaveData();  // the record is not part of a tile
-    scene.rt->Step();
-    emptyTile = static_cast<double>(g_liveBytes.load() - before) / tiles;
-    DiamondLevelState& state = scene.game->saveData.GetStateFor(scene.canvas->GetLevelID());
-    for (int p = 0; p < size * size; ++p) state.AddPixelToOrder({p});
-    scene.canvas->LoadState(state);
-    scene.game->saveData = DiamondSaveData();
-    scene.rt->Step();
-    perTile = static_cast<double>(g_liveBytes.load() - before) / tiles;
+    {
+      Scene warmUp(size);
+      warmUp.BuildAndRestore();
+    }
+    {
+      Scene scene(size);
+      scene.rt->Step();
+      const long long before = g_liveBytes.load();
+      const size_t objects = engine::Object::LiveCount();
+      scene.canvas->Initialize(scene.picture);
+      scene.game->saveData = DiamondSaveData();  // the record is not part of a tile
+      scene.rt->Step();
+      empty = BytesPerTile(before, objects, tiles);
+      DiamondLevelState& state = scene.game->saveData.GetStateFor(scene.canvas->GetLevelID());
+      for (int p = 0; p < size * size; ++p) state.AddPixelToOrder({p});
+      scene.canvas->LoadState(state);
+      scene.game->saveData = DiamondSaveData();
+      scene.rt->Step();
+      restored = BytesPerTile(before, objects, tiles);
+    }
+    {
+      Scene scene(size);
+      scene.rt->Step();
+      const long long before = g_liveBytes.load();
+      const size_t objects = engine::Object::LiveCount();
+      scene.canvas->Initialize(scene.picture);
+      scene.game->saveData = DiamondSaveData();
+      DiamondUI* hud = DiamondUI::Instance();
+      const std::vector<DiamondSection*> sections = scene.canvas->sections;
+      for (DiamondSection* section : sections) {
+        for (DiamondTile* tile : section->tiles) tile->ShowText();
+        section->UncoverSection();
+        section->SetHighlight(section->tiles.front()->color);
+        scene.rt->Step();
+        for (DiamondTile* tile : section->tiles) tile->AddDiamond(hud->GetDiamondForColor(tile->color).Instantiate(), true);
+        section->StopTileHighlight();
+        scene.rt->Step();
+      }
+      scene.rt->Step();
+      painted = BytesPerTile(before, objects, tiles);
+    }
   }
-  // Sections (1024 for 256 x 256) are included, spread over the tiles.
-  st.counters["bytes_per_tile"] = perTile;
-  st.counters["bytes_per_empty_tile"] = emptyTile;
+  st.counters["bytes_per_tile"] = restored;
+  st.counters["bytes_per_empty_tile"] = empty;
+  st.counters["bytes_per_painted_tile"] = painted;
 }
 BENCHMARK(BM_MemoryPerTile)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -104,13 +104,14 @@ class GameObject : public Object {
   /// Recomputes activeInHierarchy for this subtree and runs the moments that follow a change.
   void PropagateActive();
 
-  Transform transform_;
-  std::vector<Component*> components_;  ///< owned, except the embedded transform at index 0
-  Scene* scene_ = nullptr;
+  // The flags sit next to `layer` so that they share its word.
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool doomed_ = false;  ///< freed at the end of the current destruction pass
+  Transform transform_;
+  std::vector<Component*> components_;  ///< owned, except the embedded transform at index 0
+  Scene* scene_ = nullptr;
 };
 
 }  // namespace engine

@@ -180,6 +180,9 @@ void Runtime::RunStarts() {
     c->Start();
   }
   startQueue_.clear();
+  // Building a large scene queues every new component once; the queue is empty again now, so a
+  // large block is handed back instead of being kept for the rest of the scene.
+  if (startQueue_.capacity() > 1024) std::vector<Ref<Component>>().swap(startQueue_);
 }
 
 void Runtime::RunUpdates(bool late) {
@@ -237,6 +240,9 @@ void Runtime::ApplyDestructions() {
       GameObject& owner = c->gameObject();
       auto& list = owner.components_;
       list.erase(std::remove(list.begin(), list.end(), c), list.end());
+      // Objects that carry a component for a while only (a label until a tile is filled) do not
+      // keep the room for it.
+      if (list.capacity() > 3 && list.capacity() >= 2 * list.size()) list.shrink_to_fit();
       delete c;
     }
 

@@ -2,6 +2,7 @@
 // Scenes by build index. A scene owns its objects; loading another scene (at the end of the
 // frame) destroys the objects of the active scene except those marked to survive scene loads,
 // which live in the persistent scene.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,9 @@ class Scene {
   const std::string& name() const { return name_; }
   bool isLoaded() const { return loaded_; }
 
-  /// Objects in creation order (roots and children alike).
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  /// Objects in creation order (roots and children alike). Held in fixed-size blocks rather than
+  /// one array, so that a scene of a hundred thousand objects never keeps room for as many again.
+  const std::deque<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> GetRootObjects() const;
 
  private:
@@ -37,7 +39,7 @@ class Scene {
   int buildIndex_;
   std::string name_;
   bool loaded_ = true;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::deque<std::unique_ptr<GameObject>> objects_;
 };
 
 /// Builds a scene's objects when it loads.

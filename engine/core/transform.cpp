@@ -50,7 +50,6 @@ void Transform::Enqueue() {
 }
 
 void Transform::MarkDirty() {
-  dirty_ = true;
   ++worldRevision_;
   OnTransformChanged();
   if (watchMask_) Enqueue();
@@ -60,26 +59,11 @@ void Transform::MarkDirty() {
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    t->dirty_ = true;
     ++t->worldRevision_;
     t->OnTransformChanged();
     if (t->watchMask_) t->Enqueue();
     for (Transform* c : t->children_) stack.push_back(c);
   }
-}
-
-void Transform::UpdateWorld() const {
-  if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
-    world_ = local;
-    worldRotation_ = localRotation_;
-  }
-  dirty_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -95,16 +79,34 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-  UpdateWorld();
-  return world_;
+Mat4 Transform::localMatrix() const {
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 m(1.0f);
+  m[0] = Vec4(r[0] * localScale_.x, 0.0f);
+  m[1] = Vec4(r[1] * localScale_.y, 0.0f);
+  m[2] = Vec4(r[2] * localScale_.z, 0.0f);
+  m[3] = Vec4(localPosition_, 1.0f);
+  return m;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 m = localMatrix();
+  for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  return m;
 }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+  // Each parent maps the point by its own pose in turn: scale, then rotation, then translation.
+  Vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_)
+    p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
+}
 Quat Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
+  Quat q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return glm::normalize(q);
 }
 Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;

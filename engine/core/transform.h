@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation (quaternion) and scale of an object relative to its parent, and the
-// hierarchy. World values are derived from the parents' and cached until something changes.
+// hierarchy. World values are derived from the parents' each time they are asked for: a scene
+// holds many thousands of transforms (one per canvas tile and diamond) that are placed once and
+// seldom read again, so they keep no cached world matrix. Consumers that read world poses every
+// frame cache what they need themselves, keyed on worldRevision() or fed by a TransformFeed.
 #include <string_view>
 #include <vector>
 
@@ -37,7 +40,9 @@ class Transform : public Component {
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
 
-  const Mat4& localToWorldMatrix() const;
+  /// The parent-relative pose as a matrix (translation * rotation * scale).
+  Mat4 localMatrix() const;
+  Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -79,18 +84,15 @@ class Transform : public Component {
   friend class Runtime;
   friend class GameObject;
   friend class TransformFeed;
+  /// Bumps the world revision of this transform and its descendants and feeds them.
   void MarkDirty();
   void Enqueue();
-  void UpdateWorld() const;
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = QuatIdentity();
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Mat4 world_{1.0f};
-  mutable Quat worldRotation_ = QuatIdentity();
-  mutable bool dirty_ = true;
   uint8_t watchMask_ = 0;   ///< bit i: TransformFeed i watches this transform
   uint8_t queuedMask_ = 0;  ///< bit i: already queued in feed i since its last Take
   uint32_t worldRevision_ = 0;

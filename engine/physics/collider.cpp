@@ -37,18 +37,14 @@ void Collider::ShapeChanged() {
   if (world_) world_->Refit(*this);
 }
 
-bool Collider::UpdatePoseCache() const {
-  const Transform& t = transform();
-  if (!poseValid_ || poseRevision_ != t.worldRevision()) {
-    const Mat4& m = t.localToWorldMatrix();
-    const float det = glm::determinant(glm::mat3(m));
-    poseDegenerate_ = !(std::abs(det) > 1e-12f) || !std::isfinite(det);
-    worldToLocal_ = poseDegenerate_ ? Mat4(1.0f) : glm::inverse(m);
-    poseRevision_ = t.worldRevision();
-    poseValid_ = true;
-  }
-  return !poseDegenerate_;
+namespace {
+bool Invertible(const Mat4& m) {
+  const float det = glm::determinant(glm::mat3(m));
+  return std::abs(det) > 1e-12f && std::isfinite(det);
 }
+}  // namespace
+
+bool Collider::PoseInvertible() const { return Invertible(transform().localToWorldMatrix()); }
 
 Bounds Collider::bounds() const {
   Vec3 lo, hi;
@@ -66,15 +62,17 @@ Bounds Collider::bounds() const {
 }
 
 bool Collider::RaycastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  if (!UpdatePoseCache()) return false;
-  const Vec3 o = Vec3(worldToLocal_ * Vec4(ray.origin, 1.0f));
-  const Vec3 d = Vec3(worldToLocal_ * Vec4(ray.direction, 0.0f));
+  const Mat4& localToWorld = transform().localToWorldMatrix();
+  if (!Invertible(localToWorld)) return false;
+  const Mat4 worldToLocal = glm::inverse(localToWorld);
+  const Vec3 o = Vec3(worldToLocal * Vec4(ray.origin, 1.0f));
+  const Vec3 d = Vec3(worldToLocal * Vec4(ray.direction, 0.0f));
   float t = 0.0f;
   Vec3 n(0.0f), bary(0.0f);
   int tri = -1;
   if (!IntersectLocal(o, d, maxDistance, t, n, tri, bary)) return false;
   // Normals map with the inverse transpose of the local-to-world matrix.
-  Vec3 wn = glm::transpose(glm::mat3(worldToLocal_)) * n;
+  Vec3 wn = glm::transpose(glm::mat3(worldToLocal)) * n;
   const float len = glm::length(wn);
   wn = len > 0.0f ? wn / len : -ray.direction;
   if (glm::dot(wn, ray.direction) > 0.0f) wn = -wn;

@@ -45,16 +45,13 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  /// Caches the world-to-local matrix for the transform's current revision; false when the pose is
-  /// degenerate (a zero scale), which makes the shape unhittable.
-  bool UpdatePoseCache() const;
+  /// Whether the pose can be inverted; a degenerate pose (a zero scale) makes the shape unhittable.
+  /// Nothing is cached per collider: scenes hold many thousands of them, and a ray tests only the
+  /// few that the broadphase hands it.
+  bool PoseInvertible() const;
 
   PhysicsWorld* world_ = nullptr;
   int32_t proxy_ = -1;  ///< index in the world's collider table
-  mutable Mat4 worldToLocal_{1.0f};
-  mutable uint32_t poseRevision_ = 0;
-  mutable bool poseValid_ = false;
-  mutable bool poseDegenerate_ = false;
 };
 
 /// An oriented box: `center` and `size` (full edge lengths) in local space.

@@ -89,7 +89,7 @@ void PhysicsWorld::Refit(Collider& c) {
 
 bool PhysicsWorld::WorldBounds(const Collider& c, Vec3& min, Vec3& max) const {
   Vec3 lo, hi;
-  if (!c.LocalBounds(lo, hi) || !c.UpdatePoseCache()) return false;
+  if (!c.LocalBounds(lo, hi) || !c.PoseInvertible()) return false;
   const Bounds b = c.bounds();
   min = b.Min();
   max = b.Max();

@@ -10,7 +10,9 @@
 // - Level of detail: with a lodMesh and lodDistance > 0, the renderer draws lodMesh when the
 //   camera is farther than lodDistance (world units) from the object's world bounds centre.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -32,7 +34,8 @@ class MeshRenderer : public Component, public detail::RenderSlot {
   const MaterialPtr& material() const;
   /// Replaces the first material (the list becomes one long when it was empty).
   void SetMaterial(MaterialPtr m);
-  const std::vector<MaterialPtr>& materials() const { return materials_; }
+  /// All materials, in order.
+  std::span<const MaterialPtr> materials() const;
   void SetMaterials(std::vector<MaterialPtr> list);
 
   const std::optional<Color>& tint() const { return tint_; }
@@ -49,9 +52,10 @@ class MeshRenderer : public Component, public detail::RenderSlot {
   bool receiveShadows = true;
   bool castShadows = true;
 
-  /// World-space bounds of the mesh (empty box at the object's position without a mesh). Cached
-  /// until the transform's world pose or the mesh changes.
-  const Bounds& worldBounds() const;
+  /// World-space bounds of the mesh (empty box at the object's position without a mesh), worked
+  /// out on each call: renderers are many (one per diamond) and the draw caches keep the bounds
+  /// of what they batch.
+  Bounds worldBounds() const;
 
   /// Bumped whenever the mesh, materials, tint or level of detail change (not the transform).
   uint64_t revision() const { return revision_; }
@@ -65,15 +69,14 @@ class MeshRenderer : public Component, public detail::RenderSlot {
   MeshPtr mesh_;
   MeshPtr lodMesh_;
   float lodDistance_ = 0.0f;
-  std::vector<MaterialPtr> materials_;
+  // Nearly every renderer has exactly one material: it is kept in place (oneMaterial_ set), and
+  // only a list of another length goes to the heap (moreMaterials_).
+  bool oneMaterial_ = false;
+  MaterialPtr material_;
+  std::unique_ptr<std::vector<MaterialPtr>> moreMaterials_;
   std::optional<Color> tint_;
   uint64_t revision_ = 1;
   RenderWorld* world_ = nullptr;
-  mutable Bounds bounds_;
-  mutable uint32_t boundsTransformRevision_ = 0;
-  mutable uint64_t boundsMeshId_ = 0;
-  mutable uint64_t boundsMeshRevision_ = 0;
-  mutable bool boundsValid_ = false;
 };
 
 }  // namespace engine

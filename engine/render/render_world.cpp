@@ -97,30 +97,49 @@ RenderWorld* FindRenderWorld() {
 // --- simple components ----------------------------------------------------------------------
 
 MeshRenderer::MeshRenderer(MeshPtr m, MaterialPtr mat) : mesh_(std::move(m)) {
-  if (mat) materials_.push_back(std::move(mat));
+  if (mat) {
+    material_ = std::move(mat);
+    oneMaterial_ = true;
+  }
 }
 
 void MeshRenderer::SetMesh(MeshPtr m) {
   mesh_ = std::move(m);
-  boundsValid_ = false;
   Touch();
 }
 
 const MaterialPtr& MeshRenderer::material() const {
   static const MaterialPtr none;
-  return materials_.empty() ? none : materials_.front();
+  if (moreMaterials_) return moreMaterials_->empty() ? none : moreMaterials_->front();
+  return material_;
+}
+
+std::span<const MaterialPtr> MeshRenderer::materials() const {
+  if (moreMaterials_) return *moreMaterials_;
+  return oneMaterial_ ? std::span<const MaterialPtr>(&material_, 1) : std::span<const MaterialPtr>();
 }
 
 void MeshRenderer::SetMaterial(MaterialPtr m) {
-  if (materials_.empty())
-    materials_.push_back(std::move(m));
-  else
-    materials_.front() = std::move(m);
+  if (moreMaterials_ && !moreMaterials_->empty()) {
+    moreMaterials_->front() = std::move(m);
+  } else {
+    moreMaterials_.reset();
+    material_ = std::move(m);
+    oneMaterial_ = true;
+  }
   Touch();
 }
 
 void MeshRenderer::SetMaterials(std::vector<MaterialPtr> list) {
-  materials_ = std::move(list);
+  if (list.size() == 1) {
+    moreMaterials_.reset();
+    material_ = std::move(list.front());
+    oneMaterial_ = true;
+  } else {
+    material_.reset();
+    oneMaterial_ = false;
+    moreMaterials_ = std::make_unique<std::vector<MaterialPtr>>(std::move(list));
+  }
   Touch();
 }
 
@@ -145,19 +164,9 @@ const MeshPtr& MeshRenderer::MeshForDistance(float distance) const {
   return mesh_;
 }
 
-const Bounds& MeshRenderer::worldBounds() const {
+Bounds MeshRenderer::worldBounds() const {
   const Transform& t = transform();
-  const uint64_t meshId = mesh_ ? mesh_->id() : 0;
-  const uint64_t meshRevision = mesh_ ? mesh_->revision() : 0;
-  if (!boundsValid_ || boundsTransformRevision_ != t.worldRevision() || boundsMeshId_ != meshId ||
-      boundsMeshRevision_ != meshRevision) {
-    bounds_ = mesh_ ? TransformBounds(mesh_->bounds(), t.localToWorldMatrix()) : Bounds{t.position(), Vec3(0.0f)};
-    boundsTransformRevision_ = t.worldRevision();
-    boundsMeshId_ = meshId;
-    boundsMeshRevision_ = meshRevision;
-    boundsValid_ = true;
-  }
-  return bounds_;
+  return mesh_ ? TransformBounds(mesh_->bounds(), t.localToWorldMatrix()) : Bounds{t.position(), Vec3(0.0f)};
 }
 
 void MeshRenderer::Touch() {

@@ -29,7 +29,8 @@ struct CanvasLook {
   /// Alpha of a section's overlay when it is not pulsing.
   static constexpr float kOverlayAlpha = 0.45f;
 
-  /// The tile template: symbol label, collider, lazily made highlight marker, two bursts.
+  /// The tile template: a tile with the shared parts it makes its label (when first shown), hit box
+  /// (when its section is uncovered) and highlight marker from, and its two bursts.
   static engine::Template TileTemplate();
   /// The section template: paper cover with its collider, pulsing overlay, peel animator.
   static engine::Template SectionTemplate();

@@ -141,6 +141,7 @@ engine::Routine DiamondSection::WaitToActivate(bool automated, bool playAudio) {
 
 void DiamondSection::UncoverSection() {
   if (engine::Transform* cover = transform_Cover.Get()) cover->gameObject().SetActive(false);
+  for (DiamondTile* tile : tiles) tile->EnableHitTest();
 }
 
 bool DiamondSection::IsCovered() const {

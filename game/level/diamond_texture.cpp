@@ -19,11 +19,39 @@
 
 namespace facet {
 
-size_t TileCoordHash::operator()(const engine::Vec2& v) const {
-  const auto x = static_cast<uint64_t>(static_cast<int64_t>(v.x)) & 0xFFFFFFFFu;
-  const auto y = static_cast<uint64_t>(static_cast<int64_t>(v.y)) & 0xFFFFFFFFu;
-  return std::hash<uint64_t>{}((x << 32) | y);
+// --- tile maps -----------------------------------------------------------------------------------
+
+template <class Key>
+void TileMap<Key>::Reset(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  tiles_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), nullptr);
+  count_ = 0;
 }
+
+template <class Key>
+void TileMap<Key>::Set(const Key& key, DiamondTile* tile) {
+  const long i = Index(key);
+  if (i < 0) return;
+  DiamondTile*& slot = tiles_[static_cast<size_t>(i)];
+  count_ += (tile != nullptr) - (slot != nullptr);
+  slot = tile;
+}
+
+template <>
+long TileMap<engine::Vec2>::Index(const engine::Vec2& key) const {
+  const float fx = std::floor(key.x), fy = std::floor(key.y);
+  if (fx != key.x || fy != key.y || fx < 0.0f || fy < 0.0f || fx >= width_ || fy >= height_) return -1;
+  return static_cast<long>(fx) + static_cast<long>(fy) * width_;
+}
+
+template <>
+long TileMap<int>::Index(const int& key) const {
+  return key < 0 || static_cast<long>(key) >= static_cast<long>(tiles_.size()) ? -1 : key;
+}
+
+template class TileMap<engine::Vec2>;
+template class TileMap<int>;
 
 // --- construction --------------------------------------------------------------------------------
 
@@ -64,8 +92,8 @@ void DiamondTexture::PopulateTiles() {
   const float ox = s / 2.0f - s * W / 2.0f;
   const float oz = s / 2.0f - s * H / 2.0f;
   tiles.reserve(static_cast<size_t>(W) * H);
-  tileDict.reserve(static_cast<size_t>(W) * H);
-  replayDict.reserve(static_cast<size_t>(W) * H);
+  tileDict.Reset(W, H);
+  replayDict.Reset(W, H);
   engine::Transform* parent = tilesParent.Get();
   for (int x = 0; x < W; ++x) {
     for (int i = 0; i < H; ++i) {
@@ -90,8 +118,8 @@ void DiamondTexture::PopulateTiles() {
 void DiamondTexture::SetTile(int x, int y, DiamondTile* tile) {
   tile->gameObject().name = std::to_string(x) + "," + std::to_string(y);
   const engine::Vec2 coord(static_cast<float>(x), static_cast<float>(y));
-  tileDict[coord] = tile;
-  replayDict[x + y * GetWidth()] = tile;
+  tileDict.Set(coord, tile);
+  replayDict.Set(x + y * GetWidth(), tile);
   tile->SetCoordinate(coord);
 }
 
@@ -186,8 +214,7 @@ DiamondSection* DiamondTexture::LoadState(DiamondLevelState& levelState) {
 // --- lookups -------------------------------------------------------------------------------------
 
 DiamondTile* DiamondTexture::GetTile(int x, int y) const {
-  auto it = tileDict.find(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
-  return it == tileDict.end() ? nullptr : it->second;
+  return tileDict.Find(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
 }
 
 DiamondTile* DiamondTexture::GetTileForID(int id) const {
@@ -316,9 +343,7 @@ engine::Routine DiamondTexture::HandleReplay(ReplayComplete callback) {
   }
   const std::vector<PixelOrderEntry> order = game->saveData.GetStateFor(GetLevelID()).pixelOrder;
   const auto tileOf = [this](const PixelOrderEntry& e) -> DiamondTile* {
-    if (e.entries.empty()) return nullptr;
-    auto it = replayDict.find(e.entries.front());
-    return it == replayDict.end() ? nullptr : it->second;
+    return e.entries.empty() ? nullptr : replayDict.Find(e.entries.front());
   };
   const auto moveTool = [&](const PixelOrderEntry& e) {
     if (DiamondTile* target = tileOf(e); target && tool)
@@ -327,10 +352,8 @@ engine::Routine DiamondTexture::HandleReplay(ReplayComplete callback) {
   if (!order.empty()) moveTool(order.front());
   co_await engine::WaitForSeconds(interval);
   for (size_t k = 0; k < order.size(); ++k) {
-    for (int p : order[k].entries) {
-      auto it = replayDict.find(p);
-      if (it != replayDict.end()) it->second->ShowDiamond();
-    }
+    for (int p : order[k].entries)
+      if (DiamondTile* tile = replayDict.Find(p)) tile->ShowDiamond();
     if (k + 1 < order.size()) moveTool(order[k + 1]);
     co_await engine::WaitForSeconds(interval);
   }

@@ -29,9 +29,33 @@ class DiamondTile;
 
 using ReplayComplete = std::function<void()>;
 
-/// Grid coordinate key (x, y) of tileDict.
-struct TileCoordHash {
-  size_t operator()(const engine::Vec2& v) const;
+/// A map onto the tiles of the canvas, keyed by grid coordinate (x, y) or by pixel index
+/// x + y * W. Every pixel has exactly one tile, so the map is one array in pixel-index order
+/// rather than a hash table with a node per tile.
+template <class Key>
+class TileMap {
+ public:
+  /// Forgets every entry and makes room for a grid of width x height.
+  void Reset(int width, int height);
+  /// The tile under `key`, or null when the key lies outside the grid (or between grid points)
+  /// or has no tile.
+  DiamondTile* Find(const Key& key) const {
+    const long i = Index(key);
+    return i < 0 ? nullptr : tiles_[static_cast<size_t>(i)];
+  }
+  DiamondTile* at(const Key& key) const { return Find(key); }
+  /// Maps `key` to `tile`; keys outside the grid are ignored.
+  void Set(const Key& key, DiamondTile* tile);
+  /// Number of keys that map to a tile.
+  size_t size() const { return count_; }
+
+ private:
+  long Index(const Key& key) const;
+
+  std::vector<DiamondTile*> tiles_;
+  int width_ = 0;
+  int height_ = 0;
+  size_t count_ = 0;
 };
 
 class DiamondTexture : public engine::Component {
@@ -53,8 +77,8 @@ class DiamondTexture : public engine::Component {
   engine::MaterialPtr material_Greyscale;
   engine::MaterialPtr material_Color;
   std::vector<DiamondTile*> tiles;
-  std::unordered_map<engine::Vec2, DiamondTile*, TileCoordHash> tileDict;
-  std::unordered_map<int, DiamondTile*> replayDict;
+  TileMap<engine::Vec2> tileDict;
+  TileMap<int> replayDict;
   engine::Template prefab_Section;
   int currentSection = -1;
   std::vector<DiamondSection*> sections;

@@ -48,24 +48,44 @@ DiamondTexture* SceneCanvas() {
 
 }  // namespace
 
-DiamondSection* DiamondTile::Section() const { return section_.Get(); }
+namespace {
+
+/// Dark symbols on light colours, light ones on dark colours (the background shows the pixel).
+engine::Color SymbolColorOn(const engine::Color& c) {
+  return c.Grayscale() > 0.5f ? engine::Color(0.08f, 0.08f, 0.12f, 1.0f) : engine::Color(0.98f, 0.98f, 0.98f, 1.0f);
+}
+
+}  // namespace
 
 void DiamondTile::SetColor(const engine::Color& c, int x, int y) {
   color = engine::Color(c.r, c.g, c.b, 1.0f);
+  symbol_ = GetCharFromColor(color).front();
   if (engine::TextLabel* label = text.Get()) {
-    label->SetText(GetCharFromColor(color));
-    // Dark symbols on light colours, light ones on dark colours (the background shows the pixel).
-    label->SetColor(color.Grayscale() > 0.5f ? engine::Color(0.08f, 0.08f, 0.12f, 1.0f)
-                                             : engine::Color(0.98f, 0.98f, 0.98f, 1.0f));
+    label->SetText(std::string(1, symbol_));
+    label->SetColor(SymbolColorOn(color));
   }
   x_ = x;
   y_ = y;
   SetHighlight(false);
 }
 
+engine::TextLabel& DiamondTile::Label() {
+  if (engine::TextLabel* label = text.Get()) return *label;
+  static const DiamondTileParts kDefaultParts;
+  const DiamondTileParts& look = parts ? *parts : kDefaultParts;
+  auto* label = gameObject().AddComponent<engine::TextLabel>(std::string(1, symbol_));
+  label->SetFontSize(look.labelFontSize);
+  label->SetBold(look.labelBold);
+  label->SetAlignment(engine::TextAlign::Center, engine::TextVerticalAlign::Middle);
+  label->SetColor(SymbolColorOn(color));
+  label->SetVisible(false);
+  text = label;
+  return *label;
+}
+
 void DiamondTile::ShowText() {
-  if (diamond) return;
-  if (engine::TextLabel* label = text.Get()) label->SetVisible(true);
+  if (diamond || (!text && !symbol_)) return;
+  Label().SetVisible(true);
 }
 
 void DiamondTile::HideText() {
@@ -74,8 +94,24 @@ void DiamondTile::HideText() {
 
 void DiamondTile::SetHighlight(bool enabled) {
   const bool show = enabled && !diamond;
-  if (show && !highlight && prefab_Highlight) highlight = prefab_Highlight.Instantiate(&transform());
+  if (show && !highlight && parts && parts->prefab_Highlight)
+    highlight = parts->prefab_Highlight.Instantiate(&transform());
   if (engine::GameObject* marker = highlight.Get()) marker->SetActive(show);
+}
+
+void DiamondTile::EnableHitTest() {
+  if (diamond) return;
+  if (auto* shape = gameObject().GetComponentInChildren<engine::Collider>(true)) {
+    shape->SetEnabled(true);
+  } else if (parts && parts->hitBoxSize != engine::Vec3(0.0f)) {
+    gameObject().AddComponent<engine::BoxCollider>(parts->hitBoxSize);
+  }
+}
+
+void DiamondTile::ReleaseEmptyParts() {
+  if (engine::TextLabel* label = text.Get()) engine::GameObject::Destroy(label);
+  if (engine::GameObject* marker = highlight.Get()) engine::GameObject::Destroy(marker);
+  if (auto* shape = gameObject().GetComponent<engine::Collider>()) engine::GameObject::Destroy(shape);
 }
 
 void DiamondTile::BindToSection(DiamondSection* section) { section_ = section; }
@@ -100,9 +136,10 @@ void DiamondTile::SetGameObject(engine::GameObject* o, bool finalize, bool isAut
   SetHighlight(false);
   if (finalize) {
     if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateColorCount(color, remaining, this);
-    if (!isAutofilling) PlayBurst(prefab_particleDiamondAdded, transform().position(), color);
+    if (!isAutofilling && parts) PlayBurst(parts->prefab_particleDiamondAdded, transform().position(), color);
   }
   HideText();
+  ReleaseEmptyParts();
 }
 
 void DiamondTile::HideDiamond() {
@@ -121,7 +158,7 @@ void DiamondTile::ShowDiamond() {
 }
 
 void DiamondTile::PlayCompletion() {
-  PlayBurst(prefab_particleCompleted, transform().position(), color);
+  if (parts) PlayBurst(parts->prefab_particleCompleted, transform().position(), color);
   if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
     effects->PlayEffect(DiamondEffectType::Tile_Celebration);
 }

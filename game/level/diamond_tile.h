@@ -6,6 +6,7 @@
 // Two process-wide tables are shared by every tile: the symbol of each colour (handed out
 // "1".."9", "0", "A".."P" in order of first request, then again from "1") and one material per
 // diamond colour (instanced, so the whole canvas draws its diamonds with one material per colour).
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,32 +26,57 @@ namespace facet {
 
 class DiamondSection;
 
-class DiamondTile : public engine::Component {
- public:
-  /// The tile's colour; alpha is always 1.
-  engine::Color color = engine::Color::Clear();
-  /// The symbol label (part of the tile template).
-  engine::Ref<engine::TextLabel> text;
+/// What the tiles of one template share and make their on-demand parts from: the two burst
+/// templates, the highlight marker, the look of the symbol label and the size of the hit box. A
+/// canvas holds tens of thousands of tiles, so each carries one pointer to this record rather than
+/// copies of it, and makes a label, marker or hit box only while it needs one.
+struct DiamondTileParts {
   /// Burst played by PlayCompletion.
   engine::Template prefab_particleCompleted;
   /// Burst played when the player places a diamond.
   engine::Template prefab_particleDiamondAdded;
+  /// Marker shown while the tile's colour is highlighted.
+  engine::Template prefab_Highlight;
+  /// Line height of the symbol label, in the tile's local units.
+  float labelFontSize = 0.06f;
+  bool labelBold = true;
+  /// Edge lengths of the tile's collision box in its local space (zero: the tile makes none).
+  engine::Vec3 hitBoxSize{0.0f};
+};
+
+class DiamondTile : public engine::Component {
+ public:
+  /// The tile's colour; alpha is always 1.
+  engine::Color color = engine::Color::Clear();
+  /// The symbol label: made on the tile's object the first time it is shown (tiles under a cover
+  /// never need one) and let go of once the tile holds its diamond.
+  engine::Ref<engine::TextLabel> text;
+  /// The template's shared parts (bursts, marker, label look, hit box).
+  std::shared_ptr<const DiamondTileParts> parts;
   /// The grid coordinate (X, Y): column from the picture's left, row from its top.
   engine::Vec2 coordinate{0.0f};
   /// The diamond attached to the tile, or none.
   engine::Ref<engine::GameObject> diamond;
   /// The diamond's local scale right after it was attached.
   engine::Vec3 diamondScale{1.0f};
-  /// Marker shown while the tile's colour is highlighted. Made from prefab_Highlight the first
-  /// time it is shown (most tiles are never highlighted, and the marker costs an object per tile).
+
+ private:
+  // Here rather than below: they fill the word after diamondScale, so that a tile (one of tens of
+  // thousands) has no padding.
+  char symbol_ = 0;
+  bool finalized_ = false;
+
+ public:
+  /// Marker shown while the tile's colour is highlighted, made from the parts' prefab_Highlight
+  /// the first time it is shown (most tiles are never highlighted).
   engine::Ref<engine::GameObject> highlight;
-  /// Template of the highlight marker (part of the tile template).
-  engine::Template prefab_Highlight;
 
   bool finalized() const { return finalized_; }
-  DiamondSection* Section() const;
+  DiamondSection* Section() const { return section_; }
   int x() const { return x_; }
   int y() const { return y_; }
+  /// The symbol of the tile's colour, as its label shows it.
+  char symbol() const { return symbol_; }
   /// The tile's own position node.
   engine::Transform* CachedTransform() { return &transform(); }
 
@@ -61,6 +87,11 @@ class DiamondTile : public engine::Component {
   /// Shows the marker when `enabled` and the tile has no diamond; otherwise hides it.
   void SetHighlight(bool enabled);
   void BindToSection(DiamondSection* section);
+  /// Lets the tile answer the tool's hit tests: turns its collision shape on, making it from the
+  /// parts' hit box when the tile has none. A tile under a cover needs no shape (nothing reaches
+  /// it through the cover), so its section calls this when it is uncovered; a filled tile stays
+  /// without one for good.
+  void EnableHitTest();
   void SetCoordinate(const engine::Vec2& coord) { coordinate = coord; }
   /// Attaches a diamond: material of the tile's colour, counts down, tells the HUD, plays the
   /// "diamond added" burst unless autofilling.
@@ -91,11 +122,15 @@ class DiamondTile : public engine::Component {
 
  private:
   static void PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color);
+  /// The label, made on first use.
+  engine::TextLabel& Label();
+  /// Gives the label, the marker and the (disabled) collision shape back once the tile is filled:
+  /// none of them is used again.
+  void ReleaseEmptyParts();
 
-  engine::Ref<DiamondSection> section_;
+  DiamondSection* section_ = nullptr;
   int x_ = 0;
   int y_ = 0;
-  bool finalized_ = false;
 };
 
 }  // namespace facet

@@ -198,6 +198,10 @@ DiamondTile* DiamondTool::GetTileFromCollider(engine::Collider* collider) {
       emptyColliders_.insert(key);
       return nullptr;
     }
+    // A tile has a collision shape only while its section is uncovered and it is empty, so the
+    // entries of earlier sections are dead: the cache starts afresh instead of growing with the
+    // whole canvas.
+    if (tileMap_.size() >= kMaxCachedTiles) tileMap_.clear();
     it = tileMap_.emplace(key, tile).first;
   }
   return it->second.Get();

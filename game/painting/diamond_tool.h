@@ -186,6 +186,7 @@ class DiamondTool : public engine::Component {
   int tileCount_ = 0;
   int rainbowCount_ = 0;
   /// Collider -> tile cache (by object id) and colliders known to carry no tile.
+  static constexpr size_t kMaxCachedTiles = 1024;
   std::unordered_map<uint64_t, engine::Ref<DiamondTile>> tileMap_;
   std::unordered_set<uint64_t> emptyColliders_;
   float singleAnimSpeed_ = 0.0f;

@@ -889,7 +889,7 @@ void GlRenderer::State::PrepareBatch(Batch& b) {
       if (c.boundsDirty) {
         Vec3 mn(1e30f), mx(-1e30f);
         for (uint32_t id : c.members) {
-          const Bounds& wb = records[id].renderer->worldBounds();
+          const Bounds wb = records[id].renderer->worldBounds();
           mn = glm::min(mn, wb.Min());
           mx = glm::max(mx, wb.Max());
         }
@@ -955,7 +955,7 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
   // Loose renderers: several materials or sub-meshes, gathered every frame.
   for (uint32_t id : loose) {
     const MeshRenderer& r = *records[id].renderer;
-    const Bounds& b = r.worldBounds();
+    const Bounds b = r.worldBounds();
     if (!frustum.Visible(b.center, b.extents)) {
       ++stats.culled;
       continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,44 @@ TEST_F(ObjectModel, ReparentingKeepsOrResetsWorldPose) {
   EXPECT_NEAR(world.x, 10, 1e-4);
   EXPECT_NEAR(world.z, -2, 1e-4);
   EXPECT_EQ(parent->transform().Find("other"), &other->transform());
+}
+
+TEST_F(ObjectModel, WorldPoseFollowsEveryAncestorAtOnce) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", &a->transform());
+  GameObject* c = GameObject::Create("c", &b->transform());
+  a->transform().SetLocalPosition({1, 2, 3});
+  a->transform().SetLocalRotation(QuatFromEulerDegrees({0, 90, 0}));
+  a->transform().SetLocalScale({2, 1, 3});
+  b->transform().SetLocalPosition({1, 0, 0});
+  b->transform().SetLocalRotation(QuatFromEulerDegrees({30, 0, 0}));
+  b->transform().SetLocalScale({1, 2, 1});
+  c->transform().SetLocalPosition({0, 1, 0.5f});
+  c->transform().SetLocalRotation(QuatFromEulerDegrees({0, 0, 45}));
+  const auto local = [](const Transform& t) {
+    return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Mat4(1.0f), t.localScale());
+  };
+  const auto near = [](const Vec3& x, const Vec3& y) { return glm::length(x - y) < 1e-4f; };
+  const auto check = [&] {
+    const Mat4 expected = local(a->transform()) * local(b->transform()) * local(c->transform());
+    const Transform& t = c->transform();
+    const Mat4 got = t.localToWorldMatrix();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(Vec3(got[i]), Vec3(expected[i]))) << "column " << i;
+    EXPECT_TRUE(near(t.position(), Vec3(expected[3])));
+    EXPECT_TRUE(near(t.TransformPoint({1, 1, 1}), Vec3(expected * Vec4(1, 1, 1, 1))));
+    const Quat q = a->transform().localRotation() * b->transform().localRotation() * c->transform().localRotation();
+    EXPECT_NEAR(std::abs(glm::dot(t.rotation(), glm::normalize(q))), 1.0f, 1e-5f);
+  };
+  check();
+  // Moving the root moves the whole chain at once, and the change is announced down to the leaf.
+  const uint32_t revision = c->transform().worldRevision();
+  a->transform().SetLocalPosition({-4, 0, 1});
+  a->transform().SetLocalRotation(QuatFromEulerDegrees({10, -20, 5}));
+  EXPECT_GT(c->transform().worldRevision(), revision);
+  check();
+  c->transform().SetPosition({5, 6, 7});
+  EXPECT_TRUE(near(c->transform().position(), {5, 6, 7}));
 }
 
 struct Singleton : SceneSingleton<Singleton> {};

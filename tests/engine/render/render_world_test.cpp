@@ -130,7 +130,15 @@ TEST(MeshRendererTest, MaterialsTintAndLevelOfDetail) {
   r->SetMaterials({shared, Material::Create(ShaderKind::TransparentLit)});
   r->SetMaterial(shared->Clone());
   EXPECT_NE(r->material(), shared);
-  EXPECT_EQ(r->materials().size(), 2u);
+  ASSERT_EQ(r->materials().size(), 2u);
+  EXPECT_EQ(r->materials()[0], r->material());
+  const MaterialPtr second = r->materials()[1];
+  r->SetMaterials({});
+  EXPECT_TRUE(r->materials().empty());
+  EXPECT_EQ(r->material(), nullptr);
+  r->SetMaterial(second);
+  ASSERT_EQ(r->materials().size(), 1u);
+  EXPECT_EQ(r->materials()[0], second);
 
   rev = r->revision();
   r->SetTint(Color(1, 0, 0));

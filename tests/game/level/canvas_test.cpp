@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/particles.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_label.h"
@@ -95,10 +96,15 @@ TEST_F(CanvasScene, FourByThreeLayoutPositionsAndSymbols) {
   EXPECT_EQ(topLeft->coordinate, engine::Vec2(0, 0));
   // Tiles are made column by column from the picture's right, each from the bottom up, and that
   // order hands out the symbols: the bottom-right pixel gets "1", the one above it "2".
-  EXPECT_EQ(bottomRight->text->text(), "1");
-  EXPECT_EQ(canvas->GetTile(3, 1)->text->text(), "2");
+  EXPECT_EQ(bottomRight->symbol(), '1');
+  EXPECT_EQ(canvas->GetTile(3, 1)->symbol(), '2');
+  EXPECT_EQ(topLeft->symbol(), 'B');
+  // Under the cover no tile has a label yet; the first ShowText makes it with the symbol.
+  EXPECT_FALSE(topLeft->text);
+  topLeft->ShowText();
+  ASSERT_TRUE(topLeft->text);
   EXPECT_EQ(topLeft->text->text(), "B");
-  EXPECT_FALSE(topLeft->text->visible());
+  EXPECT_TRUE(topLeft->text->visible());
   // The palette lists colours by first appearance from the bottom row, left to right.
   const std::vector<Color> expected = {p[2][0], p[2][1], p[2][2], p[2][3], p[1][0], p[1][1],
                                        p[1][2], p[1][3], p[0][0], p[0][1], p[0][2], p[0][3]};
@@ -183,7 +189,7 @@ TEST_F(CanvasScene, TransparentPixelsCountWithTheirOpaqueColour) {
   EXPECT_EQ(canvas->GetColorCount(kBlue), 2);
   EXPECT_EQ(canvas->colorCount.size(), 2u);
   EXPECT_EQ(canvas->GetTile(1, 0)->color, kRed);
-  EXPECT_EQ(canvas->GetTile(1, 0)->text->text(), canvas->GetTile(0, 0)->text->text());
+  EXPECT_EQ(canvas->GetTile(1, 0)->symbol(), canvas->GetTile(0, 0)->symbol());
   EXPECT_EQ(hud->activeColors().size(), 2u);
 }
 
@@ -197,25 +203,53 @@ TEST_F(CanvasScene, CompletionOfTenByTen) {
 
 // --- tiles -----------------------------------------------------------------------------------------
 
-TEST_F(CanvasScene, FilledTileKeepsLabelAndMarkerHiddenAndStopsAnsweringRays) {
+TEST_F(CanvasScene, TileHasLabelAndHitBoxOnlyWhileEmptyAndUncovered) {
   Build(PictureFromRows({{kRed, kRed}}));
   DiamondTile* empty = canvas->GetTile(0, 0);
   DiamondTile* filled = canvas->GetTile(1, 0);
+  const auto shape = [](DiamondTile* t) { return t->gameObject().GetComponent<engine::Collider>(); };
+  // A ray straight down onto the tile meets the tile first.
+  const auto answers = [](DiamondTile* t) {
+    const Vec3 p = t->transform().position();
+    const auto hit = engine::Physics().Raycast(engine::Ray(p + Vec3(0, 1, 0), Vec3(0, -1, 0)));
+    return hit && hit->collider->gameObject().GetComponent<DiamondTile>() == t;
+  };
+  EXPECT_EQ(shape(empty), nullptr);
   filled->AddDiamond(DiamondFor(filled), true);
+  canvas->sections[0]->UncoverSection();
+  ASSERT_NE(shape(empty), nullptr);
+  EXPECT_TRUE(answers(empty));
+  EXPECT_EQ(shape(filled), nullptr);
+  EXPECT_FALSE(answers(filled));
+
   empty->ShowText();
   filled->ShowText();
+  ASSERT_TRUE(empty->text);
   EXPECT_TRUE(empty->text->visible());
-  EXPECT_FALSE(filled->text->visible());
+  EXPECT_FALSE(filled->text);
   empty->SetHighlight(true);
   filled->SetHighlight(true);
   ASSERT_TRUE(empty->highlight);
   EXPECT_TRUE(empty->highlight->activeSelf());
-  EXPECT_TRUE(!filled->highlight || !filled->highlight->activeSelf());
+  EXPECT_FALSE(filled->highlight);
   empty->SetHighlight(false);
   EXPECT_FALSE(empty->highlight->activeSelf());
-  EXPECT_TRUE(filled->finalized());
-  EXPECT_FALSE(filled->gameObject().GetComponent<engine::Collider>()->enabled());
-  EXPECT_TRUE(empty->gameObject().GetComponent<engine::Collider>()->enabled());
+  empty->SetHighlight(true);
+
+  // Filling turns label, marker and shape off at once; they are gone after the frame.
+  empty->AddDiamond(DiamondFor(empty), false);
+  EXPECT_TRUE(empty->finalized());
+  EXPECT_FALSE(shape(empty)->enabled());
+  EXPECT_FALSE(answers(empty));
+  EXPECT_FALSE(empty->text->visible());
+  EXPECT_FALSE(empty->highlight->activeSelf());
+  Steps(1);
+  EXPECT_FALSE(empty->text);
+  EXPECT_FALSE(empty->highlight);
+  EXPECT_EQ(shape(empty), nullptr);
+  EXPECT_EQ(empty->gameObject().components().size(), 2u);  // the transform and the tile
+  empty->ShowText();
+  EXPECT_FALSE(empty->text);
   // The diamond hangs under the tile at its centre.
   EXPECT_EQ(&filled->diamond->transform().parent()->gameObject(), &filled->gameObject());
   EXPECT_NEAR(glm::distance(filled->diamond->transform().position(), filled->transform().position()), 0.0f, 1e-5f);
@@ -313,6 +347,28 @@ TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyInSelectStateWithoutLock) {
   EXPECT_EQ(canvas->GetCurrentSection(), nullptr);
 }
 
+TEST_F(CanvasScene, PeelBendsTheCoverThenGivesBackTheSharedSheet) {
+  Build(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }), 8, 8);
+  DiamondSection* peeled = canvas->sections[0];
+  DiamondSection* resting = canvas->sections[1];
+  const auto sheet = [](DiamondSection* s) { return s->transform_Cover->gameObject().GetComponent<engine::MeshRenderer>(); };
+  ASSERT_EQ(sheet(peeled)->mesh(), sheet(resting)->mesh());
+  peeled->Activate(true, true);
+  Steps(24);  // 0.8 s into the 2 s peel
+  engine::MeshRenderer* bending = sheet(peeled);
+  ASSERT_NE(bending->mesh(), sheet(resting)->mesh());
+  EXPECT_NE(bending->material(), sheet(resting)->material());
+  float highest = 0.0f;
+  for (const Vec3& v : bending->mesh()->vertices()) highest = std::max(highest, v.y);
+  EXPECT_GT(highest, 1.0f) << "the sheet lies flat";  // above its own thickness (the cover is 0.1 high)
+  Steps(40);
+  EXPECT_FALSE(peeled->IsCovered());
+  // Once peeled the cover keeps nothing of its own: a canvas peels up to a thousand of them.
+  EXPECT_EQ(sheet(peeled)->mesh(), sheet(resting)->mesh());
+  EXPECT_EQ(sheet(peeled)->material(), sheet(resting)->material());
+  EXPECT_TRUE(resting->IsCovered());
+}
+
 // --- restoring progress ----------------------------------------------------------------------------
 
 class CanvasRestore : public CanvasScene {
@@ -398,8 +454,8 @@ TEST_F(CanvasScene, OnePixelPicture) {
 
 TEST_F(CanvasScene, MoreThanTwentySixColoursShareSymbols) {
   Build(PictureOf(30, 1, [](int x, int) { return Shade(x); }));
-  std::set<std::string> symbols;
-  for (DiamondTile* t : canvas->tiles) symbols.insert(t->text->text());
+  std::set<char> symbols;
+  for (DiamondTile* t : canvas->tiles) symbols.insert(t->symbol());
   EXPECT_EQ(symbols.size(), 26u);
   EXPECT_EQ(canvas->colorCount.size(), 30u);
   EXPECT_EQ(hud->activeColors().size(), 30u);
@@ -429,7 +485,8 @@ TEST_F(CanvasScene, BackgroundFollowsGreyscaleAndTexturePreferences) {
   canvas->SetGreyscale(true);
   EXPECT_EQ(renderer->material(), canvas->material_Greyscale);
   canvas->ToggleBackgroundTexture(false);
-  EXPECT_EQ(renderer->materials(), canvas->materials_NoTexture);
+  const auto list = renderer->materials();
+  EXPECT_EQ(std::vector<engine::MaterialPtr>(list.begin(), list.end()), canvas->materials_NoTexture);
 }
 
 }  // namespace
