@@ -480,6 +480,8 @@ void DiamondUI::ShowNextLevelButton() {
         .SetDelay(kNextLevelDelay)
         .SetEase(engine::EaseType::OutBounce);
   }
+  // Once the way on is offered there is nothing left to skip.
+  if (engine::Button* skip = button_Skip.Get()) skip->gameObject().SetActive(false);
   DiamondGameManager* game = Game();
   if (game && DiamondLevelManager::GetLevelsCompleted(game->saveData) > 1 && !DiamondData::HasShownRateUs())
     DiamondAdManager::ShowRateUs();
@@ -487,6 +489,7 @@ void DiamondUI::ShowNextLevelButton() {
 
 void DiamondUI::HideNextLevelButton() {
   if (engine::Button* b = button_NextLevel.Get()) b->gameObject().SetActive(false);
+  if (engine::Button* skip = button_Skip.Get()) skip->gameObject().SetActive(true);
 }
 
 void DiamondUI::NextLevel() {

@@ -136,9 +136,11 @@ TEST_F(HudFlowTest, SkipStoresTheNextLevelAndShowsTheButtonAfterASecond) {
   StartGame({TwoColours("first"), TwoColours("second"), TwoColours("third")});
   StepSeconds(1.0f);
   EXPECT_FALSE(Hud().button_NextLevel->gameObject().activeSelf());
+  EXPECT_TRUE(Hud().button_Skip->gameObject().activeSelf());
   Hud().button_Skip->Press();
   EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
   EXPECT_TRUE(Hud().button_NextLevel->gameObject().activeSelf());
+  EXPECT_FALSE(Hud().button_Skip->gameObject().activeSelf()) << "nothing is left to skip";
   StepSeconds(0.9f);
   EXPECT_FLOAT_EQ(NextScale().x, 0.0f);
   StepSeconds(0.7f);
