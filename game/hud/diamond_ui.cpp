@@ -263,6 +263,13 @@ void DiamondUI::HideSelectionBar(bool immediately) {
     }
   }
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Hide();
+  SetToolToggleShown(false);
+}
+
+void DiamondUI::SetToolToggleShown(bool shown) {
+  // The tool bar's toggle belongs with the colour bar: no tools to choose while it is away.
+  DiamondToolSelection* tools = panel_ToolSelection.Get();
+  if (engine::Button* toggle = tools ? tools->button_Toggle.Get() : nullptr) toggle->gameObject().SetActive(shown);
 }
 
 void DiamondUI::ShowSelectionBar(bool immediately) {
@@ -286,6 +293,7 @@ void DiamondUI::ShowSelectionBar(bool immediately) {
     }
   }
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
+  SetToolToggleShown(true);
 }
 
 const engine::Template& DiamondUI::GetDiamondForColor(const engine::Color& c) {

@@ -187,6 +187,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   void Update() override;
 
  private:
+  /// Shows or hides the tool bar's toggle button together with the colour bar.
+  void SetToolToggleShown(bool shown);
   engine::Routine WaitAndSelect(engine::Ref<DiamondButton> btn);
   engine::Routine PollRVAvailability();
   engine::Routine PlayWave(std::vector<DiamondTile*> tiles);

@@ -176,6 +176,7 @@ TEST_F(HudFlowTest, TutorialShowsOnceAndTheTapHintOnlyOnTheFirstMultiSectionPict
   StartGame({TwoSections()});
   ASSERT_EQ(State(), DiamondGameState::Select_Section);
   EXPECT_TRUE(Hud().panel_TapTutorial->activeSelf());
+  EXPECT_FALSE(Tools().button_Toggle->gameObject().activeSelf()) << "no tools to choose without the colour bar";
   // The hint points at the first section (where the camera shows it), not at the screen's middle.
   StepSeconds(0.5f);
   const engine::Vec3 hint = Hud().panel_TapTutorial->transform().position();
@@ -184,6 +185,7 @@ TEST_F(HudFlowTest, TutorialShowsOnceAndTheTapHintOnlyOnTheFirstMultiSectionPict
   EXPECT_NEAR(hint.x, section.x, 1.0f);
   EXPECT_NEAR(hint.y, section.y, 1.0f);
   OpenSection(Canvas().sections.front());
+  EXPECT_TRUE(Tools().button_Toggle->gameObject().activeSelf());
   EXPECT_FALSE(Hud().panel_TapTutorial->activeSelf());
   EXPECT_TRUE(DiamondData::HasShownTapTutorial());
   EXPECT_TRUE(Hud().TutorialActive());
