@@ -1173,6 +1173,29 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture()));
   };
+  std::vector<GLsizei> counts;
+  std::vector<const void*> offsets;
+  // Draws `count` instances from instance `base` on, in pieces of at most the mesh's copies in its
+  // buffers; the index range [start, start + countIdx) of each copy.
+  auto drawInPieces = [&](const MeshEntry& e, size_t base, size_t count, uint32_t start, uint32_t countIdx) {
+    const bool whole = start == 0 && countIdx == e.indexCount;
+    for (size_t done = 0; done < count;) {
+      const size_t n = std::min(count - done, e.copies);
+      glUniform1i(mesh.U("uBase"), static_cast<GLint>(base + done));
+      if (whole) {
+        // The copies lie one after another: one range covers them all.
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
+      } else {
+        counts.assign(n, static_cast<GLsizei>(countIdx));
+        offsets.resize(n);
+        for (size_t c = 0; c < n; ++c)
+          offsets[c] = reinterpret_cast<const void*>((c * e.indexCount + start) * sizeof(uint32_t));
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(n));
+      }
+      ++stats.drawCalls;
+      done += n;
+    }
+  };
   auto drawRange = [&](const Group& g, size_t first, size_t count) {
     const MeshEntry* e = MeshBuffers(*g.mesh, count);
     if (!e) return;
@@ -1184,25 +1207,7 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
     }
     if (countIdx == 0) return;
     glBindVertexArray(e->vao);
-    const bool whole = start == 0 && countIdx == e->indexCount;
-    std::vector<GLsizei> counts;
-    std::vector<const void*> offsets;
-    for (size_t done = 0; done < count;) {
-      const size_t n = std::min(count - done, e->copies);
-      glUniform1i(mesh.U("uBase"), static_cast<GLint>(g.offset + first + done));
-      if (whole) {
-        // The copies lie one after another: one range covers them all.
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
-      } else {
-        counts.assign(n, static_cast<GLsizei>(countIdx));
-        offsets.resize(n);
-        for (size_t c = 0; c < n; ++c)
-          offsets[c] = reinterpret_cast<const void*>((c * e->indexCount + start) * sizeof(uint32_t));
-        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(n));
-      }
-      ++stats.drawCalls;
-      done += n;
-    }
+    drawInPieces(*e, g.offset + first, count, start, countIdx);
     stats.triangles += static_cast<int>(countIdx / 3 * count);
   };
 
@@ -1211,8 +1216,6 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
   // A batch item: its visible ranges of instances from the batch's own buffer, in one multi-draw
   // when the mesh's copy buffer covers the whole batch.
   bool frameInstancesBound = true;
-  std::vector<GLsizei> counts;
-  std::vector<const void*> offsets;
   auto drawBatch = [&](Batch& b, bool low, uint32_t rangeBegin, uint32_t rangeEnd) {
     const Mesh& m = low ? *b.lod : *b.mesh;
     const MeshEntry* e = MeshBuffers(m, b.count);
@@ -1257,21 +1260,7 @@ void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& ey
       // More instances than copies: the ranges go out in pieces of at most `copies`.
       for (uint32_t k = rangeBegin; k < rangeEnd; ++k) {
         const Range& r = ranges[k];
-        for (size_t done = 0; done < r.count;) {
-          const size_t n = std::min<size_t>(r.count - done, e->copies);
-          glUniform1i(mesh.U("uBase"), static_cast<GLint>(r.first + done));
-          if (whole) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
-          } else {
-            counts.assign(n, static_cast<GLsizei>(countIdx));
-            offsets.resize(n);
-            for (size_t c = 0; c < n; ++c)
-              offsets[c] = reinterpret_cast<const void*>((c * e->indexCount + start) * sizeof(uint32_t));
-            glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(n));
-          }
-          ++stats.drawCalls;
-          done += n;
-        }
+        drawInPieces(*e, r.first, r.count, start, countIdx);
         drawnInstances += r.count;
       }
     }
