@@ -71,6 +71,10 @@ void ApplyServices(const nlohmann::json& services, VexaConfig* config, std::vect
       ok = ReadSeconds(v, false, &config->rewardedLoadDelay);
     } else if (key == "retryDelay") {
       ok = ReadSeconds(v, false, &config->retryDelay);
+    } else if (key == "interstitialFirstDelay") {
+      ok = ReadSeconds(v, false, &config->interstitialFirstDelay);
+    } else if (key == "interstitialMinInterval") {
+      ok = ReadSeconds(v, false, &config->interstitialMinInterval);
     } else if (key == "interstitialCloseDelay") {
       ok = ReadSeconds(v, false, &config->interstitialCloseDelay);
     } else if (key == "rewardedDuration") {
@@ -262,6 +266,7 @@ void VexaManager::Initialize() {
   root_ = engine::GameObject::Create(kRootName);
   providerReadyPending_ = true;
   fetchTimer_ = 0.0f;
+  interstitialHold_ = config_.interstitialFirstDelay;
   StartLoad(interstitial_, config_.interstitialLoadDelay);
   StartLoad(rewarded_, config_.rewardedLoadDelay);
   engine::log::Info("Vexa: services initialised");
@@ -333,6 +338,7 @@ void VexaManager::Advance(float /*deltaTime*/, float unscaledDeltaTime) {
     fetchTimer_ += dt;
     if (fetchTimer_ >= config_.fetchDelay) FinishFetch(fetchSucceeds_);
   }
+  if (interstitialHold_ > 0.0f) interstitialHold_ -= dt;
   AdvanceLoad(interstitial_, dt, "interstitial");
   AdvanceLoad(rewarded_, dt, "rewarded video");
 
@@ -444,6 +450,7 @@ void VexaManager::CloseOverlay(uint64_t id) {
     case OverlayKind::Interstitial:
       engine::log::Info("Vexa: interstitial at " + o.location + " closed");
       StartLoad(interstitial_, config_.interstitialLoadDelay);
+      interstitialHold_ = std::max(interstitialHold_, config_.interstitialMinInterval);
       if (o.onContinue) o.onContinue();
       break;
     case OverlayKind::Rewarded:
@@ -472,6 +479,7 @@ bool VexaManager::OnBackPressed() {
 
 void VexaManager::SetInterstitialReady(bool ready) {
   interstitial_.state = ready ? AdSlot::State::Ready : AdSlot::State::Idle;
+  if (ready) interstitialHold_ = 0.0f;
 }
 
 void VexaManager::SetRewardedReady(bool ready) {

@@ -15,6 +15,7 @@
 // every runtime starts with a fresh layer. Everything runs on the main thread: timers advance in
 // the runtime's service step and every notification and ad result is delivered from there or from
 // a button press of the interface step. The configuration format is described in docs/services.md.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -106,6 +107,11 @@ struct VexaConfig {
   float rewardedLoadDelay = 1.0f;
   /// Seconds before an unfilled load is tried again.
   float retryDelay = 5.0f;
+  /// Pacing: no interstitial is ready during the first `interstitialFirstDelay` seconds after
+  /// Initialize, nor for `interstitialMinInterval` seconds after one closed. Rewarded videos are
+  /// never held back (the player asks for them).
+  float interstitialFirstDelay = 120.0f;
+  float interstitialMinInterval = 60.0f;
   /// Countdown in seconds before an interstitial's close button appears.
   float interstitialCloseDelay = 3.0f;
   /// Length in seconds of a rewarded video; the reward is earned when it has played to the end.
@@ -196,7 +202,10 @@ class VexaManager : public engine::RuntimeService {
   // --- services (the static entry points below forward here) ---
   bool ShowBanner();
   int BannerHeight() const { return bannerShowing_ ? bannerHeight_ : 0; }
-  bool InterstitialReady() const { return interstitial_.state == AdSlot::State::Ready; }
+  /// An interstitial has loaded and the pacing lets it show.
+  bool InterstitialReady() const { return interstitial_.state == AdSlot::State::Ready && interstitialHold_ <= 0.0f; }
+  /// Seconds until the pacing lets the next interstitial show (0 when it does).
+  float InterstitialHoldRemaining() const { return std::max(interstitialHold_, 0.0f); }
   bool ShowInterstitial(std::string_view location, std::function<void()> onContinue);
   bool RewardedReady() const { return rewarded_.state == AdSlot::State::Ready; }
   bool ShowRewarded(std::string_view location, std::function<void(bool)> onResult);
@@ -226,7 +235,8 @@ class VexaManager : public engine::RuntimeService {
   bool PressClose();
   /// Completes the remote fetch now (if it has not completed) with the given outcome.
   void CompleteRemoteFetch(bool success);
-  /// Makes an ad kind ready (or not) at once, outside the load timers.
+  /// Makes an ad kind ready (or not) at once, outside the load timers; a ready interstitial is
+  /// also freed from the pacing hold.
   void SetInterstitialReady(bool ready);
   void SetRewardedReady(bool ready);
   /// The next Show of that kind answers false although an ad is ready (as when a loaded ad has
@@ -309,6 +319,8 @@ class VexaManager : public engine::RuntimeService {
   // ads
   AdSlot interstitial_;
   AdSlot rewarded_;
+  /// Seconds left during which interstitials are held back (pacing).
+  float interstitialHold_ = 0.0f;
   bool failNextInterstitial_ = false;
   bool failNextRewarded_ = false;
   std::mt19937_64 fillRandom_;

@@ -61,10 +61,10 @@ class AutoplayRun : public ::testing::Test {
   }
 
   /// Runs the game headless, starting in the game scene (a fresh folder plays level 0); returns
-  /// this run's log.
-  std::string Run(const std::string& extra, int frames = 20000) {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY +
-                            "' --headless --ads never --scene 2 --data-dir '" + dir_.string() +
+  /// this run's log. `ads` is the ad flag (empty: the default services).
+  std::string Run(const std::string& extra, int frames = 20000, const std::string& ads = "--ads never") {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless " + ads +
+                            " --scene 2 --data-dir '" + dir_.string() +
                             "' --frames " + std::to_string(frames) + " " + extra + " > '" +
                             (dir_ / "stdout.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -113,6 +113,19 @@ TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
   EXPECT_EQ(CountOf(analytics, "\"missionStarted\""), sections);
   EXPECT_EQ(CountOf(analytics, "\"missionCompleted\""), sections);
   EXPECT_EQ(CountOf(log, "Section completed. Texture? "), sections);
+}
+
+TEST_F(AutoplayRun, FirstLevelWithDefaultServicesShowsAtMostTwoInterstitials) {
+  const std::string paced = Run("--autoplay", 20000, "");
+  ASSERT_NE(paced.find("Begin state: Celebration"), std::string::npos) << paced;
+  EXPECT_LE(CountOf(paced, "Vexa: showing interstitial at "), 2) << paced;
+
+  // The same run with the pacing switched off shows an ad at most finished colours and sections.
+  fs::remove(dir_ / "preferences.sqlite3");
+  std::ofstream(dir_ / "remote_values.json") << R"({"services":{"interstitialFirstDelay":0,"interstitialMinInterval":0}})";
+  const std::string unpaced = Run("--autoplay", 20000, "");
+  const std::string second = unpaced.substr(unpaced.rfind("Loading scene 0"));
+  EXPECT_GT(CountOf(second, "Vexa: showing interstitial at "), 2) << second;
 }
 
 TEST_F(AutoplayRun, StoppedMidSectionResumesThatSectionWithItsPlacements) {

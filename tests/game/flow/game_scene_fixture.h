@@ -84,6 +84,8 @@ class GameSceneTest : public ::testing::Test {
     config.ads = VexaAdAvailability::Never;
     config.banner = false;
     config.interstitialCloseDelay = 0.5f;
+    config.interstitialFirstDelay = 0.0f;
+    config.interstitialMinInterval = 0.0f;
     Layer().Configure(config);
     Layer().Initialize();
   }

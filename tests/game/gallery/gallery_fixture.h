@@ -67,6 +67,8 @@ class GalleryTest : public ::testing::Test {
     c.fetchDelay = 0.0f;
     c.rewardedLoadDelay = 0.1f;
     c.interstitialLoadDelay = 0.1f;
+    c.interstitialFirstDelay = 0.0f;
+    c.interstitialMinInterval = 0.0f;
     c.rewardedDuration = 1.0f;
     c.banner = false;
     return c;

@@ -62,6 +62,8 @@ class HudSceneTest : public ::testing::Test {
     c.interstitialLoadDelay = 0.1f;
     c.rewardedLoadDelay = 0.1f;
     c.interstitialCloseDelay = 0.5f;
+    c.interstitialFirstDelay = 0.0f;
+    c.interstitialMinInterval = 0.0f;
     c.bannerDelay = 0.0f;
     c.bannerHeight = 0;
     c.autoClose = true;

@@ -228,6 +228,52 @@ TEST_F(AdTest, BannerStripSitsAtTheBottomUnderItsCanvas) {
   EXPECT_FLOAT_EQ(r.width, rt_.input().screenSize().x);
 }
 
+TEST_F(AdTest, InterstitialsArePacedAfterTheStartAndAfterEachOneRewardedVideosNever) {
+  engine::Runtime rt;
+  VexaConfig config = QuickConfig();
+  config.interstitialFirstDelay = 120.0f;
+  config.interstitialMinInterval = 60.0f;
+  config.interstitialLoadDelay = 1.0f;
+  config.rewardedLoadDelay = 1.0f;
+  config.interstitialCloseDelay = 3.0f;
+  config.autoClose = true;
+  VexaManager& layer = rt.Get<VexaManager>();
+  layer.Configure(config);
+  layer.Initialize();
+  // Seconds since the start. An interstitial is asked for at every row where one is ready: the
+  // first shows at 120 s and closes at 123 s, which holds the next back until 183 s. A rewarded
+  // video watched at 124 s shows at once and does not lengthen the hold.
+  struct Row {
+    float at;
+    bool interstitialReady;
+    bool rewardedReady;
+    bool watchVideo;
+  } rows[] = {{0.5f, false, false, false},  {1.5f, false, true, false},   {60.0f, false, true, false},
+              {119.5f, false, true, false}, {120.5f, true, true, false},  {122.0f, false, true, false},
+              {124.0f, false, true, true},  {182.5f, false, true, false}, {184.0f, true, true, false}};
+  float now = 0.0f;
+  int shown = 0;
+  std::vector<bool> rewards;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.at);
+    while (now < row.at) {
+      rt.Step();
+      now += 1.0f / 30.0f;
+    }
+    EXPECT_EQ(DiamondAdManager::CanShowInterstitial(), row.interstitialReady);
+    EXPECT_EQ(DiamondAdManager::IsRVAvailable(), row.rewardedReady);
+    if (row.interstitialReady) {
+      DiamondAdManager::ShowSectionInterstitial([&] { ++shown; });
+      EXPECT_EQ(layer.Overlays().size(), 1u);
+    }
+    if (row.watchVideo) {
+      EXPECT_TRUE(DiamondAdManager::ShowRewardedVideo([&](bool r) { rewards.push_back(r); }));
+    }
+  }
+  EXPECT_EQ(shown, 1);  // the second is still on screen
+  EXPECT_EQ(rewards, std::vector<bool>{true});
+}
+
 TEST(VexaNeverAds, NothingLoadsAndNoBannerShows) {
   engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
   engine::Runtime rt;

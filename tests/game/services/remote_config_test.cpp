@@ -97,7 +97,8 @@ TEST_F(RemoteValuesFileTest, ValuesOfEveryJsonTypeAndServiceSettings) {
   VexaConfig config;
   const VexaFileContents contents = ReadVexaFile(
       Write(R"({"remoteValues":{"level_Quick":false,"ftue_SkipMenu":1,"input_Fast":"TRUE","odd":null,"list":[1]},)"
-            R"("services":{"ads":"never","bannerHeight":120,"fetchDelay":"never","autoClose":"yes"}})"),
+            R"("services":{"ads":"never","bannerHeight":120,"fetchDelay":"never","autoClose":"yes",)"
+            R"("interstitialFirstDelay":30,"interstitialMinInterval":-5}})"),
       &config);
   EXPECT_TRUE(contents.read);
   EXPECT_FALSE(contents.malformed);
@@ -106,13 +107,16 @@ TEST_F(RemoteValuesFileTest, ValuesOfEveryJsonTypeAndServiceSettings) {
   EXPECT_EQ(config.ads, VexaAdAvailability::Never);
   EXPECT_EQ(config.bannerHeight, 120);
   EXPECT_LT(config.fetchDelay, 0.0f);
-  EXPECT_FALSE(config.autoClose);  // an unusable value keeps the default
+  EXPECT_FLOAT_EQ(config.interstitialFirstDelay, 30.0f);
+  EXPECT_FALSE(config.autoClose);  // unusable values keep the default
+  EXPECT_FLOAT_EQ(config.interstitialMinInterval, 60.0f);
   // One warning names everything that was skipped.
   int warnings = 0;
   for (const auto& line : log_.Lines()) warnings += line.level == engine::LogLevel::Warning;
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(log_.ContainsFragment("\"odd\""));
   EXPECT_TRUE(log_.ContainsFragment("\"autoClose\""));
+  EXPECT_TRUE(log_.ContainsFragment("\"interstitialMinInterval\""));
 }
 
 TEST_F(RemoteValuesFileTest, MalformedFileGivesNoValuesOneWarningAndAFailedFetch) {

@@ -17,10 +17,12 @@ namespace facet::testing {
 
 class ServicesTest : public ::testing::Test {
  public:
-  /// Short delays, no analytics file.
+  /// Short delays, no interstitial pacing, no analytics file.
   static VexaConfig QuickConfig() {
     VexaConfig c;
     c.fetchDelay = 0.1f;
+    c.interstitialFirstDelay = 0.0f;
+    c.interstitialMinInterval = 0.0f;
     c.interstitialLoadDelay = 0.1f;
     c.rewardedLoadDelay = 0.1f;
     c.interstitialCloseDelay = 1.0f;
