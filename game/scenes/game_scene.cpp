@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/physics/collider.h"
+#include "game/autoplay/game_autoplay.h"
 #include "game/content/canvas_look.h"
 #include "game/content/tool_look.h"
 #include "game/content/catalogue_loader.h"
@@ -24,7 +25,6 @@
 #include "game/services/diamond_analytics.h"
 #include "game/services/quillo_manager.h"
 #include "game/scenes/scenes.h"
-#include "game/services/diamond_autoplay.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -58,7 +58,7 @@ const DiamondLevelDefinitions* StandaloneCatalogue() {
 void BuildGameScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
-  if (options.autoplay) DiamondAutoplay::Ensure(options.autoplayLevels);
+  if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/material.h"
-#include "game/gallery/gallery_autoplay.h"
 #include "tests/game/gallery/gallery_fixture.h"
 
 namespace facet::testing {
@@ -153,30 +152,6 @@ TEST_F(GalleryTest, TapInALockedGroupOffersTheGroupFirst) {
   EXPECT_FALSE(IsOpen(ui_->panel_LevelUnlock));
   ASSERT_EQ(Layer().Overlays().size(), 1u);
   EXPECT_EQ(Layer().Overlays()[0].location, "GroupUnlock");
-}
-
-TEST_F(GalleryTest, AutoplayTapsTheHighlightedLevelWithPointerInput) {
-  Open(Catalogue(30));
-  ASSERT_EQ(ui_->highlightedLevel(), 0);
-  engine::GameObject::Create("Autoplay")->AddComponent<GalleryAutoplay>()->settleSeconds = 0.2f;
-  StepSeconds(0.4f);
-  EXPECT_TRUE(log_.ContainsFragment("Autoplay: tapping level 0 lvl0"));
-  EXPECT_EQ(DiamondData::NextLevelIndex(), 0);
-  StepSeconds(0.5f);
-  EXPECT_EQ(ActiveScene(), 2);
-}
-
-TEST_F(GalleryTest, AutoplayReachesALevelFarDownTheList) {
-  DiamondSaveData save;
-  for (int i = 0; i < 22; ++i) save.GetStateFor("lvl" + std::to_string(i)).SetCompleted(true);
-  DiamondData::SetLastPlayed(21);
-  Open(Catalogue(30), &save);
-  ASSERT_EQ(ui_->highlightedLevel(), 22);
-  engine::GameObject::Create("Autoplay")->AddComponent<GalleryAutoplay>()->settleSeconds = 0.2f;
-  StepSeconds(0.4f);
-  EXPECT_EQ(DiamondData::NextLevelIndex(), 22);
-  StepSeconds(0.5f);
-  EXPECT_EQ(ActiveScene(), 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/services/diamond_autoplay.h"
+#include "game/autoplay/game_autoplay.h"
 
 #include <limits>
 #include <string>
@@ -8,12 +8,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/input/input.h"
-#include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
@@ -22,51 +16,14 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
-#include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
 
 namespace facet {
 namespace {
 
-/// The camera the tool and the taps see the canvas through.
-engine::Camera* ViewCamera() {
-  DiamondCamera* camera = DiamondCamera::Instance();
-  if (camera && camera->camera_Raycast) return camera->camera_Raycast.Get();
-  return engine::Camera::main();
-}
-
-bool ScreenPointOf(const engine::Vec3& world, engine::Vec2* out) {
-  engine::Camera* camera = ViewCamera();
-  if (!camera) return false;
-  const engine::Vec3 p = camera->WorldToScreenPoint(world);
-  if (p.z <= 0.0f) return false;
-  *out = engine::Vec2(p.x, p.y);
-  return true;
-}
-
-bool OnScreen(engine::Vec2 p) {
-  const engine::Vec2 size = engine::GetInput().screenSize();
-  return p.x >= 0.0f && p.y >= 0.0f && p.x < size.x && p.y < size.y;
-}
-
-/// The centre of a button as the player sees it, when it can be tapped there.
-bool ButtonPoint(const engine::Button* button, engine::Vec2* out) {
-  if (!button || !button->gameObject().activeInHierarchy() || !button->IsInteractable()) return false;
-  const auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
-  if (!rect) return false;
-  const engine::Vec2 c = rect->screenRect().center();
-  if (!OnScreen(c)) return false;
-  // Only when the button itself is what a tap there hits (not hidden behind a panel or a mask).
-  for (const engine::RaycastResult& hit : engine::Ui().RaycastAll(c)) {
-    if (hit.gameObject == &button->gameObject() ||
-        (hit.gameObject && hit.gameObject->transform().IsChildOf(&button->transform()))) {
-      *out = c;
-      return true;
-    }
-    return false;
-  }
-  return false;
-}
+using autoplay::ButtonPoint;
+using autoplay::OnScreen;
+using autoplay::ScreenPointOf;
 
 int UnfinishedTiles(const DiamondSection& s) {
   int n = 0;
@@ -77,77 +34,44 @@ int UnfinishedTiles(const DiamondSection& s) {
 
 }  // namespace
 
-bool DiamondAutoplay::CloseOverlay() {
+bool GameAutoplay::CloseOverlay() {
   DiamondUI* hud = DiamondUI::Instance();
-  for (engine::Canvas* canvas : engine::Ui().Canvases()) {
-    if (hud && &canvas->gameObject() == &hud->gameObject()) continue;
-    for (engine::Button* b : canvas->gameObject().GetComponentsInChildren<engine::Button>(false)) {
-      engine::Vec2 p;
-      if (b->gameObject().name != "Close" || !ButtonPoint(b, &p)) continue;
-      engine::log::Info("Autoplay: closing an overlay");
-      Tap(p);
-      Wait(15);
-      return true;
-    }
-  }
-  return false;
+  engine::Vec2 p;
+  if (!autoplay::FindButtonOnScreen("Close", hud ? &hud->gameObject() : nullptr, &p)) return false;
+  engine::log::Info("Autoplay: closing an overlay");
+  finger_.Tap(p);
+  wait_.Start(15);
+  return true;
 }
 
-DiamondAutoplay* DiamondAutoplay::Ensure(int levels) {
-  if (auto* existing = engine::FindFirstObjectOfType<DiamondAutoplay>(true)) return existing;
+GameAutoplay* GameAutoplay::Ensure(int levels) {
+  if (auto* existing = engine::FindFirstObjectOfType<GameAutoplay>(true)) return existing;
   engine::GameObject* o = engine::GameObject::Create("Autoplay");
   engine::Runtime::Current()->scenes().DontDestroyOnLoad(o);
-  auto* autoplay = o->AddComponent<DiamondAutoplay>();
+  auto* autoplay = o->AddComponent<GameAutoplay>();
   autoplay->levels = levels < 1 ? 1 : levels;
   engine::log::Info("Autoplay: playing " + std::to_string(autoplay->levels) + " level(s)");
   return autoplay;
 }
 
-void DiamondAutoplay::Press(engine::Vec2 p) {
-  pointer_ = p;
-  engine::GetInput().InjectPointerMove(p);
-  engine::GetInput().InjectPointerDown(p);
-  held_ = true;
-}
+void GameAutoplay::Progressed() { idleSeconds_ = 0.0f; }
 
-void DiamondAutoplay::MoveTo(engine::Vec2 p) {
-  pointer_ = p;
-  engine::GetInput().InjectPointerMove(p);
-}
-
-void DiamondAutoplay::Release() {
-  if (!held_) return;
-  engine::GetInput().InjectPointerUp(pointer_);
-  held_ = false;
-}
-
-void DiamondAutoplay::Tap(engine::Vec2 p) {
-  Press(p);
-  releaseNext_ = true;
-}
-
-void DiamondAutoplay::Progressed() { idleSeconds_ = 0.0f; }
-
-void DiamondAutoplay::Update() {
+void GameAutoplay::Update() {
   engine::Runtime* rt = engine::Runtime::Current();
   if (!rt || rt->QuitRequested()) return;
   idleSeconds_ += engine::GetTime().deltaTime;
   if (idleSeconds_ > kGiveUpSeconds) {
     engine::log::Error("Autoplay: no progress for " + std::to_string(static_cast<int>(kGiveUpSeconds)) +
                        " s, stopping the run");
-    Release();
+    finger_.Release();
     rt->Quit();
     return;
   }
-  if (releaseNext_) {
-    releaseNext_ = false;
-    Release();
-    return;
-  }
+  if (finger_.Step()) return;
   if (sceneLoads_ != rt->scenes().LoadCount()) {
     // A new scene: everything seen before is gone.
     sceneLoads_ = rt->scenes().LoadCount();
-    Release();
+    finger_.Release();
     lastState_ = -1;
     countedLevel_ = false;
     target_.Reset();
@@ -156,18 +80,18 @@ void DiamondAutoplay::Update() {
   DiamondGameManager* game = DiamondGameManager::Instance();
   if (!game || !DiamondUI::Instance()) return;
   // Ads and prompts of the services layer come over the game: close them as a player would.
-  if (!held_ && engine::GetTime().frameCount % 10 == 0 && CloseOverlay()) {
+  if (!finger_.held() && engine::GetTime().frameCount % 10 == 0 && CloseOverlay()) {
     Progressed();
     return;
   }
 
   const int state = static_cast<int>(game->GetGameState());
   if (state != lastState_) {
-    Release();
+    finger_.Release();
     lastState_ = state;
     stateFrames_ = 0;
     tapsInState_ = 0;
-    waitFrames_ = 0;
+    wait_.Clear();
     target_.Reset();
     framesSincePlacement_ = 0;
     remainingTiles_ = -1;
@@ -175,10 +99,7 @@ void DiamondAutoplay::Update() {
     Progressed();
   }
   ++stateFrames_;
-  if (waitFrames_ > 0) {
-    --waitFrames_;
-    return;
-  }
+  if (wait_.Pending()) return;
   switch (game->GetGameState()) {
     case DiamondGameState::Select_Section: SelectSection(); break;
     case DiamondGameState::Paint_Section: Paint(); break;
@@ -188,7 +109,7 @@ void DiamondAutoplay::Update() {
   }
 }
 
-void DiamondAutoplay::SelectSection() {
+void GameAutoplay::SelectSection() {
   DiamondGameManager* game = DiamondGameManager::Instance();
   DiamondTexture* canvas = game->Texture();
   if (stateFrames_ < kSettleFrames || game->LockForAd() || !canvas || canvas->IsCompleted()) return;
@@ -202,12 +123,12 @@ void DiamondAutoplay::SelectSection() {
   engine::Vec2 p;
   if (!ScreenPointOf(pick->transform().position(), &p) || !OnScreen(p)) return;
   engine::log::Info("Autoplay: tapping section " + std::to_string(pick->sectionID));
-  Tap(p);
+  finger_.Tap(p);
   ++tapsInState_;
-  Wait(30);
+  wait_.Start(30);
 }
 
-bool DiamondAutoplay::PickColor(bool preferOther) {
+bool GameAutoplay::PickColor(bool preferOther) {
   DiamondUI* hud = DiamondUI::Instance();
   DiamondTexture* canvas = DiamondGameManager::Instance()->Texture();
   DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
@@ -228,12 +149,12 @@ bool DiamondAutoplay::PickColor(bool preferOther) {
   engine::Vec2 p;
   if (!best || !ButtonPoint(best->button.Get(), &p)) return false;
   engine::log::Info("Autoplay: choosing colour " + DiamondTile::GetCharFromColor(best->GetColor()));
-  Tap(p);
-  Wait(8);
+  finger_.Tap(p);
+  wait_.Start(8);
   return true;
 }
 
-DiamondTile* DiamondAutoplay::NextTarget(engine::Vec2 from) const {
+DiamondTile* GameAutoplay::NextTarget(engine::Vec2 from) const {
   DiamondUI* hud = DiamondUI::Instance();
   DiamondTexture* canvas = DiamondGameManager::Instance()->Texture();
   DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
@@ -253,13 +174,13 @@ DiamondTile* DiamondAutoplay::NextTarget(engine::Vec2 from) const {
   return best;
 }
 
-void DiamondAutoplay::Paint() {
+void GameAutoplay::Paint() {
   DiamondGameManager* game = DiamondGameManager::Instance();
   DiamondTexture* canvas = game->Texture();
   DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
   DiamondTool* tool = game->Tool();
   if (!section || !tool || stateFrames_ < kSettleFrames || game->LockForAd()) {
-    Release();
+    finger_.Release();
     return;
   }
   const int remaining = UnfinishedTiles(*section);
@@ -269,11 +190,11 @@ void DiamondAutoplay::Paint() {
     Progressed();
   }
   if (remaining == 0) {
-    Release();
+    finger_.Release();
     return;
   }
   // Once per section choose a colour by hand, as a player would at the start.
-  if (!pickedThisSection_ && !held_) {
+  if (!pickedThisSection_ && !finger_.held()) {
     pickedThisSection_ = true;
     if (PickColor(true)) return;
   }
@@ -288,14 +209,14 @@ void DiamondAutoplay::Paint() {
   }
   if (!target) {
     // Nothing left in the selected colour here: pick one that has tiles left.
-    Release();
-    if (!PickColor(false)) Wait(10);
+    finger_.Release();
+    if (!PickColor(false)) wait_.Start(10);
     return;
   }
   engine::Vec2 goal;
   if (!ScreenPointOf(target->transform().position(), &goal)) return;
 
-  if (!held_) {
+  if (!finger_.held()) {
     // Press where the finger touches the canvas, not the interface: at the target if free,
     // else at the nearest free point on a ring around it.
     engine::Vec2 press = goal;
@@ -306,24 +227,21 @@ void DiamondAutoplay::Paint() {
         if (OnScreen(press) && !engine::Ui().IsPointerOverUi(press)) break;
       }
     if (engine::Ui().IsPointerOverUi(press) || !OnScreen(press)) return;
-    Press(press);
+    finger_.Press(press);
     framesSincePlacement_ = 0;
     return;
   }
   if (++framesSincePlacement_ > kStuckFrames) {
     // The drag stopped taking (a stroke swallowed the press, or the cursor left the canvas).
-    Release();
+    finger_.Release();
     target_.Reset();
-    Wait(6);
+    wait_.Start(6);
     return;
   }
-  engine::Vec2 step = (goal - hold) / kDragGain;
-  const float length = glm::length(step);
-  if (length > kMaxDragStep) step *= kMaxDragStep / length;
-  MoveTo(pointer_ + step);
+  finger_.MoveTo(autoplay::DragStep(finger_.position(), hold, goal, kDragGain, kMaxDragStep));
 }
 
-void DiamondAutoplay::Celebrate() {
+void GameAutoplay::Celebrate() {
   if (!countedLevel_) {
     countedLevel_ = true;
     ++levelsFinished_;
@@ -341,8 +259,8 @@ void DiamondAutoplay::Celebrate() {
   engine::Vec2 p;
   if (!ButtonPoint(next, &p)) return;
   engine::log::Info("Autoplay: next level");
-  Tap(p);
-  Wait(60);
+  finger_.Tap(p);
+  wait_.Start(60);
 }
 
 }  // namespace facet

@@ -1,12 +1,11 @@
-#include "game/gallery/gallery_autoplay.h"
+#include "game/autoplay/gallery_autoplay.h"
 
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/input/input.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
 
@@ -20,21 +19,18 @@ engine::Routine GalleryAutoplay::Play() {
     DiamondLevelSelectUI* screen = DiamondLevelSelectUI::Instance();
     DiamondLevelSelectButton* button = screen ? screen->highlightedButton() : nullptr;
     engine::Button* target = button ? button->button_Level.Get() : nullptr;
-    auto* rect = target ? target->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect) {
+    engine::Vec2 point;
+    if (!target || !autoplay::WidgetCenter(*target, &point)) {
       engine::log::Warning("Autoplay: the gallery has no highlighted level to tap");
       co_return;
     }
-    const engine::Vec2 point = rect->screenRect().center();
     engine::log::Info("Autoplay: tapping level " + std::to_string(button->levelIndex()) + " " + button->GetLevelID() +
                       " at " + std::to_string(static_cast<int>(point.x)) + "," +
                       std::to_string(static_cast<int>(point.y)));
     ++taps_;
-    engine::Input& input = engine::GetInput();
-    input.InjectPointerMove(point);
-    input.InjectPointerDown(point);
+    finger_.Press(point);
     co_await engine::NextFrame();
-    input.InjectPointerUp(point);
+    finger_.Release();
     co_await engine::WaitForSeconds(retrySeconds);
   }
   engine::log::Warning("Autoplay: the highlighted level did not start after " + std::to_string(maxTaps) + " taps");

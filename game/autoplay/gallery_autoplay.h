@@ -1,9 +1,10 @@
 #pragma once
-// The gallery's step of the autoplay (facet --autoplay): once the gallery has settled, taps the
+// GalleryAutoplay: the gallery's step of the autoplay (facet --autoplay): once the gallery has settled, taps the
 // highlighted level as a player would, by injecting a pointer press and release at the centre of
 // its button's screen rectangle.
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/autoplay/autoplay_toolkit.h"
 
 namespace facet {
 
@@ -22,6 +23,7 @@ class GalleryAutoplay : public engine::Component {
 
  private:
   engine::Routine Play();
+  autoplay::Finger finger_;
   int taps_ = 0;
 };
 

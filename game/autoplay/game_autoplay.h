@@ -1,5 +1,5 @@
 #pragma once
-// DiamondAutoplay: plays the game as a person would, for `facet --autoplay`. It only looks at
+// GameAutoplay: plays the game scene as a person would, for `facet --autoplay`. It only looks at
 // what a player sees (where sections, tiles, the tool and buttons are on the screen) and only
 // acts through injected pointer input: it taps a covered section, taps colour buttons, presses
 // and drags the tool over the tiles of the selected colour until the section is done, and at the
@@ -11,12 +11,13 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/autoplay/autoplay_toolkit.h"
 
 namespace facet {
 
 class DiamondTile;
 
-class DiamondAutoplay : public engine::Component {
+class GameAutoplay : public engine::Component {
  public:
   /// Pointer pixels per frame at most while dragging.
   static constexpr float kMaxDragStep = 24.0f;
@@ -34,19 +35,13 @@ class DiamondAutoplay : public engine::Component {
   int levels = 1;
 
   /// Makes the persistent autoplay object once per run (later calls only return it).
-  static DiamondAutoplay* Ensure(int levels);
+  static GameAutoplay* Ensure(int levels);
 
   int levelsFinished() const { return levelsFinished_; }
 
   void Update() override;
 
  private:
-  void Press(engine::Vec2 p);
-  void MoveTo(engine::Vec2 p);
-  void Release();
-  /// A tap: down now, up a frame later.
-  void Tap(engine::Vec2 p);
-  void Wait(int frames) { waitFrames_ = frames; }
   void Progressed();
   /// Taps the close button of an overlay of the services layer (an ad, a prompt) that covers the
   /// game; true when it tapped.
@@ -59,10 +54,8 @@ class DiamondAutoplay : public engine::Component {
   bool PickColor(bool preferOther);
   DiamondTile* NextTarget(engine::Vec2 from) const;
 
-  bool held_ = false;
-  bool releaseNext_ = false;
-  engine::Vec2 pointer_{0.0f};
-  int waitFrames_ = 0;
+  autoplay::Finger finger_;
+  autoplay::FrameWait wait_;
   int stateFrames_ = 0;
   int lastState_ = -1;
   int sceneLoads_ = -1;
