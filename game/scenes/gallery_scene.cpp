@@ -23,6 +23,7 @@
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_effect_manager.h"
@@ -34,16 +35,12 @@ namespace {
 namespace art = gallery_art;
 using engine::Color;
 using engine::Vec2;
+using namespace scene_ui;
 
 // ---- designer values ----
-const Color kInk{0.29f, 0.20f, 0.33f, 1.0f};
-const Color kSubtle{0.55f, 0.47f, 0.60f, 1.0f};
-const Color kAccent{0.93f, 0.38f, 0.60f, 1.0f};
-const Color kVideo{0.58f, 0.36f, 0.93f, 1.0f};
 const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
 const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
 const Color kSectionCard{1.0f, 1.0f, 1.0f, 0.62f};
-const Color kDim{0.12f, 0.08f, 0.16f, 0.55f};
 const Color kFade{1.0f, 0.93f, 0.90f, 1.0f};
 const Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kHeaderHeight = 230.0f;
@@ -55,82 +52,6 @@ constexpr float kCellSpacing = 24.0f;
 constexpr float kThumbInset = 20.0f;
 constexpr float kHighlightPulseScale = 1.05f;
 constexpr float kHighlightPulseSeconds = 0.6f;
-
-engine::RectTransform* Box(const std::string& name, engine::Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
-                           Vec2 offsetMin = Vec2(0.0f), Vec2 offsetMax = Vec2(0.0f)) {
-  auto* rect = engine::CreateUiObject(name, parent)->GetComponent<engine::RectTransform>();
-  rect->SetAnchors(anchorMin, anchorMax);
-  rect->SetOffsetMin(offsetMin);
-  rect->SetOffsetMax(offsetMax);
-  return rect;
-}
-
-/// A box of a fixed size placed by an anchor point and a pivot.
-engine::RectTransform* Placed(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 pivot, Vec2 pos,
-                              Vec2 size) {
-  auto* rect = engine::CreateUiObject(name, parent)->GetComponent<engine::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->SetPivot(pivot);
-  rect->SetAnchoredPosition(pos);
-  rect->SetSizeDelta(size);
-  return rect;
-}
-
-engine::Image* AddImage(engine::RectTransform* rect, const engine::Sprite& sprite, const Color& color,
-                        bool raycast = false) {
-  auto* image = rect->gameObject().AddComponent<engine::Image>();
-  if (sprite.picture) image->SetSprite(sprite);
-  image->type = sprite.border != engine::Vec4(0.0f) ? engine::Image::Type::Sliced : engine::Image::Type::Simple;
-  image->SetColor(color);
-  image->raycastTarget = raycast;
-  return image;
-}
-
-engine::Text* AddText(engine::RectTransform* rect, const std::string& text, float size, const Color& color,
-                      engine::TextAnchor alignment, bool bold) {
-  auto* label = rect->gameObject().AddComponent<engine::Text>();
-  label->SetText(text);
-  label->fontSize = size;
-  label->SetColor(color);
-  label->alignment = alignment;
-  label->bold = bold;
-  label->raycastTarget = false;
-  return label;
-}
-
-/// A pill button with a centred label (and an optional icon on its left).
-engine::Button* PillButton(const std::string& name, engine::Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                           const Color& color, const std::string& label, const engine::Sprite* icon = nullptr) {
-  engine::RectTransform* rect = Placed(name, parent, anchor, Vec2(0.5f), pos, size);
-  engine::Image* image = AddImage(rect, art::Pill(), color, true);
-  auto* button = rect->gameObject().AddComponent<engine::Button>();
-  button->targetGraphic = image;
-  const float iconSpace = icon ? size.y * 0.7f : 0.0f;
-  if (icon) {
-    AddImage(Placed("Icon", &rect->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(size.y * 0.3f, 0.0f),
-                    Vec2(size.y * 0.6f)),
-             *icon, Color::White());
-  }
-  AddText(Box("Label", &rect->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(iconSpace, 0.0f)), label, size.y * 0.42f,
-          Color::White(), engine::TextAnchor::MiddleCenter, true);
-  return button;
-}
-
-/// A full-screen dimmed pop-up with a card; returns the card. The pop-up's root is the card's parent.
-engine::RectTransform* Popup(const std::string& name, engine::Transform* parent, Vec2 cardSize,
-                             const std::string& title, const std::string& body) {
-  engine::RectTransform* root = Box(name, parent, Vec2(0.0f), Vec2(1.0f));
-  AddImage(root, engine::Sprite{}, kDim, true);
-  engine::RectTransform* card = Placed("Card", &root->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), cardSize);
-  AddImage(card, art::RoundedCard(), Color::White(), true);
-  AddText(Box("Title", &card->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(50.0f, -170.0f), Vec2(-50.0f, -50.0f)),
-          title, 60.0f, kInk, engine::TextAnchor::MiddleCenter, true);
-  if (!body.empty()) {
-    AddText(Box("Body", &card->transform(), Vec2(0.0f, 0.35f), Vec2(1.0f, 1.0f), Vec2(70.0f, 0.0f), Vec2(-70.0f, -180.0f)),
-            body, 40.0f, kSubtle, engine::TextAnchor::UpperCenter, false);
-  }
-  return card;
-}
 
 /// An on/off switch: a track with an "on" look and an "off" look.
 DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,

@@ -74,7 +74,9 @@ TEST_F(EffectsTest, SoundAndHapticFollowTheirPreferences) {
     manager->PlayEffect(T::Tile_Placed);
     EXPECT_EQ(Sounds().size(), c.audio ? 1u : 0u) << c.audio << c.haptics;
     EXPECT_EQ(Pulses().size(), c.haptics ? 1u : 0u) << c.audio << c.haptics;
-    if (c.haptics) EXPECT_EQ(Pulses()[0], engine::HapticKind::LightImpact);
+    if (c.haptics) {
+      EXPECT_EQ(Pulses()[0], engine::HapticKind::LightImpact);
+    }
   }
 }
 
