@@ -68,6 +68,10 @@ int DiamondGameManager::GetNextLevelIndex() {
   return DiamondLevelManager::GetNextLevelIndex(DiamondData::NextLevelIndex(), saveData, levelManager());
 }
 
+int DiamondGameManager::GetLevelIndexAfterSkip() {
+  return DiamondLevelManager::GetLevelIndexAfterSkip(DiamondData::NextLevelIndex(), saveData, levelManager());
+}
+
 bool DiamondGameManager::CanAutoplayCurrentLevel() {
   return DiamondLevelManager::CanAutoplayLevel(DiamondData::NextLevelIndex(), saveData, levelManager());
 }

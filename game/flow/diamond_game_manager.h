@@ -73,6 +73,8 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   int GetPaintingIndexFor(std::string_view missionID) const;
   /// The level to play after the one in "NXL".
   int GetNextLevelIndex();
+  /// The level to play after skipping the one in "NXL" (which stays unfinished).
+  int GetLevelIndexAfterSkip();
   /// Whether the level in "NXL" may start without the gallery.
   bool CanAutoplayCurrentLevel();
   /// At least one section is finished and not all of them are.

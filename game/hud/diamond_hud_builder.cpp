@@ -349,7 +349,7 @@ DiamondUI* BuildGameHud() {
   hud->image_RainbowFill = rainbowFill;
 
   // --- tool bar: toggle with the selected tool's icon, and a hub of tool buttons that slides ---
-  GameObject* toolBarObject = Node("Tool Bar", root, At(Vec2(0, 0), Vec2(30, 300), Vec2(150), Vec2(0, 0)));
+  GameObject* toolBarObject = Node("Tool Bar", root, At(Vec2(0, 0), Vec2(30, HudLook::kToolBarBottom), Vec2(HudLook::kToolBarHeight), Vec2(0, 0)));
   auto* tools = toolBarObject->AddComponent<DiamondToolSelection>();
   Transform* toolBarT = &toolBarObject->transform();
   const Box hubBox = At(Vec2(0, 0), Vec2(170, 0), Vec2(870, 150), Vec2(0, 0));
@@ -420,8 +420,8 @@ DiamondUI* BuildGameHud() {
   tutorial->SetActive(false);
   hud->panel_Tutorial = tutorial;
 
-  // Below the finished picture, in the selection bar's place (the bar is gone by then).
-  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, 200), Vec2(600, 160)), "Next level",
+  // Above the colour bar, which stays after a skip, clear of the tool hub's row.
+  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, HudLook::kNextLevelButtonY), Vec2(600, 160)), "Next level",
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
 

@@ -39,6 +39,12 @@ struct HudLook {
   static constexpr float kSwatchColorSize = 96.0f;
   /// How far left of its shown place the tool hub hides.
   static constexpr float kToolHubHideShift = 1100.0f;
+  /// The tool bar's row above the selection bar: its bottom and height.
+  static constexpr float kToolBarBottom = 300.0f;
+  static constexpr float kToolBarHeight = 150.0f;
+  /// Height of the next-level button's centre: above the tool bar's row, so that it covers
+  /// neither the colour bar (still there after a skip) nor the tool buttons.
+  static constexpr float kNextLevelButtonY = kToolBarBottom + kToolBarHeight + 20.0f + 80.0f;
   /// Width of the edge line around cards (the bars, the tutorial panel).
   static constexpr float kEdgeWidth = 5.0f;
 

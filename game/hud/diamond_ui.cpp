@@ -533,7 +533,7 @@ void DiamondUI::MoveToNextLevel() {
 }
 
 void DiamondUI::SkipLevel() {
-  if (DiamondGameManager* game = Game()) DiamondData::SetNextLevelIndex(game->GetNextLevelIndex());
+  if (DiamondGameManager* game = Game()) DiamondData::SetNextLevelIndex(game->GetLevelIndexAfterSkip());
   ShowNextLevelButton();
 }
 

@@ -59,22 +59,41 @@ bool DiamondLevelManager::IsGroupLocked(int groupIndex, DiamondSaveData& data, c
          GetNumberCompletedInGroup(groupIndex - 1, data, definitions) < LEVELS_REQUIRED_TO_UNLOCK;
 }
 
-int DiamondLevelManager::GetNextLevelIndex(int currentLevel, DiamondSaveData& data,
-                                           const DiamondLevelDefinitions& definitions) {
-  const int groupCurrent = GetGroupForLevel(currentLevel);
-  const int groupNext = GetGroupForLevel(currentLevel + 1);
-  if (groupCurrent == groupNext || !IsGroupLocked(groupNext, data, definitions)) {
-    for (int i = std::max(0, currentLevel); i < definitions.Count(); ++i) {
-      if (!data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted) return i;
-    }
+namespace {
+
+/// GetNextLevelIndex, optionally passing over `currentLevel` itself (a skipped level).
+int NextLevelFrom(int currentLevel, bool passOverCurrent, DiamondSaveData& data,
+                  const DiamondLevelDefinitions& definitions) {
+  const auto open = [&](int i) {
+    return !(passOverCurrent && i == currentLevel) &&
+           !data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted;
+  };
+  const int groupCurrent = DiamondLevelManager::GetGroupForLevel(currentLevel);
+  const int groupNext = DiamondLevelManager::GetGroupForLevel(currentLevel + 1);
+  if (groupCurrent == groupNext || !DiamondLevelManager::IsGroupLocked(groupNext, data, definitions)) {
+    for (int i = std::max(0, currentLevel); i < definitions.Count(); ++i)
+      if (open(i)) return i;
     return 0;
   }
-  const int start = GetStartIndexForGroup(groupCurrent);
-  for (int i = std::max(0, start); i < start + LEVELS_PER_SECTION && i < definitions.Count(); ++i) {
-    if (!data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted) return i;
-  }
+  const int start = DiamondLevelManager::GetStartIndexForGroup(groupCurrent);
+  for (int i = std::max(0, start); i < start + DiamondLevelManager::LEVELS_PER_SECTION && i < definitions.Count(); ++i)
+    if (open(i)) return i;
+  // Only a skipped level is left in its group: it is played again.
+  if (passOverCurrent) return currentLevel;
   engine::log::Error("THIS SHOULD NEVER HAPPEN");
   return start;
+}
+
+}  // namespace
+
+int DiamondLevelManager::GetNextLevelIndex(int currentLevel, DiamondSaveData& data,
+                                           const DiamondLevelDefinitions& definitions) {
+  return NextLevelFrom(currentLevel, false, data, definitions);
+}
+
+int DiamondLevelManager::GetLevelIndexAfterSkip(int currentLevel, DiamondSaveData& data,
+                                                const DiamondLevelDefinitions& definitions) {
+  return NextLevelFrom(currentLevel, true, data, definitions);
 }
 
 bool DiamondLevelManager::CanAutoplayLevel(int levelIndex, DiamondSaveData& data,

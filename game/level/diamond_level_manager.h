@@ -27,6 +27,9 @@ class DiamondLevelManager {
   static bool IsGroupLocked(int groupIndex, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
   /// The level to play after `currentLevel` (the first not previouslyCompleted from `currentLevel` on).
   static int GetNextLevelIndex(int currentLevel, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
+  /// The level to play after skipping `currentLevel` (not finished): the level GetNextLevelIndex
+  /// would give had it been finished, passing over it. A group the skip did not open stays shut.
+  static int GetLevelIndexAfterSkip(int currentLevel, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
   /// Whether the level may start without the gallery: not video-locked (or unlocked) and never finished.
   static bool CanAutoplayLevel(int levelIndex, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
   static bool IsFirstPlay(const DiamondSaveData& data);

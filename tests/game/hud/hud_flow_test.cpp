@@ -5,6 +5,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/selectable.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/level/diamond_data.h"
@@ -153,6 +155,29 @@ TEST_F(HudFlowTest, SkipStoresTheNextLevelAndShowsTheButtonAfterASecond) {
   EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 2);
   StepSeconds(0.2f);
   EXPECT_EQ(Canvas().GetLevelID(), "second");
+}
+
+TEST_F(HudFlowTest, SkippingAnUnfinishedLevelLeadsToTheNextOneAndLeavesTheColourBarFree) {
+  StartGame({TwoColours("first"), TwoColours("second"), TwoColours("third")});
+  StepSeconds(3.0f);  // painting, with the selection bar shown
+  Hud().button_Skip->Press();
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
+  StepSeconds(2.0f);
+  // The next-level button stands clear of the colour bar and of the tool bar.
+  engine::Ui().ForceUpdateCanvases();
+  const engine::Rect next = Hud().button_NextLevel->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect bar = Hud().transform_SelectionBar->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect tools =
+      Hud().panel_ToolSelection->transform_Hub->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+  EXPECT_GT(next.y, bar.y + bar.height);
+  EXPECT_GT(next.y, tools.y + tools.height);
+
+  Hud().button_NextLevel->Press();
+  StepSeconds(0.3f);
+  EXPECT_EQ(Canvas().GetLevelID(), "second");
+  const DiamondLevelState first = DiamondData::LoadLevelData().GetStateFor("first");
+  EXPECT_FALSE(first.completed);
+  EXPECT_FALSE(first.previouslyCompleted);
 }
 
 TEST_F(HudFlowTest, RatingPromptOnlyOnceAndOnlyAfterMoreThanOneFinishedLevel) {

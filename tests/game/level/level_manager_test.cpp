@@ -122,6 +122,32 @@ TEST_P(NextLevelTest, PicksTheLevelToPlayNext) {
 INSTANTIATE_TEST_SUITE_P(Cases, NextLevelTest, ::testing::ValuesIn(kNextLevel),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Skipping the unfinished level `current`: the level after it, as if it were finished, without
+// the skip counting towards opening a group.
+const NextLevelCase kAfterSkip[] = {
+    {"next_in_group", {}, {}, {}, 0, 1},
+    {"passes_over_finished_levels", {1, 2}, {}, {}, 0, 3},
+    {"last_of_group_with_next_group_locked_goes_back_in_the_group", {0, 1, 2}, {}, {}, 5, 3},
+    {"last_of_group_with_next_group_open", {0, 1, 2, 3}, {}, {}, 5, 6},
+    {"last_of_catalogue_with_its_group_unfinished", {}, {}, {1, 2}, 17, 12},
+    {"end_of_catalogue_falls_back_to_zero", {12, 13, 14, 15}, {}, {1, 2}, 17, 0},
+};
+
+class AfterSkipTest : public LevelManagerTest, public ::testing::WithParamInterface<NextLevelCase> {};
+
+TEST_P(AfterSkipTest, PicksTheLevelAfterTheSkippedOne) {
+  const NextLevelCase& c = GetParam();
+  for (int l : c.completed) State(l).SetCompleted(true);
+  for (int l : c.started) Start(l);
+  for (int g : c.unlockedGroups) data_.AddUnlockedGroup(g);
+  EXPECT_EQ(M::GetLevelIndexAfterSkip(c.current, data_, defs_), c.expected);
+  EXPECT_FALSE(State(c.current).previouslyCompleted) << "a skip finishes nothing";
+  EXPECT_FALSE(log_.Contains("THIS SHOULD NEVER HAPPEN"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterSkipTest, ::testing::ValuesIn(kAfterSkip),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelManagerTest, AutoplayAndUnlock) {
   EXPECT_TRUE(M::CanAutoplayLevel(0, data_, defs_));
   Complete({0});
