@@ -1,0 +1,303 @@
+#pragma once
+// What the OpenGL renderer's passes share: the programs, vertex layouts and GPU copies of pictures
+// and meshes, the cached mesh batches, and the per-frame lists the passes fill. Private to the
+// desktop renderer: GlRenderer::State is defined here so that each pass can live in its own file.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/platform/desktop/font.h"
+#include "engine/platform/desktop/gl_renderer.h"
+#include "engine/render/render.h"
+
+namespace engine {
+
+class Camera;
+
+namespace gl {
+
+/// Pixel size 3D labels rasterise their glyphs at (then scaled in the world, filtered).
+inline constexpr int kLabelPixels = 64;
+/// GPU copies of meshes and pictures nobody drew for this many frames are freed.
+inline constexpr uint64_t kEvictFrames = 600;
+/// A mesh is copied into its vertex buffer at most this many vertices' worth (copies x vertices).
+inline constexpr size_t kCopyVertexBudget = 262144;
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint U(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id, name);
+    locations.emplace(name, loc);
+    return loc;
+  }
+};
+
+/// Compiles and links a program from its two stages; the error names the stage that failed.
+bool LinkProgram(Program& p, const char* vs, const char* fs, const char* name, std::string* error);
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+  float copy;
+};
+struct Instance {
+  Mat4 model;
+  Vec4 tint;
+};
+struct SpriteVertex {
+  Vec3 position;
+  Vec2 uv;
+  uint8_t color[4];
+};
+struct UiVert {
+  Vec2 position;
+  Vec2 uv;
+  uint8_t color[4];
+};
+
+inline void PackColor(const Color& c, uint8_t out[4]) {
+  out[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+  out[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+  out[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+  out[3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
+}
+
+struct Frustum {
+  Vec4 planes[6];
+  void From(const Mat4& m) {
+    const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  bool Visible(const Vec3& c, const Vec3& e) const {
+    for (const Vec4& p : planes) {
+      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+      const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
+      if (d + r < 0) return false;
+    }
+    return true;
+  }
+  /// The box lies wholly inside every plane.
+  bool Inside(const Vec3& c, const Vec3& e) const {
+    for (const Vec4& p : planes) {
+      const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+      const float r = std::abs(p.x) * e.x + std::abs(p.y) * e.y + std::abs(p.z) * e.z;
+      if (d - r < 0) return false;
+    }
+    return true;
+  }
+};
+
+inline float NearestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::max(glm::abs(p - b.center) - b.extents, Vec3(0.0f))); }
+inline float FarthestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::abs(p - b.center) + b.extents); }
+
+inline Bounds BoundsOf(const Vec3& mn, const Vec3& mx) { return Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
+
+inline constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+/// The instance of a renderer at its transform: world matrix and tint.
+inline Instance InstanceOf(const MeshRenderer& r, const Transform& t) {
+  const std::optional<Color>& tint = r.tint();
+  return {t.localToWorldMatrix(), tint ? Vec4(tint->r, tint->g, tint->b, tint->a) : Vec4(1.0f)};
+}
+
+inline int ShadeMode(ShaderKind k) {
+  switch (k) {
+    case ShaderKind::Lit:
+    case ShaderKind::TransparentLit: return 0;
+    case ShaderKind::PictureGreyscale: return 2;
+    case ShaderKind::PictureColor: return 3;
+    default: return 1;
+  }
+}
+
+}  // namespace gl
+
+struct GlRenderer::State {
+  gl::Program mesh, sprite, ui;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  int fbW = 0, fbH = 0;
+  GLuint whiteTex = 0;
+  GLuint instanceVbo = 0, instanceTex = 0;
+  GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  GLuint atlasTex = 0;
+  uint64_t atlasRevision = 0;
+  FontLibrary fonts;
+  RenderStats stats;
+  uint64_t frame = 0;
+
+  struct TexEntry {
+    GLuint tex = 0;
+    uint64_t revision = 0;
+    FilterMode filter = FilterMode::Bilinear;
+    WrapMode wrap = WrapMode::Repeat;
+    uint64_t lastFrame = 0;
+  };
+  std::unordered_map<uint64_t, TexEntry> textures;
+
+  struct MeshEntry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t revision = 0;
+    bool valid = false;
+    uint64_t lastFrame = 0;
+    size_t copies = 0;    ///< copies of the mesh in the buffers
+    size_t maxCopies = 1; ///< within kCopyVertexBudget
+    size_t indexCount = 0;
+  };
+  std::unordered_map<uint64_t, MeshEntry> meshes;
+
+  // ---- per-frame groups (loose renderers, transparent and non-instanced batches) ----
+  struct Group {
+    uint64_t meshId = 0, materialId = 0;
+    int subMesh = 0;
+    const Mesh* mesh = nullptr;          // valid while instances is non-empty (a renderer holds it)
+    const Material* material = nullptr;
+    std::vector<gl::Instance> instances;
+    std::vector<float> depths;           // transparent groups: distance of each instance
+    size_t offset = 0;                   // in the frame's instance buffer
+  };
+  std::vector<Group> groups;
+  std::unordered_map<uint64_t, uint32_t> groupIndex;  // hash of the key -> index (checked)
+  uint64_t cacheEpoch = 1;
+  std::vector<uint32_t> activeGroups;
+
+  // ---- cached batches ----
+  // Every mesh renderer has a record, kept up to date from the render world's change log and a
+  // transform feed, so a frame costs work in proportion to what changed. Renderers with one
+  // material and one sub-mesh ("simple") live in a batch per (mesh, low-detail mesh, distance,
+  // material); a batch keeps its instances in cells of a world grid with cached bounds and holds
+  // them in its own GPU buffer, cell after cell. Culling and the detail level are decided per
+  // batch, and per cell only when the batch straddles the view or the detail distance. Other
+  // renderers ("loose") are gathered every frame.
+  struct Record {
+    MeshRenderer* renderer = nullptr;  // live while the record exists
+    Transform* transform = nullptr;
+    uint32_t batch = gl::kNone, cell = 0, slot = 0;
+    bool loose = false, live = false;
+    uint32_t worldRevision = 0;
+  };
+  struct Cell {
+    uint64_t key = 0;
+    std::vector<uint32_t> members;    // record ids
+    std::vector<gl::Instance> instances;  // parallel to members
+    Bounds bounds{};
+    bool boundsDirty = true;
+    uint32_t first = 0;  // position in the batch's buffer
+  };
+  struct BatchKey {
+    uint64_t mesh = 0, lod = 0, material = 0;
+    uint32_t lodBits = 0;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+      uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull;
+      h ^= (k.lod + 0x632BE59BD9B4E019ull) * 0xBF58476D1CE4E5B9ull;
+      h ^= (k.material + 0x94D049BB133111EBull) * 0xD6E8FEB86659FD93ull;
+      h ^= k.lodBits * 0xA0761D6478BD642Full;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct Batch {
+    BatchKey key;
+    MeshPtr mesh, lod;
+    MaterialPtr material;
+    float lodDistance = 0, cellSize = 1;
+    uint64_t meshRevision = 0, lodRevision = 0;
+    std::unordered_map<uint64_t, uint32_t> cellIndex;
+    std::vector<Cell> cells;
+    std::vector<gl::Instance> packed;  // cells one after another
+    size_t count = 0;
+    bool layoutDirty = true, boundsDirty = true, inUse = false;
+    size_t dirtyLo = SIZE_MAX, dirtyHi = 0;  // packed entries changed since the last upload
+    Bounds bounds{};
+    GLuint buffer = 0, tex = 0;
+    size_t capacity = 0;  // instances the GPU buffer holds
+  };
+  std::vector<Record> records;
+  std::vector<uint32_t> freeRecords;
+  std::unordered_map<const MeshRenderer*, uint32_t> byRenderer;
+  std::unordered_multimap<const Transform*, uint32_t> byTransform;
+  std::vector<Batch> batches;
+  std::vector<uint32_t> freeBatches;
+  std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
+  std::vector<uint32_t> loose;  // record ids; a loose record's slot is its place here
+  TransformFeed feed;
+  RenderWorld* syncedWorld = nullptr;
+  std::vector<MeshRendererChange> changes;
+  std::vector<Ref<Transform>> moved;
+  std::vector<uint32_t> resync;
+  std::vector<uint32_t> refreshIds;
+  struct Range {
+    uint32_t first, count;
+  };
+  std::vector<Range> ranges;
+
+  struct LabelCache {
+    ObjectId object{};
+    uint64_t revision = 0;
+    uint32_t worldRevision = 0;
+    uint64_t atlasRevision = 0;
+    Vec3 centre{0.0f};
+    float radius = 0;
+    std::vector<gl::SpriteVertex> vertices;  // world space, 4 per glyph
+  };
+  std::vector<LabelCache> labelCache;
+  std::vector<gl::SpriteVertex> spriteVerts;
+  /// Runs of spriteVerts drawn with one mode and texture.
+  struct SpriteBatch {
+    size_t first, count;
+    int mode;
+    GLuint tex;
+  };
+  std::vector<SpriteBatch> spriteBatches;
+  std::vector<gl::UiVert> uiVerts;
+  std::vector<uint32_t> uiIndices;
+
+  GLuint Texture(const PicturePtr& p);
+  const MeshEntry* MeshBuffers(const Mesh& m, size_t copiesWanted);
+  uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
+  void UploadAtlas();
+  void DrawCamera(Runtime& rt, Camera& cam, int w, int h);
+  void SyncRenderers(RenderWorld& world);
+  void ResetBatches();
+  void AddRecord(MeshRenderer* r);
+  void RemoveRecord(uint32_t id);
+  void RefreshInstance(uint32_t id);
+  void InsertIntoCell(uint32_t batchId, uint32_t id, const gl::Instance& inst);
+  void RemoveFromCell(uint32_t id);
+  void PrepareBatch(Batch& b);
+  void UploadBatch(Batch& b);
+  void DrawMeshes(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  void DrawSprites(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  void CollectLabels(const gl::Frustum& frustum, RenderWorld& world);
+  void CollectLines(Camera& cam, const Vec3& eye, RenderWorld& world);
+  void CollectParticles(Camera& cam, const gl::Frustum& frustum, RenderWorld& world);
+  void AddSpriteQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud,
+                     const Color& ca, const Color& cb, const Color& cc, const Color& cd);
+  /// Makes the sprite vertices from `first` on a batch, joined to the last one when it continues it.
+  void AddSpriteBatch(size_t first, int mode, GLuint tex);
+  void DrawUi(int w, int h);
+  void Evict();
+};
+
+}  // namespace engine
