@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/stop_signals.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
 #include "game/scenes/launch_options.h"
@@ -19,35 +20,18 @@
 namespace {
 constexpr const char* kPreferenceFile = "preferences.sqlite3";
 constexpr const char* kLogFile = "facet.log";
-}  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const facet::ParseResult parsed = facet::ParseLaunchOptions(args);
-  if (!parsed.error.empty()) {
-    std::cerr << "facet: " << parsed.error << "\n";
-    return 2;
-  }
-  const facet::LaunchOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << facet::LaunchUsage();
-    return 0;
-  }
+// A problem that stops the start: into the log file (when it is open) and onto stderr.
+int Fail(const std::string& message, int status) {
+  engine::log::Error(message);
+  std::cerr << "facet: " << message << "\n";
+  return status;
+}
 
-  if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
+// Runs the game until it quits, its frames are done or a stop signal arrives. Returns the exit
+// status when the run could not start, else -1.
+int RunGame(const facet::LaunchOptions& options) {
   std::string error;
-  if (!engine::EnsureDataFolder(&error)) {
-    std::cerr << "facet: " << error << "\n";
-    return 1;
-  }
-  engine::log::OpenFile((engine::DataFolder() / kLogFile).string());
-  auto store = engine::PreferenceStore::Open(engine::DataFolder() / kPreferenceFile, &error);
-  if (!store) {
-    std::cerr << "facet: " << error << "\n";
-    return 1;
-  }
-  engine::InstallPrefs(std::move(store));
-
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.screenWidth = static_cast<float>(options.width);
@@ -80,7 +64,49 @@ int main(int argc, char** argv) {
   // Scene 0 always starts first: it brings the services up and then opens the scene asked for.
   runtime.scenes().LoadSceneNow(0);
   runtime.Run(options.frames);
-  engine::Prefs().Flush();
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const facet::ParseResult parsed = facet::ParseLaunchOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "facet: " << parsed.error << "\n";
+    return 2;
+  }
+  const facet::LaunchOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << facet::LaunchUsage();
+    return 0;
+  }
+
+  if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
+  std::string error;
+  if (!engine::EnsureDataFolder(&error)) {
+    std::cerr << "facet: " << error << "\n";
+    return 1;
+  }
+  engine::log::OpenFile((engine::DataFolder() / kLogFile).string());
+  // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
+  // newer version, or a folder that cannot be written, stops the start with the reason.
+  auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
+  if (!store) return Fail(error, 1);
+  engine::InstallPrefs(std::move(store));
+
+  // From here a stop signal ends the run as a quit does: the quit-time save, then the status.
+  engine::InstallStopSignals();
+  if (const int status = RunGame(options); status >= 0) return status;
+
+  // The last save is the one that counts: a store that cannot be written loses this run's
+  // progress, and the player is told rather than shown a clean exit.
+  engine::PreferenceStore& prefs = engine::Prefs();
+  const bool saved = prefs.Flush();
+  if (!saved) {
+    Fail("Progress could not be saved to \"" + prefs.Path().string() + "\": " + prefs.FlushError(), 1);
+  }
   engine::log::Info("Facet stopped");
-  return 0;
+  if (const int signal = engine::StopSignal(); signal != 0) engine::EndByStopSignal(signal);
+  return saved ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -29,6 +29,9 @@ LogState& State() {
   return state;
 }
 
+// Longest line text the file takes whole.
+constexpr size_t kFileLineLimit = 16 * 1024;
+
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
     case LogLevel::Info: return spdlog::level::info;
@@ -53,7 +56,13 @@ void Write(LogLevel level, std::string_view text) {
     s.console->log(ToSpd(level), "{}", text);
   }
   if (s.file) {
-    s.file->log(ToSpd(level), "{}", text);
+    // The file keeps the head of a very long line (a large saved-progress record) and says how
+    // much it left out; the console and the capture sinks get every line whole.
+    if (text.size() > kFileLineLimit) {
+      s.file->log(ToSpd(level), "{} [... {} more bytes]", text.substr(0, kFileLineLimit), text.size() - kFileLineLimit);
+    } else {
+      s.file->log(ToSpd(level), "{}", text);
+    }
     s.file->flush();
   }
   for (LogCapture* c : s.captures) c->Append(level, text);
@@ -63,11 +72,14 @@ void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-bool OpenFile(const std::string& path) {
+bool OpenFile(const std::string& path, size_t maxBytes, size_t rotatedFiles) {
   LogState& s = State();
   std::shared_ptr<spdlog::logger> logger;
   try {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+    // Appends to the file; when the next line would take it past maxBytes, it becomes
+    // <name>.1.<ext> (the older ones move up, the oldest beyond rotatedFiles goes) and a new
+    // file starts.
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, maxBytes, rotatedFiles, false);
     logger = std::make_shared<spdlog::logger>("facet-file", sink);
     logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
   } catch (const spdlog::spdlog_ex& e) {

@@ -25,9 +25,14 @@ void Warningf(fmt::format_string<Args...> f, Args&&... args) { Warning(fmt::form
 template <class... Args>
 void Errorf(fmt::format_string<Args...> f, Args&&... args) { Error(fmt::format(f, std::forward<Args>(args)...)); }
 
-/// Also writes every line to this file (appending). Returns false with a console warning when the
-/// file cannot be opened.
-bool OpenFile(const std::string& path);
+/// Size cap of the log file and the number of earlier files kept beside it (facet.1.log): the
+/// log of the last runs takes at most kLogFileBytes * (1 + kLogFilesKept) on disk.
+constexpr size_t kLogFileBytes = 5 * 1024 * 1024;
+constexpr size_t kLogFilesKept = 1;
+/// Also writes every line to this file (appending, rotating past `maxBytes`; lines longer than
+/// 16 KiB are cut there in the file only). Returns false with a console warning when the file
+/// cannot be opened.
+bool OpenFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_t rotatedFiles = kLogFilesKept);
 void CloseFile();
 /// Console output on or off (tests keep it off by default through FACET_LOG_CONSOLE=0).
 void SetConsole(bool enabled);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/stop_signals.h"
 #include "engine/audio/audio.h"
 #include "engine/haptics/haptics.h"
 #include "engine/platform/driver.h"
@@ -71,7 +72,8 @@ void Runtime::Step() {
   DriverEvents events;
   driver_->PollEvents(*this, events);
   if (events.pauseChanged) SetPaused(events.paused);
-  if (events.quit) Quit();
+  // A stop signal (SIGINT, SIGTERM, SIGHUP) is the app's quit moment, as a closed window is.
+  if (events.quit || StopSignal() != 0) Quit();
   input_.BeginFrame();
 
   float unscaled = fixedStep_;

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -104,16 +109,49 @@ struct PreferenceStore::Impl {
 
 namespace {
 
+// What kind of trouble an SQLite result code points to: a file that is not a store (or is
+// damaged) rather than a folder, a lock or a device that is in the way.
+StoreProblem ProblemOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return StoreProblem::Unusable;
+    default:
+      return StoreProblem::Environment;
+  }
+}
+
+// The columns of the prefs table as "name:type:pk", comma-separated.
+constexpr const char* kExpectedColumns = "key:TEXT:1,int_value:INTEGER:0,text_value:TEXT:0";
+constexpr const char* kColumnsQuery =
+    "SELECT coalesce(group_concat(name || ':' || type || ':' || pk, ','), '') FROM "
+    "(SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid)";
+
+struct SetUpFailure {
+  std::string why;
+  StoreProblem problem = StoreProblem::Environment;
+};
+
 // Sets up a fresh connection: pragmas, schema, and reads every row into `values`.
 bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, std::less<>>* values,
-                     std::string* why) {
+                     SetUpFailure* failure) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  std::string* why = &failure->why;
+  auto sqliteFailed = [&] {
+    failure->problem = ProblemOf(sqlite3_extended_errcode(db));
+    return false;
+  };
+  auto notOurs = [&](std::string reason) {
+    failure->why = std::move(reason);
+    failure->problem = StoreProblem::Unusable;
+    return false;
+  };
 
   // Reading anything from the file makes SQLite check its header: a file that is not a
   // database fails here with "file is not a database".
   std::string check;
-  if (!QueryText(db, "PRAGMA quick_check", &check, why)) return false;
+  if (!QueryText(db, "PRAGMA quick_check", &check, why)) return sqliteFailed();
   if (check != "ok") {
     // The report can run to many lines; its first finding is enough to name the damage.
     std::string first;
@@ -128,34 +166,50 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    *why = "the database is damaged (" + (first.empty() ? check : first) + ")";
-    return false;
+    return notOurs("the database is damaged (" + (first.empty() ? check : first) + ")");
   }
   if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
     *why = "the file is read-only";
+    failure->problem = StoreProblem::Environment;
     return false;
   }
 
   int version = 0;
-  if (!QueryInt(db, "PRAGMA user_version", &version, why)) return false;
+  if (!QueryInt(db, "PRAGMA user_version", &version, why)) return sqliteFailed();
   if (version > kSchemaVersion) {
     *why = "written by a newer version (schema " + std::to_string(version) + ", this build reads " +
-           std::to_string(kSchemaVersion) + ")";
+           std::to_string(kSchemaVersion) + "); it is left as it is, for the version that wrote it";
+    failure->problem = StoreProblem::Newer;
     return false;
+  }
+  if (version < 0) return notOurs("unknown schema version " + std::to_string(version));
+  if (version == 0) {
+    // A store is created with its table and version in one transaction, so an unversioned file
+    // that holds any table is some other program's database: it is never written to.
+    int tables = 0;
+    if (!QueryInt(db, "SELECT count(*) FROM sqlite_schema", &tables, why)) return sqliteFailed();
+    if (tables > 0) return notOurs("not a preference store (a database of another kind)");
+  } else {
+    std::string columns;
+    if (!QueryText(db, kColumnsQuery, &columns, why)) return sqliteFailed();
+    if (columns != kExpectedColumns) {
+      return notOurs(columns.empty() ? "the prefs table is missing" : "the prefs table has other columns (" + columns + ")");
+    }
   }
 
   if (!inMemory) {
     std::string mode;
-    if (!QueryText(db, "PRAGMA journal_mode=WAL", &mode, why)) return false;
+    if (!QueryText(db, "PRAGMA journal_mode=WAL", &mode, why)) return sqliteFailed();
     if (mode != "wal") {
       *why = "cannot switch to write-ahead logging (journal mode " + mode + ")";
+      failure->problem = StoreProblem::Environment;
       return false;
     }
   }
   // FULL: each committed flush is synced to the log before Flush() returns, so a power loss
   // right after a flush still keeps it (NORMAL would only protect against a killed process).
-  if (!Exec(db, "PRAGMA synchronous=FULL", why)) return false;
-  if (!Exec(db, "PRAGMA trusted_schema=OFF", why)) return false;
+  if (!Exec(db, "PRAGMA synchronous=FULL", why)) return sqliteFailed();
+  if (!Exec(db, "PRAGMA trusted_schema=OFF", why)) return sqliteFailed();
 
   if (version < kSchemaVersion) {
     // Creating the table and stamping the version commit together, so a store killed during
@@ -163,6 +217,7 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
     std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateTable + ";PRAGMA user_version=" +
                       std::to_string(kSchemaVersion) + ";COMMIT;";
     if (!Exec(db, sql.c_str(), why)) {
+      sqliteFailed();
       Exec(db, "ROLLBACK", nullptr);
       return false;
     }
@@ -171,7 +226,7 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
   Stmt read = Prepare(db, "SELECT key, int_value, text_value FROM prefs");
   if (!read) {
     *why = sqlite3_errmsg(db);
-    return false;
+    return sqliteFailed();
   }
   int rc;
   while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
@@ -192,17 +247,34 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
   }
   if (rc != SQLITE_DONE) {
     *why = sqlite3_errmsg(db);
-    return false;
+    return sqliteFailed();
   }
   return true;
 }
 
+// Names the folder and the cause when the trouble lies with the data folder rather than the file:
+// a full disk or a folder that cannot be written.
+std::string DescribeEnvironment(const std::filesystem::path& path, int code, const std::string& why) {
+  const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) return why + " (the folder \"" + folder.string() + "\" does not exist)";
+  if ((code & 0xff) == SQLITE_FULL) return why + " (the folder \"" + folder.string() + "\" is full)";
+  if (access(folder.c_str(), W_OK) != 0) {
+    const int err = errno;
+    return why + " (the folder \"" + folder.string() + "\" cannot be written: " + std::strerror(err) + ")";
+  }
+  return why;
+}
+
 }  // namespace
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& path, std::string* error) {
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& path, std::string* error,
+                                                       StoreProblem* problem) {
   const bool inMemory = path == ":memory:";
-  auto fail = [&](const std::string& why) -> std::unique_ptr<PreferenceStore> {
+  if (problem) *problem = StoreProblem::None;
+  auto fail = [&](const std::string& why, StoreProblem kind) -> std::unique_ptr<PreferenceStore> {
     std::string message = "Cannot open the preference store \"" + path.string() + "\": " + why;
+    if (problem) *problem = kind;
     if (error) {
       *error = message;
     } else {
@@ -212,12 +284,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
   };
 
   if (!inMemory) {
-    if (path.empty()) return fail("no file name given");
+    if (path.empty()) return fail("no file name given", StoreProblem::Environment);
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail("it is a directory");
+    if (std::filesystem::is_directory(path, ec)) return fail("it is a directory", StoreProblem::Environment);
     auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      return fail("not a regular file");
+      return fail("not a regular file", StoreProblem::Environment);
     }
   }
 
@@ -228,20 +300,72 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
   DbHandle db(raw);
   if (rc != SQLITE_OK) {
     std::string why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    if ((rc & 0xff) == SQLITE_CANTOPEN && !inMemory) {
-      std::error_code ec;
-      why += std::filesystem::exists(path.parent_path().empty() ? "." : path.parent_path(), ec)
-                 ? " (the folder may be read-only)"
-                 : " (the folder does not exist)";
-    }
-    return fail(why);
+    return fail(inMemory ? why : DescribeEnvironment(path, rc, why), StoreProblem::Environment);
   }
 
   auto impl = std::make_unique<Impl>();
-  std::string why;
-  if (!SetUpConnection(db.get(), inMemory, &impl->values, &why)) return fail(why);
+  SetUpFailure failure;
+  if (!SetUpConnection(db.get(), inMemory, &impl->values, &failure)) {
+    if (failure.problem == StoreProblem::Environment && !inMemory) {
+      failure.why = DescribeEnvironment(path, sqlite3_extended_errcode(db.get()), failure.why);
+    }
+    return fail(failure.why, failure.problem);
+  }
   impl->db = std::move(db);
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl), path));
+}
+
+namespace {
+
+// "<name>.unreadable-YYYYMMDD-HHMMSS" beside the store, with a counter when that name is taken.
+std::filesystem::path SetAsideName(const std::filesystem::path& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path.string() + ".unreadable-" + stamp;
+  std::filesystem::path candidate = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(candidate, ec) || std::filesystem::exists(candidate.string() + "-wal", ec);
+       ++n) {
+    candidate = base + "-" + std::to_string(n);
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrSetAside(const std::filesystem::path& path,
+                                                                std::string* error, std::string* setAside) {
+  std::string why;
+  StoreProblem problem = StoreProblem::None;
+  auto store = Open(path, &why, &problem);
+  if (store || problem != StoreProblem::Unusable) {
+    if (!store && error) *error = why;
+    if (!store && !error) log::Error(why);
+    return store;
+  }
+
+  // Moved, never deleted: the file may still hold progress that can be recovered by hand. Its
+  // write-ahead log and index go with it under the same name, so the moved file opens as it was.
+  const std::filesystem::path aside = SetAsideName(path);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    const std::string message = why + "; it could not be moved aside (" + ec.message() + ")";
+    if (error) *error = message;
+    else log::Error(message);
+    return nullptr;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path companion = path.string() + suffix;
+    if (std::filesystem::exists(companion, ec)) std::filesystem::rename(companion, aside.string() + suffix, ec);
+  }
+  log::Error(why);
+  log::Errorf("Moved the unusable preference store to \"{}\" and started a fresh one", aside.string());
+  if (setAside) *setAside = aside.string();
+  return Open(path, error);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
@@ -327,6 +451,8 @@ bool PreferenceStore::Flush() {
   const size_t count = impl_->pending.size() + (impl_->clearAll ? 1 : 0);
   auto failed = [&](const std::string& why) {
     if (db && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
+    flushFailing_ = true;
+    flushError_ = why;
     log::Warningf("Preference store \"{}\": flush failed ({}); {} change(s) kept for the next flush",
                   path_.string(), why, count);
     return false;
@@ -368,6 +494,8 @@ bool PreferenceStore::Flush() {
 
   impl_->pending.clear();
   impl_->clearAll = false;
+  flushFailing_ = false;
+  flushError_.clear();
   return true;
 }
 

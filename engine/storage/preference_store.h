@@ -13,13 +13,28 @@
 
 namespace engine {
 
+/// Why a store did not open.
+enum class StoreProblem {
+  None,
+  Unusable,     ///< the file is not a store of ours: not a database, damaged, or another schema
+  Newer,        ///< a store written by a newer version (left alone: a newer build can read it)
+  Environment,  ///< the folder, the disk or a lock is in the way (full, read-only, busy, missing)
+};
+
 class PreferenceStore {
  public:
   /// Opens (creating when missing) the store at `path`. ":memory:" opens a store that keeps
   /// nothing on disk. On failure returns null and sets `error` to a message naming the file (or
   /// logs that message as an error when `error` is null). A store that cannot be written (a
   /// read-only file or folder) does not open either.
-  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path, std::string* error = nullptr);
+  static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path, std::string* error = nullptr,
+                                               StoreProblem* problem = nullptr);
+  /// Open, except that a file that is not a usable store (StoreProblem::Unusable) is renamed to
+  /// "<path>.unreadable-<date>-<time>" (with its -wal and -shm files), the reason and the new
+  /// name are logged as errors, and a fresh store is opened in its place. `setAside` receives the
+  /// new name when that happened. A newer store or a folder problem fails as with Open.
+  static std::unique_ptr<PreferenceStore> OpenOrSetAside(const std::filesystem::path& path, std::string* error,
+                                                         std::string* setAside = nullptr);
   /// A store that lives in memory only (tests).
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
@@ -43,6 +58,11 @@ class PreferenceStore {
   /// Writes every change since the last flush in one transaction. Returns false (and logs a
   /// warning) when the write fails; the changes stay pending for the next flush.
   bool Flush();
+  /// Whether the last flush that had changes to write failed: the store then holds changes that
+  /// are not on disk, until a flush succeeds again.
+  bool FlushFailing() const { return flushFailing_; }
+  /// The reason of the last failed flush (empty once a flush succeeds).
+  const std::string& FlushError() const { return flushError_; }
 
   const std::filesystem::path& Path() const { return path_; }
 
@@ -51,6 +71,8 @@ class PreferenceStore {
   explicit PreferenceStore(std::unique_ptr<Impl> impl, std::filesystem::path path);
   std::unique_ptr<Impl> impl_;
   std::filesystem::path path_;
+  bool flushFailing_ = false;
+  std::string flushError_;
 };
 
 /// The store the running game uses. The runtime installs one on start; tests may install their

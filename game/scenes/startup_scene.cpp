@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/catalogue_loader.h"
+#include "game/hud/save_failure_notice.h"
 #include "game/level/diamond_data.h"
 #include "game/scenes/scenes.h"
 #include "game/services/quillo_manager.h"
@@ -71,6 +72,7 @@ void BuildStartupScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
 
+  SaveFailureNotice::Create();
   engine::GameObject* object = engine::GameObject::Create("QuilloManager");
   QuilloManager* quillo = object->AddComponent<QuilloManager>();
   quillo->levels_Fast = LoadDefinitions(kQuickCatalogue);

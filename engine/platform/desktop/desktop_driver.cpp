@@ -81,6 +81,8 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
     return false;
   };
   // Touches stay touches and the mouse stays the mouse: no synthesized events either way.
+  // SIGINT and SIGTERM stay with the game's own stop handling (the quit-time save, the status).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

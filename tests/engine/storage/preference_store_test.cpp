@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -352,6 +355,176 @@ TEST_F(PreferenceStoreFileTest, UnusableFilesGiveAClearError) {
   ASSERT_EQ(capture.Lines().size(), 1u);
   EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
   EXPECT_NE(capture.Lines()[0].text.find(garbage.string()), std::string::npos);
+}
+
+namespace {
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Sql(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+}  // namespace
+
+// Files that are not a store of ours are moved aside whole (never deleted, never written) and a
+// fresh store opens in their place.
+TEST_F(PreferenceStoreFileTest, UnusableStoresAreSetAsideForAFreshOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage", [&](const fs::path& p) { WriteFile(p, std::string(3000, 'g')); }, "not a database"},
+      {"damaged",
+       [&](const fs::path& p) {
+         {
+           auto store = PreferenceStore::Open(p);
+           for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+         }
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096);
+         const std::string junk(8192, '\xA5');
+         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       "damaged"},
+      {"another program's database", [](const fs::path& p) { Sql(p, "CREATE TABLE notes (t TEXT)"); },
+       "another kind"},
+      {"other columns",
+       [](const fs::path& p) { Sql(p, "CREATE TABLE prefs (key TEXT, value BLOB); PRAGMA user_version=1"); },
+       "other columns"},
+      {"no table", [](const fs::path& p) { Sql(p, "PRAGMA user_version=1"); }, "missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path_);
+    const std::string before = ReadBytes(path_);
+
+    LogCapture capture;
+    std::string error;
+    std::string aside;
+    auto store = PreferenceStore::OpenOrSetAside(path_, &error, &aside);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->GetInt("round", -1), -1);
+    store->SetInt("round", 1);
+    EXPECT_TRUE(store->Flush());
+
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(fs::path(aside).parent_path(), dir_);
+    EXPECT_EQ(fs::path(aside).filename().string().rfind("prefs.db.unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(ReadBytes(aside), before);
+    EXPECT_TRUE(capture.ContainsFragment(c.reason));
+    EXPECT_TRUE(capture.ContainsFragment(aside));
+    for (const LogLine& line : capture.Lines()) EXPECT_EQ(line.level, LogLevel::Error) << line.text;
+  }
+
+  // A second bad file set aside in the same second does not replace the first one.
+  WriteFile(path_, "first bad file, and then some more bytes to make it look like something");
+  std::string first, second, error;
+  PreferenceStore::OpenOrSetAside(path_, &error, &first);
+  WriteFile(path_, "second bad file, and then some more bytes to make it look like something");
+  PreferenceStore::OpenOrSetAside(path_, &error, &second);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NE(first, second);
+  EXPECT_EQ(ReadBytes(first).substr(0, 5), "first");
+  EXPECT_EQ(ReadBytes(second).substr(0, 6), "second");
+}
+
+// A newer store may hold progress that a newer build reads, and a locked store belongs to a
+// running game: both stay where they are, untouched, and the open fails with the reason.
+TEST_F(PreferenceStoreFileTest, NewerAndLockedStoresAreLeftAlone) {
+  Sql(path_, "CREATE TABLE prefs (key TEXT PRIMARY KEY, v); PRAGMA user_version=2");
+  const std::string newer = ReadBytes(path_);
+  std::string error;
+  std::string aside;
+  StoreProblem problem = StoreProblem::None;
+  EXPECT_EQ(PreferenceStore::Open(path_, &error, &problem), nullptr);
+  EXPECT_EQ(problem, StoreProblem::Newer);
+  EXPECT_EQ(PreferenceStore::OpenOrSetAside(path_, &error, &aside), nullptr);
+  EXPECT_NE(error.find("newer version"), std::string::npos) << error;
+  EXPECT_TRUE(aside.empty());
+  EXPECT_EQ(ReadBytes(path_), newer);
+
+  fs::remove(path_);
+  OpenStore()->SetInt("k", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(PreferenceStore::OpenOrSetAside(path_, &error, &aside), nullptr);
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_TRUE(aside.empty());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(OpenStore()->GetInt("k"), 1);
+}
+
+// A write that the disk refuses (here: past the process's file size limit, as a full disk would)
+// fails the flush, marks the store as failing and keeps the changes; what was stored before stays
+// readable, and the next flush that succeeds clears the mark.
+TEST_F(PreferenceStoreFileTest, RefusedWritesMarkTheStoreUntilAFlushSucceeds) {
+  auto store = OpenStore();
+  store->SetString("kept", "stored before the disk filled");
+  ASSERT_TRUE(store->Flush());
+  EXPECT_FALSE(store->FlushFailing());
+
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(fs::file_size(path_) + 64 * 1024);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  store->SetString("big", std::string(512 * 1024, 'b'));
+  LogCapture capture;
+  const bool flushed = store->Flush();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(flushed);
+  EXPECT_TRUE(store->FlushFailing());
+  EXPECT_FALSE(store->FlushError().empty());
+  EXPECT_TRUE(capture.ContainsFragment("flush failed"));
+  {
+    std::string error;
+    auto reader = PreferenceStore::Open(path_, &error);
+    ASSERT_NE(reader, nullptr) << error;
+    EXPECT_EQ(reader->GetString("kept"), "stored before the disk filled");
+    EXPECT_FALSE(reader->HasKey("big"));
+  }
+  EXPECT_TRUE(store->Flush());
+  EXPECT_FALSE(store->FlushFailing());
+  EXPECT_TRUE(store->FlushError().empty());
+  store.reset();
+  EXPECT_EQ(OpenStore()->GetString("big").size(), 512u * 1024u);
+}
+
+// A folder that is full or read-only: the open fails with a message that names the folder and
+// the cause (needs a small tmpfs: root in a mount namespace that allows it).
+TEST_F(PreferenceStoreFileTest, FullOrReadOnlyFolderIsNamedWithTheCause) {
+  const fs::path mount = dir_ / "disk";
+  fs::create_directory(mount);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  {
+    std::ofstream fill(mount / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  std::string error;
+  EXPECT_EQ(PreferenceStore::OpenOrSetAside(mount / "prefs.db", &error), nullptr);
+  EXPECT_NE(error.find("\"" + mount.string() + "\" is full"), std::string::npos) << error;
+
+  fs::remove(mount / "filler");
+  fs::remove(mount / "prefs.db");
+  ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  EXPECT_EQ(PreferenceStore::OpenOrSetAside(mount / "prefs.db", &error), nullptr);
+  EXPECT_NE(error.find("\"" + mount.string() + "\" cannot be written"), std::string::npos) << error;
+  umount2(mount.c_str(), MNT_DETACH);
 }
 
 TEST_F(PreferenceStoreFileTest, GlobalAccessorFallsBackToMemory) {
