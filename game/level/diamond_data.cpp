@@ -45,6 +45,12 @@ void DiamondData::SetUseAlternateCamera(bool value) { WriteBool(kAlternateCamera
 int DiamondData::NextLevelIndex() { return engine::Prefs().GetInt(kNextLevelKey, 0); }
 void DiamondData::SetNextLevelIndex(int value) { WriteInt(kNextLevelKey, value); }
 
+std::string DiamondData::BackupKey(int slot) {
+  std::string key(kLevelSaveBackupKey);
+  if (slot > 1) key += "_" + std::to_string(slot);
+  return key;
+}
+
 void DiamondData::SaveLevelData(const DiamondSaveData& data) {
   // One buffer holds the log line; the stored text is its tail.
   constexpr std::string_view kPrefix = "Saving: ";
@@ -70,6 +76,11 @@ DiamondSaveData DiamondData::LoadLevelData() {
   std::optional<DiamondSaveData> loaded =
       DiamondSaveData::FromSaveStringInPlace(std::string(stored), &error, &sameAsWritten);
   if (loaded) {
+    for (const std::string& id : loaded->KeepOneStatePerLevel()) {
+      engine::log::Warning("The saved progress holds more than one state for level " + id +
+                           "; kept the one with the most progress");
+      sameAsWritten = false;
+    }
     engine::log::Info("Successfully loaded");
     // The record written back; a text stored by SaveLevelData already is that, so the stored
     // text is logged as it stands rather than written a second time.
@@ -78,15 +89,28 @@ DiamondSaveData DiamondData::LoadLevelData() {
     return std::move(*loaded);
   }
   // The fresh record replaces the stored text at the next save; keep a copy first so that the
-  // player's progress can still be recovered by hand.
-  // (Writing the other key leaves the view of this one valid.)
-  if (prefs.GetStringView(kLevelSaveBackupKey, "") != stored) {
-    prefs.SetString(kLevelSaveBackupKey, stored);
-    prefs.Flush();
+  // player's progress can still be recovered by hand. A text already kept is not kept twice, and
+  // a different one takes the next free slot: the first backup is never overwritten (when every
+  // slot is taken, the last one holds the latest text).
+  // (Writing the other keys leaves the view of this one valid.)
+  std::string slot;
+  for (int n = 1; n <= kLevelSaveBackupSlots; ++n) {
+    const std::string key = BackupKey(n);
+    const std::string_view kept = prefs.GetStringView(key, "");
+    if (kept == stored) {
+      slot = key;
+      break;
+    }
+    if (kept.empty() || n == kLevelSaveBackupSlots) {
+      prefs.SetString(key, stored);
+      prefs.Flush();
+      slot = key;
+      break;
+    }
   }
   engine::log::Warning("Bad load data!");
-  engine::log::Warning("Kept the unreadable saved progress under \"" + std::string(kLevelSaveBackupKey) +
-                       "\" (" + std::to_string(stored.size()) + " bytes): " + error);
+  engine::log::Warning("Kept the unreadable saved progress under \"" + slot + "\" (" +
+                       std::to_string(stored.size()) + " bytes): " + error);
   return DiamondSaveData();
 }
 

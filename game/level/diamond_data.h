@@ -28,6 +28,10 @@ class DiamondData {
   /// Where LoadLevelData keeps a stored record it could not read, so that it is not lost when the
   /// next save overwrites "LS".
   static constexpr std::string_view kLevelSaveBackupKey = "LS_BACKUP";
+  /// Different unreadable records are kept under "LS_BACKUP", "LS_BACKUP_2", ... up to this many.
+  static constexpr int kLevelSaveBackupSlots = 5;
+  /// The key of backup slot `slot` (1-based).
+  static std::string BackupKey(int slot);
 
   static bool UseHaptics();  ///< default true
   static void SetUseHaptics(bool value);

@@ -126,10 +126,11 @@ bool DiamondLevelManager::ValidateLevelState(DiamondLevelState& state, const Dia
   }
   const int W = level.texture->Width();
   const int H = level.texture->Height();
-  // A stored layout that does not fit the picture (a damaged or foreign save) is left alone:
-  // walking it would read sections that do not exist, or complete a level that was never painted.
-  if (state.width < 0 || state.height < 0 || state.sectionWidth <= 0 || state.sectionHeight <= 0 ||
-      int64_t{state.width} * state.sectionWidth > W || int64_t{state.height} * state.sectionHeight > H) {
+  // A stored layout that does not cover the picture exactly (a damaged or crafted save) is left
+  // alone: walking it would read sections that do not exist, or complete a level from the few
+  // pixels a smaller layout covers.
+  if (state.width <= 0 || state.height <= 0 || state.sectionWidth <= 0 || state.sectionHeight <= 0 ||
+      int64_t{state.width} * state.sectionWidth != W || int64_t{state.height} * state.sectionHeight != H) {
     engine::log::Warning("The saved layout of " + state.levelID + " does not fit its " + std::to_string(W) + "x" +
                          std::to_string(H) + " picture; left unchanged");
     return true;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 #include <cstring>
 #include <nlohmann/json.hpp>
 // The parser's plain loops, not its 16-byte scans: the record's strings are short member names
@@ -153,6 +154,41 @@ DiamondLevelState& DiamondSaveData::GetStateFor(std::string_view id) {
 void DiamondSaveData::AddLevelState(DiamondLevelState state) { levelStates.push_back(std::move(state)); }
 
 void DiamondSaveData::AddUnlockedGroup(int group) { unlockedGroups.push_back(group); }
+
+std::vector<std::string> DiamondSaveData::KeepOneStatePerLevel() {
+  std::vector<std::string> repeated;
+  std::unordered_map<std::string_view, size_t> firstOf;
+  firstOf.reserve(levelStates.size());
+  for (size_t i = 0; i < levelStates.size(); ++i) firstOf.try_emplace(levelStates[i].levelID, i);
+  if (firstOf.size() == levelStates.size()) return repeated;
+
+  auto placed = [](const DiamondLevelState& s) {
+    size_t n = 0;
+    for (const PixelOrderEntry& e : s.pixelOrder) n += e.entries.size();
+    return n;
+  };
+  std::vector<bool> drop(levelStates.size(), false);
+  for (size_t i = 0; i < levelStates.size(); ++i) {
+    const size_t first = firstOf.at(levelStates[i].levelID);
+    if (first == i) continue;
+    DiamondLevelState& kept = levelStates[first];
+    DiamondLevelState& other = levelStates[i];
+    if (std::find(repeated.begin(), repeated.end(), kept.levelID) == repeated.end()) repeated.push_back(kept.levelID);
+    const bool otherAhead = placed(other) > placed(kept) || (placed(other) == placed(kept) && other.completed && !kept.completed);
+    const bool unlocked = kept.unlocked || other.unlocked;
+    const bool previously = kept.previouslyCompleted || other.previouslyCompleted;
+    if (otherAhead) std::swap(kept, other);
+    kept.unlocked = unlocked;
+    kept.previouslyCompleted = previously;
+    drop[i] = true;
+  }
+  std::deque<DiamondLevelState> states;
+  for (size_t i = 0; i < levelStates.size(); ++i) {
+    if (!drop[i]) states.push_back(std::move(levelStates[i]));
+  }
+  levelStates = std::move(states);
+  return repeated;
+}
 
 namespace {
 

@@ -216,6 +216,12 @@ class DiamondSaveData {
   /// The first state whose levelID equals `levelID`; appends a new one when there is none.
   DiamondLevelState& GetStateFor(std::string_view levelID);
   void AddLevelState(DiamondLevelState state);
+  /// Keeps one state per level id (a damaged or crafted record can hold several, and the first
+  /// would hide the others for good): of each set of states with the same id, the one with the
+  /// most placed pixels (then a finished one, then the first) stays in the first one's place,
+  /// with the lifted video lock and the earlier completion of the others. Returns the ids that
+  /// had more than one state.
+  std::vector<std::string> KeepOneStatePerLevel();
   void AddUnlockedGroup(int group);
 
   /// The record as compact JSON, members in declaration order (the stored form).

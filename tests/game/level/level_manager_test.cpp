@@ -233,7 +233,9 @@ TEST_F(ValidateTest, LeavesUnusableLayoutsAlone) {
     int w, h, sw, sh;
   };
   for (Layout l : {Layout{0, 2, 2, 2}, Layout{2, 0, 2, 2}, Layout{-1, 2, 2, 2}, Layout{2, 2, 0, 2}, Layout{3, 2, 2, 2},
-                   Layout{2, 2, 2, 3}, Layout{2147483647, 1, 2147483647, 1}}) {
+                   Layout{2, 2, 2, 3}, Layout{2147483647, 1, 2147483647, 1},
+                   // smaller than the 4x4 picture: one placed pixel would make it look finished
+                   Layout{1, 1, 1, 1}, Layout{1, 1, 2, 2}, Layout{2, 1, 2, 2}}) {
     DiamondLevelState s("lv0");
     s.SetLevelDimensions(l.w, l.h, l.sw, l.sh);
     s.AddPixelToOrder({0, 1, 4, 5});

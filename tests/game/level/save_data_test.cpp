@@ -236,6 +236,49 @@ TEST_F(SaveDataTest, BackupSurvivesTheNextSave) {
   EXPECT_NE(engine::Prefs().GetString("LS"), "{broken");
 }
 
+TEST_F(SaveDataTest, DifferentUnreadableRecordsKeepTheFirstBackup) {
+  for (const char* text : {"{first", "{second", "{first", "{third"}) {
+    engine::Prefs().SetString("LS", text);
+    DiamondData::LoadLevelData();
+  }
+  EXPECT_EQ(engine::Prefs().GetString("LS_BACKUP"), "{first");
+  EXPECT_EQ(engine::Prefs().GetString("LS_BACKUP_2"), "{second");
+  EXPECT_EQ(engine::Prefs().GetString("LS_BACKUP_3"), "{third");
+  EXPECT_FALSE(engine::Prefs().HasKey("LS_BACKUP_4"));
+  // Past the last slot, the latest text takes the last one and the others stay.
+  for (int i = 4; i <= DiamondData::kLevelSaveBackupSlots + 2; ++i) {
+    engine::Prefs().SetString("LS", "{bad " + std::to_string(i));
+    DiamondData::LoadLevelData();
+  }
+  EXPECT_EQ(engine::Prefs().GetString("LS_BACKUP"), "{first");
+  EXPECT_EQ(engine::Prefs().GetString(DiamondData::BackupKey(DiamondData::kLevelSaveBackupSlots)),
+            "{bad " + std::to_string(DiamondData::kLevelSaveBackupSlots + 2));
+}
+
+// A record with several states for one level (damaged or crafted) loads with one state per level:
+// the one with the most placed pixels, in the first one's place, keeping the lifted lock and the
+// earlier completion of the others; one warning per such level.
+TEST_F(SaveDataTest, DuplicateLevelStatesLoadAsTheOneWithTheMostProgress) {
+  const std::string text =
+      R"({"levelStates":[{"levelID":"cat","unlocked":true,"pixelOrder":[{"entries":[0]}]},)"
+      R"({"levelID":"dog","pixelOrder":[{"entries":[5]}]},)"
+      R"({"levelID":"cat","previouslyCompleted":true,"pixelOrder":[{"entries":[1,2,3]},{"entries":[4]}]},)"
+      R"({"levelID":"cat","pixelOrder":[]}],"unlockedGroups":[]})";
+  engine::Prefs().SetString("LS", text);
+  DiamondSaveData data = DiamondData::LoadLevelData();
+  ASSERT_EQ(data.levelStates.size(), 2u);
+  const DiamondLevelState& cat = data.levelStates[0];
+  EXPECT_EQ(cat.levelID, "cat");
+  EXPECT_EQ(cat.GetAllPixels(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(cat.unlocked);
+  EXPECT_TRUE(cat.previouslyCompleted);
+  EXPECT_EQ(data.levelStates[1].levelID, "dog");
+  EXPECT_EQ(log_.Count("The saved progress holds more than one state for level cat; kept the one with the most progress"), 1);
+  EXPECT_FALSE(log_.ContainsFragment("level dog"));
+  EXPECT_FALSE(log_.Contains(text));  // the record logged after the load is the one kept
+  EXPECT_TRUE(log_.Contains(data.ToSaveString()));
+}
+
 TEST_F(SaveDataTest, GetStateForAppendsOnceAndKeepsReferencesValid) {
   DiamondSaveData data;
   DiamondLevelState& first = data.GetStateFor("cat");
