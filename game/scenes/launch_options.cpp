@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "game/services/vexa.h"
+
 namespace facet {
 namespace {
 
@@ -123,6 +125,15 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
     return r;
   }
   return r;
+}
+
+LaunchOptions::operator VexaLaunch() const {
+  VexaLaunch launch;
+  launch.headless = headless;
+  launch.seed = seed;
+  launch.remoteValues = remoteValues;
+  launch.ads = ads;
+  return launch;
 }
 
 }  // namespace facet

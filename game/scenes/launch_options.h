@@ -7,6 +7,8 @@
 
 namespace facet {
 
+struct VexaLaunch;
+
 struct LaunchOptions {
   bool headless = false;
   int64_t frames = -1;        ///< stop after this many frames (< 0: run until quit)
@@ -24,6 +26,9 @@ struct LaunchOptions {
   int width = 540;
   int height = 960;
   bool help = false;
+
+  /// The services layer's share of the command line, handed to it at start-up.
+  operator VexaLaunch() const;
 };
 
 struct ParseResult {

@@ -77,6 +77,7 @@ void BuildStartupScene(engine::Scene&) {
   QuilloManager* quillo = object->AddComponent<QuilloManager>();
   quillo->levels_Fast = LoadDefinitions(kQuickCatalogue);
   quillo->levels_Slow = LoadDefinitions(kSlowCatalogue);
+  quillo->servicesLaunch = options;
   if (options.sceneGiven && options.scene != QuilloManager::kStartupScene) {
     engine::Runtime* rt = engine::Runtime::Current();
     if (rt && rt->scenes().IsRegistered(options.scene)) {

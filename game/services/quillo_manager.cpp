@@ -31,7 +31,7 @@ void QuilloManager::Start() {
     if (QuilloManager* m = self.Get()) m->HandleRemoteValueReady(ready);
   });
 
-  VexaManager::Instance().Initialize();
+  VexaManager::Instance().Initialize(servicesLaunch);
   for (engine::GameObject* root : rt.scenes().ActiveScene()->GetRootObjects()) {
     if (root->name == VexaManager::kRootName && !root->IsDestroying()) {
       rt.scenes().DontDestroyOnLoad(root);

@@ -11,6 +11,7 @@
 #include "engine/core/instance.h"
 #include "engine/core/routine.h"
 #include "game/level/diamond_level_definitions.h"
+#include "game/services/vexa.h"
 
 namespace engine {
 class RectTransform;
@@ -34,6 +35,8 @@ class QuilloManager : public engine::SceneSingleton<QuilloManager, true> {
   DiamondLevelDefinitions levels_Slow;
   /// When set, the start-up opens this scene instead of choosing (facet --scene K).
   std::optional<int> sceneOverride;
+  /// The command line's settings for the publisher layer, assigned by the scene.
+  VexaLaunch servicesLaunch;
 
   /// The catalogue of the run: chosen by "level_Quick" (default true) on first call, then fixed.
   const DiamondLevelDefinitions& GetLevelDefinitions();

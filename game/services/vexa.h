@@ -41,8 +41,6 @@ class RectTransform;
 
 namespace facet {
 
-struct LaunchOptions;
-
 /// A list of notification handlers. Handlers added or removed while it is raised take effect the
 /// next time.
 template <class... Args>
@@ -161,11 +159,23 @@ VexaFileContents ReadVexaFile(const std::filesystem::path& file, VexaConfig* con
 /// anything else (the config is unchanged).
 bool ParseVexaAds(std::string_view text, VexaConfig* config);
 
+/// What the layer takes from the command line, handed to it at start-up.
+struct VexaLaunch {
+  /// No window: ads close on their own.
+  bool headless = false;
+  /// Seed of the fill-rate draws.
+  uint64_t seed = 1;
+  /// The remote-values file (--remote-values); empty: remote_values.json in the data folder.
+  std::string remoteValues;
+  /// --ads: "always", "never" or a fill rate from 0 to 1; empty: as configured.
+  std::string ads;
+};
+
 /// The configuration for a run: defaults, analytics.jsonl in the data folder, the remote-values
 /// file (options.remoteValues, else remote_values.json in the data folder) and its "services"
 /// member, then the flags (--ads; ads close on their own when headless). `contents` receives
 /// what the file gave.
-VexaConfig VexaConfigForLaunch(const LaunchOptions& options, VexaFileContents* contents);
+VexaConfig VexaConfigForLaunch(const VexaLaunch& options, VexaFileContents* contents);
 
 /// The layer of the running runtime.
 class VexaManager : public engine::RuntimeService {
@@ -179,14 +189,15 @@ class VexaManager : public engine::RuntimeService {
   static VexaManager* Find();
 
   /// Sets the configuration and the remote values the fetch will deliver. Call before Initialize;
-  /// without it Initialize configures itself from the launch options (VexaConfigForLaunch).
+  /// without it Initialize configures itself from the launch settings it is given.
   void Configure(const VexaConfig& config, std::map<std::string, std::string> remoteValues = {},
                  bool fetchSucceeds = true);
   const VexaConfig& config() const { return config_; }
 
   /// Once at start-up: creates the root object "VexaPluginsGameObject", starts the remote fetch
-  /// and the ad loads. Later calls do nothing.
-  void Initialize();
+  /// and the ad loads; without Configure the configuration is VexaConfigForLaunch(launch). Later
+  /// calls do nothing.
+  void Initialize(const VexaLaunch& launch = {});
   bool initialized() const { return initialized_; }
 
   /// The device back key: closes the layer's top overlay and answers true; an ad whose close
@@ -282,6 +293,12 @@ class VexaManager : public engine::RuntimeService {
     engine::Ref<engine::Text> status;
     engine::Ref<engine::GameObject> closeButton;
   };
+
+  // The service step's parts, in the order Advance runs them.
+  void AdvanceFetch(float dt);
+  void AdvanceAds(float dt);
+  void AdvanceBanner(float dt);
+  void AdvanceOverlays(float dt);
 
   void StartLoad(AdSlot& slot, float delay);
   void AdvanceLoad(AdSlot& slot, float dt, const char* what);
