@@ -1,113 +1,20 @@
+// The tween core: the manager's storage of tweens (generation-counted slots, a registry of
+// managers for handles), creating tweens, stepping them each frame with their delays, loops and
+// callbacks, killing them, and the handles' setters.
 #include "engine/tween/tween.h"
 
 #include <algorithm>
 #include <cmath>
-#include <glm/ext/quaternion_exponential.hpp>
-#include <limits>
-#include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/transform.h"
+#include "engine/tween/tween_slot.h"
 
 namespace engine {
 
-// ---------------------------------------------------------------------------------------------
-// Easing
+using namespace tween_detail;
 
 namespace {
-
-float BounceOut(float t) {
-  constexpr float n = 7.5625f;
-  constexpr float d = 2.75f;
-  if (t < 1.0f / d) return n * t * t;
-  if (t < 2.0f / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
-  }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
-  }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
-}
-
-float BounceOutScaled(float t, float amplitude) {
-  // The first arrival (t < 1/2.75) is kept; the rebounds below 1 are scaled.
-  if (t < 1.0f / 2.75f) return BounceOut(t);
-  return 1.0f - amplitude * (1.0f - BounceOut(t));
-}
-
-}  // namespace
-
-float Ease(EaseType type, float t, float amplitude) {
-  if (!(t > 0.0f)) return 0.0f;  // also NaN
-  if (t >= 1.0f) return 1.0f;
-  switch (type) {
-    case EaseType::Linear:
-      return t;
-    case EaseType::InQuad:
-      return t * t;
-    case EaseType::OutQuad:
-      return t * (2.0f - t);
-    case EaseType::InOutQuad:
-      if (t < 0.5f) return 2.0f * t * t;
-      return 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    case EaseType::OutBounce:
-      return BounceOutScaled(t, amplitude);
-    case EaseType::InOutBounce:
-      if (t < 0.5f) return 0.5f * (1.0f - BounceOutScaled(1.0f - 2.0f * t, amplitude));
-      return 0.5f * (1.0f + BounceOutScaled(2.0f * t - 1.0f, amplitude));
-  }
-  return t;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Targets
-
-TweenTarget::TweenTarget(const Object* o) {
-  if (!o) {
-    dead = true;
-    return;
-  }
-  key = o;
-  object = o->Id();
-  if (auto* c = dynamic_cast<const Component*>(o)) {
-    owner = c->gameObject().Id();
-  }
-}
-
-bool TweenTarget::Alive() const {
-  if (dead) return false;
-  if (object.index != 0) return Object::IsAlive(object);
-  if (isAsset) return !asset.expired();
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Storage
-
-namespace {
-
-constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-
-enum Property : int8_t {
-  kGeneric = -1,
-  kPosition,
-  kLocalPosition,
-  kRotation,
-  kLocalRotation,
-  kEuler,
-  kLocalEuler,
-  kLocalScale,
-  kWorldScale,
-  kShake,
-};
-
-enum SequenceMode { kAppend, kJoin, kInsert, kInterval, kAppendCallback, kInsertCallback };
 
 struct Registry {
   std::vector<std::pair<uint32_t, TweenManager*>> managers;
@@ -118,75 +25,7 @@ Registry& Managers() {
   return r;
 }
 
-uint64_t SplitMix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-float Unit(uint64_t& state) { return static_cast<float>(SplitMix(state) >> 40) / static_cast<float>(1ull << 24); }
-
-float WrapDegrees(float d) {
-  d = std::fmod(d, 360.0f);
-  if (d > 180.0f) d -= 360.0f;
-  if (d <= -180.0f) d += 360.0f;
-  return d;
-}
-
 }  // namespace
-
-struct SequenceEntry {
-  float start = 0.0f;
-  uint32_t child = kNone;
-  std::function<void()> callback;
-};
-
-struct TweenManager::Slot {
-  uint32_t serial = 0;
-  bool alive = false;
-  bool paused = false;
-  bool started = false;
-  bool relative = false;
-  bool from = false;
-  bool unscaled = false;
-  bool isSequence = false;
-  bool atLoopStart = true;
-  TweenValueKind kind = TweenValueKind::Float;
-  int8_t property = kGeneric;
-  EaseType ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  float amplitude = 1.0f;
-  int loops = 1;
-  int completedLoops = 0;
-  float duration = 0.0f;
-  float delay = 0.0f;
-  float delayElapsed = 0.0f;
-  float loopTime = 0.0f;
-  uint32_t parent = kNone;
-
-  TweenTarget target;
-  Transform* transform = nullptr;
-  std::function<Vec4()> get;
-  std::function<void(const Vec4&)> set;
-  Vec4 to{0.0f};
-  Vec4 start{0.0f};
-  Vec4 end{0.0f};
-  std::function<void()> onComplete;
-  std::function<void()> onUpdate;
-
-  // Shake.
-  float strength = 0.0f;
-  int vibrato = 10;
-  float randomness = 90.0f;
-  bool fadeOut = true;
-  uint64_t seed = 0;
-
-  // Sequence.
-  std::vector<SequenceEntry> entries;
-  float cursor = 0.0f;      ///< end of what was appended so far
-  float lastStart = 0.0f;   ///< start of the last appended or joined tween (Join)
-  float playhead = 0.0f;    ///< current time in the sequence's timeline
-};
 
 TweenManager::TweenManager(Runtime& /*runtime*/) : TweenManager() {}
 
@@ -301,9 +140,6 @@ int TweenManager::ActiveCount() const {
   return n;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Creation
-
 TweenHandle TweenManager::Create(TweenValueKind kind, TweenTarget target, std::function<Vec4()> get,
                                  std::function<void(const Vec4&)> set, const Vec4& to, float duration) {
   const uint32_t index = Allocate();
@@ -317,295 +153,6 @@ TweenHandle TweenManager::Create(TweenValueKind kind, TweenTarget target, std::f
   active_.push_back({index, s.serial});
   return TweenHandle(managerSerial_, index, s.serial);
 }
-
-TweenHandle TweenManager::CreateTransform(int property, Transform* t, const Vec4& to, float duration) {
-  if (!t) {
-    log::Warning("Tween of a missing transform ignored");
-    return {};
-  }
-  TweenValueKind kind = TweenValueKind::Vec3;
-  if (property == kRotation || property == kLocalRotation) kind = TweenValueKind::Quat;
-  TweenHandle h = Create(kind, TweenTarget(static_cast<const Object*>(t)), nullptr, nullptr, to, duration);
-  Slot& s = *slots_[h.index_];
-  s.property = static_cast<int8_t>(property);
-  s.transform = t;
-  return h;
-}
-
-TweenHandle TweenManager::Move(Transform* t, const Vec3& p, float d) { return CreateTransform(kPosition, t, Vec4(p, 0), d); }
-TweenHandle TweenManager::MoveLocal(Transform* t, const Vec3& p, float d) {
-  return CreateTransform(kLocalPosition, t, Vec4(p, 0), d);
-}
-TweenHandle TweenManager::Rotate(Transform* t, const Quat& q, float d) {
-  return CreateTransform(kRotation, t, tween_detail::Pack(q), d);
-}
-TweenHandle TweenManager::RotateLocal(Transform* t, const Quat& q, float d) {
-  return CreateTransform(kLocalRotation, t, tween_detail::Pack(q), d);
-}
-TweenHandle TweenManager::RotateEuler(Transform* t, const Vec3& e, float d) {
-  return CreateTransform(kEuler, t, Vec4(e, 0), d);
-}
-TweenHandle TweenManager::RotateLocalEuler(Transform* t, const Vec3& e, float d) {
-  return CreateTransform(kLocalEuler, t, Vec4(e, 0), d);
-}
-TweenHandle TweenManager::Scale(Transform* t, const Vec3& s, float d) { return CreateTransform(kLocalScale, t, Vec4(s, 0), d); }
-TweenHandle TweenManager::ScaleWorld(Transform* t, const Vec3& s, float d) {
-  return CreateTransform(kWorldScale, t, Vec4(s, 0), d);
-}
-
-TweenHandle TweenManager::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
-                                        bool fadeOut) {
-  TweenHandle h = CreateTransform(kShake, t, Vec4(0.0f), duration);
-  if (Slot* s = Resolve(h.index_, h.serial_)) {
-    s->strength = strength;
-    s->vibrato = std::max(vibrato, 0);
-    s->randomness = std::clamp(randomness, 0.0f, 180.0f);
-    s->fadeOut = fadeOut;
-    s->seed = Rand().Engine()();
-    s->ease = EaseType::Linear;
-  }
-  return h;
-}
-
-Sequence TweenManager::CreateSequence() {
-  const uint32_t index = Allocate();
-  Slot& s = *slots_[index];
-  s.isSequence = true;
-  s.ease = EaseType::Linear;
-  if (!entryPool_.empty()) {
-    s.entries = std::move(entryPool_.back());
-    entryPool_.pop_back();
-  }
-  active_.push_back({index, s.serial});
-  return Sequence(managerSerial_, index, s.serial);
-}
-
-namespace {
-float ChildSpan(const TweenManager::Slot& c) { return c.delay + c.duration * static_cast<float>(std::max(c.loops, 1)); }
-}  // namespace
-
-void TweenManager::AddToSequence(const Sequence& seq, int mode, float at, const TweenHandle& child,
-                                 std::function<void()> callback) {
-  Slot* s = Resolve(seq.index_, seq.serial_);
-  if (!s || !s->isSequence) return;
-  if (s->started) {
-    log::Warning("A sequence cannot change once it has started");
-    return;
-  }
-  if (mode == kInterval) {
-    s->cursor += std::max(at, 0.0f);
-    return;
-  }
-  if (mode == kAppendCallback || mode == kInsertCallback) {
-    SequenceEntry e;
-    e.start = mode == kAppendCallback ? s->cursor : std::max(at, 0.0f);
-    e.callback = std::move(callback);
-    s->entries.push_back(std::move(e));
-    return;
-  }
-  if (child.manager_ != managerSerial_) return;
-  Slot* c = Resolve(child.index_, child.serial_);
-  if (!c || c == s) return;
-  if (c->isSequence || c->parent != kNone || c->started) {
-    log::Warning("Only a fresh tween can be added to a sequence");
-    return;
-  }
-  if (c->loops < 0) {
-    log::Warning("An endless tween inside a sequence plays once");
-    c->loops = 1;
-  }
-  float start = 0.0f;
-  switch (mode) {
-    case kAppend:
-      start = s->cursor;
-      break;
-    case kJoin:
-      start = s->lastStart;
-      break;
-    default:
-      start = std::max(at, 0.0f);
-      break;
-  }
-  c->parent = seq.index_;
-  SequenceEntry e;
-  e.start = start;
-  e.child = child.index_;
-  s->entries.push_back(std::move(e));
-  s->lastStart = start;
-  s->cursor = std::max(s->cursor, start + ChildSpan(*c));
-}
-
-float TweenManager::SequenceLength(Slot& s) {
-  float length = s.cursor;
-  for (auto& e : s.entries) {
-    const float end = e.child == kNone ? e.start : e.start + ChildSpan(*slots_[e.child]);
-    length = std::max(length, end);
-  }
-  return length;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Values
-
-Vec4 TweenManager::ReadValue(Slot& s) {
-  Transform* t = s.transform;
-  switch (s.property) {
-    case kPosition:
-      return Vec4(t->position(), 0);
-    case kLocalPosition:
-    case kShake:
-      return Vec4(t->localPosition(), 0);
-    case kRotation:
-      return tween_detail::Pack(t->rotation());
-    case kLocalRotation:
-      return tween_detail::Pack(t->localRotation());
-    case kEuler:
-      return Vec4(t->eulerAngles(), 0);
-    case kLocalEuler:
-      return Vec4(t->localEulerAngles(), 0);
-    case kLocalScale:
-      return Vec4(t->localScale(), 0);
-    case kWorldScale:
-      return Vec4(t->lossyScale(), 0);
-    default:
-      return s.get ? s.get() : Vec4(0.0f);
-  }
-}
-
-void TweenManager::WriteValue(Slot& s, const Vec4& v) {
-  Transform* t = s.transform;
-  const Vec3 v3(v);
-  switch (s.property) {
-    case kPosition:
-      t->SetPosition(v3);
-      return;
-    case kLocalPosition:
-    case kShake:
-      t->SetLocalPosition(v3);
-      return;
-    case kRotation:
-      t->SetRotation(glm::normalize(tween_detail::Unpack<Quat>(v)));
-      return;
-    case kLocalRotation:
-      t->SetLocalRotation(glm::normalize(tween_detail::Unpack<Quat>(v)));
-      return;
-    case kEuler:
-      t->SetEulerAngles(v3);
-      return;
-    case kLocalEuler:
-      t->SetLocalEulerAngles(v3);
-      return;
-    case kLocalScale:
-      t->SetLocalScale(v3);
-      return;
-    case kWorldScale: {
-      const Vec3 parent = t->parent() ? t->parent()->lossyScale() : Vec3(1.0f);
-      Vec3 local = t->localScale();
-      for (int i = 0; i < 3; ++i) {
-        if (parent[i] != 0.0f) local[i] = v3[i] / parent[i];
-      }
-      t->SetLocalScale(local);
-      return;
-    }
-    default:
-      if (s.set) s.set(v);
-      return;
-  }
-}
-
-void TweenManager::Capture(Slot& s) {
-  s.started = true;
-  Vec4 current = ReadValue(s);
-  if (s.kind == TweenValueKind::Alpha) current = Vec4(current.w);
-  s.start = current;
-  if (s.property == kShake) {
-    s.end = current;
-    return;
-  }
-  if (s.kind == TweenValueKind::Quat) {
-    const Quat q0 = tween_detail::Unpack<Quat>(current);
-    const Quat qt = tween_detail::Unpack<Quat>(s.to);
-    s.end = tween_detail::Pack(s.relative ? glm::normalize(q0 * qt) : qt);
-  } else if (s.relative) {
-    s.end = current + s.to;
-  } else {
-    s.end = s.to;
-    if (s.property == kEuler || s.property == kLocalEuler) {
-      // The shorter way round on each axis.
-      for (int i = 0; i < 3; ++i) s.start[i] = s.end[i] - WrapDegrees(s.end[i] - s.start[i]);
-    }
-  }
-  if (s.from) {
-    std::swap(s.start, s.end);
-    Apply(s, 0.0f, 0, false);
-  }
-}
-
-namespace {
-
-Vec3 RandomUnit(uint64_t& state) {
-  const float z = Unit(state) * 2.0f - 1.0f;
-  const float phi = Unit(state) * 6.2831853f;
-  const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-  return Vec3(r * std::cos(phi), r * std::sin(phi), z);
-}
-
-/// Offset of a shake at time t: linear moves between points that nearly reverse each other.
-Vec3 ShakeOffset(const TweenManager::Slot& s, float t) {
-  const int n = std::max(2, static_cast<int>(static_cast<float>(s.vibrato) * s.duration));
-  const float segment = s.duration / static_cast<float>(n);
-  if (segment <= 0.0f || t >= s.duration) return Vec3(0.0f);
-  const int i = std::min(static_cast<int>(t / segment), n - 1);
-  const float f = (t - static_cast<float>(i) * segment) / segment;
-  uint64_t state = s.seed;
-  Vec3 dir = RandomUnit(state);
-  Vec3 a(0.0f), b(0.0f);
-  for (int j = 1; j <= i + 1; ++j) {
-    if (j > 1) {
-      Vec3 axis = glm::cross(dir, RandomUnit(state));
-      if (glm::dot(axis, axis) < 1e-8f) axis = glm::cross(dir, std::abs(dir.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
-      const float angle = glm::radians(Unit(state) * s.randomness);
-      dir = glm::normalize(glm::angleAxis(angle, glm::normalize(axis)) * -dir);
-    }
-    const float strength = s.fadeOut ? s.strength * static_cast<float>(n - j) / static_cast<float>(n) : s.strength;
-    const Vec3 p = j < n ? dir * strength : Vec3(0.0f);
-    if (j == i) a = p;
-    if (j == i + 1) b = p;
-  }
-  return a + (b - a) * f;
-}
-
-}  // namespace
-
-void TweenManager::Apply(Slot& s, float loopTime, int loop, bool atEnd) {
-  if (s.property == kShake) {
-    WriteValue(s, s.start + Vec4(atEnd ? Vec3(0.0f) : ShakeOffset(s, loopTime), 0.0f));
-    return;
-  }
-  const float frac = s.duration > 0.0f ? loopTime / s.duration : 1.0f;
-  const bool backward = s.loopType == LoopType::Yoyo && (loop & 1) != 0;
-  const float e = Ease(s.ease, backward ? 1.0f - frac : frac, s.amplitude);
-  const int increments = s.loopType == LoopType::Incremental ? loop : 0;
-  if (s.kind == TweenValueKind::Quat) {
-    const Quat q0 = tween_detail::Unpack<Quat>(s.start);
-    const Quat q1 = tween_detail::Unpack<Quat>(s.end);
-    Quat q = glm::slerp(q0, q1, e);
-    if (increments > 0) q = glm::pow(glm::normalize(q1 * glm::inverse(q0)), static_cast<float>(increments)) * q;
-    WriteValue(s, tween_detail::Pack(q));
-    return;
-  }
-  const Vec4 v = s.start + (s.end - s.start) * (e + static_cast<float>(increments));
-  if (s.kind == TweenValueKind::Alpha) {
-    Vec4 c = ReadValue(s);
-    c.w = v.x;
-    WriteValue(s, c);
-    return;
-  }
-  WriteValue(s, v);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stepping
 
 void TweenManager::Advance(float deltaTime, float unscaledDeltaTime) {
   advancing_ = true;
@@ -642,20 +189,6 @@ bool TweenManager::StepTop(uint32_t index, uint32_t serial, float dt) {
   return s.isSequence ? StepSequence(index, serial, dt) : StepTween(index, serial, dt);
 }
 
-namespace {
-/// Runs a callback stored in `slot`, which it may replace or whose tween it may kill meanwhile.
-template <class IsAlive>
-bool RunStored(std::function<void()>& stored, IsAlive alive) {
-  if (!stored) return alive();
-  std::function<void()> fn = std::move(stored);
-  stored = nullptr;
-  fn();
-  if (!alive()) return false;
-  if (!stored) stored = std::move(fn);
-  return true;
-}
-}  // namespace
-
 bool TweenManager::StepTween(uint32_t index, uint32_t serial, float dt) {
   Slot& s = *slots_[index];
   if (!s.started) Capture(s);
@@ -690,102 +223,6 @@ void TweenManager::Finish(uint32_t index, uint32_t serial) {
   Release(index);
   if (fn) fn();
 }
-
-bool TweenManager::SequenceChildrenAlive(const Slot& s) const {
-  for (auto& e : s.entries) {
-    if (e.child != kNone && !TargetAlive(*slots_[e.child])) return false;
-  }
-  return true;
-}
-
-bool TweenManager::StepSequence(uint32_t index, uint32_t serial, float dt) {
-  Slot& s = *slots_[index];
-  if (!s.started) {
-    s.started = true;
-    s.duration = SequenceLength(s);
-    s.playhead = 0.0f;
-    s.atLoopStart = true;
-  }
-  const float d = s.duration;
-  auto position = [&s, d](float t) { return s.loopType == LoopType::Yoyo && (s.completedLoops & 1) ? d - t : t; };
-  bool done = false;
-  s.loopTime += dt;
-  if (d <= 0.0f) {
-    s.completedLoops = std::max(s.loops, 1) - 1;
-    s.loopTime = 0.0f;
-    done = true;
-  } else {
-    while (s.loopTime >= d) {
-      if (s.loops >= 0 && s.completedLoops >= s.loops - 1) {
-        s.loopTime = d;
-        done = true;
-        break;
-      }
-      if (!MoveSequenceTo(index, serial, position(d), false)) return false;
-      s.loopTime -= d;
-      ++s.completedLoops;
-      if (s.loopType != LoopType::Yoyo) {
-        if (!MoveSequenceTo(index, serial, 0.0f, true)) return false;
-        s.atLoopStart = true;
-      }
-    }
-  }
-  if (!MoveSequenceTo(index, serial, position(s.loopTime), false)) return false;
-  if (!RunStored(s.onUpdate, [&] { return Resolve(index, serial) != nullptr; })) return false;
-  if (done) Finish(index, serial);
-  return !done;
-}
-
-bool TweenManager::MoveSequenceTo(uint32_t index, uint32_t serial, float to, bool silent) {
-  Slot& s = *slots_[index];
-  const float from = s.playhead;
-  s.playhead = to;
-  const bool forward = to >= from;
-  const bool atStart = s.atLoopStart;
-  if (forward && !silent) s.atLoopStart = false;
-  auto alive = [&] { return Resolve(index, serial) != nullptr; };
-  const size_t n = s.entries.size();
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = forward ? k : n - 1 - k;
-    SequenceEntry& e = s.entries[i];
-    if (e.child == kNone) {
-      if (silent || !e.callback) continue;
-      const bool crossed = forward ? (e.start <= to && (e.start > from || (atStart && e.start == from)))
-                                   : (e.start >= to && e.start < from);
-      if (crossed && !RunStored(s.entries[i].callback, alive)) return false;
-      continue;
-    }
-    Slot& c = *slots_[e.child];
-    const float cs = e.start;
-    const float ce = e.start + ChildSpan(c);
-    const bool touched = forward ? (to >= cs && from <= ce) : (to <= ce && from >= cs);
-    if (!touched) continue;
-    const float local = std::clamp(to - cs - c.delay, 0.0f, ce - cs - c.delay);
-    if (!c.started && (!forward || to < cs + c.delay)) continue;
-    if (!TargetAlive(c)) {
-      Release(index);
-      return false;
-    }
-    if (!c.started) Capture(c);
-    const float total = ce - cs - c.delay;
-    const bool atEnd = local >= total;
-    int loop = 0;
-    float loopTime = 0.0f;
-    if (c.duration > 0.0f) {
-      loop = std::min(static_cast<int>(local / c.duration), std::max(c.loops, 1) - 1);
-      loopTime = std::min(local - static_cast<float>(loop) * c.duration, c.duration);
-    }
-    c.completedLoops = loop;
-    Apply(c, atEnd ? c.duration : loopTime, loop, atEnd);
-    if (silent) continue;
-    if (!RunStored(c.onUpdate, alive)) return false;
-    if (forward && from < ce && to >= ce && !RunStored(c.onComplete, alive)) return false;
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Killing
 
 void TweenManager::KillSlot(uint32_t index, bool complete) {
   // A tween inside a sequence is killed with its sequence.
@@ -855,9 +292,6 @@ int TweenManager::KillAll(bool complete) {
   }
   return killed;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Handles
 
 TweenManager* TweenHandle::Manager() const { return serial_ ? TweenManager::FindBySerial(manager_) : nullptr; }
 
@@ -950,31 +384,6 @@ int TweenHandle::CompletedLoops() const {
 }
 
 #undef FACET_TWEEN_SLOT
-
-Sequence& Sequence::Append(const TweenHandle& t) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kAppend, 0.0f, t, nullptr);
-  return *this;
-}
-Sequence& Sequence::Join(const TweenHandle& t) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kJoin, 0.0f, t, nullptr);
-  return *this;
-}
-Sequence& Sequence::Insert(float seconds, const TweenHandle& t) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kInsert, seconds, t, nullptr);
-  return *this;
-}
-Sequence& Sequence::AppendInterval(float seconds) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kInterval, seconds, {}, nullptr);
-  return *this;
-}
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kAppendCallback, 0.0f, {}, std::move(fn));
-  return *this;
-}
-Sequence& Sequence::InsertCallback(float seconds, std::function<void()> fn) {
-  if (TweenManager* m = Manager()) m->AddToSequence(*this, kInsertCallback, seconds, {}, std::move(fn));
-  return *this;
-}
 
 TweenManager& Tweens() {
   if (Runtime* rt = Runtime::Current()) return rt->Get<TweenManager>();
