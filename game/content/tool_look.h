@@ -4,6 +4,7 @@
 // mode's footprint; the rest and pressed poses; the hold point with a small cursor marker; the
 // colour-indicator band.
 #include "engine/core/math.h"
+#include "engine/core/template.h"
 
 namespace engine {
 class Transform;
@@ -21,10 +22,17 @@ struct ToolLook {
   static constexpr float kDiamondRotationMod = 20.0f;
   /// Height of the head's underside above the anchors (the diamonds hang under it).
   static constexpr float kHeadClearance = 0.05f;
+  /// How many tile edges the bomb's diamonds hop up.
+  static constexpr float kBombHopTiles = 2.5f;
+  /// The rainbow gem against an ordinary one.
+  static constexpr float kRainbowGemScale = 1.25f;
 
   /// Builds the tool's visuals, poses and anchors under `tool`'s object and the hold point (a
   /// separate scene object, so that strokes moving the tool do not move the cursor).
   static void SetUpTool(DiamondTool& tool);
+  /// The rainbow diamond the tool carries in rainbow mode: a gem of the picture's cuts whose
+  /// colour cycles through the rainbow, with glitter.
+  static engine::Template RainbowDiamondTemplate();
   /// Local offsets of the anchors of a footprint of `count` tiles along the picture's columns
   /// (`columns`) or rows, in footprint order, for tiles `tileScale` apart.
   static engine::Vec3 AnchorOffset(bool columns, int count, int index, float tileScale);

@@ -173,7 +173,8 @@ engine::Routine DiamondGameManager::HandleSegmentAd() {
 
 void DiamondGameManager::OnSegmentAdClosed() {
   lockForAd_ = false;
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowSelectionBar(false);
+  // A power-up keeps the colour bar away until it ends (and brings it back itself).
+  if (DiamondUI* hud = DiamondUI::Instance(); hud && !hud->PowerUpRunning()) hud->ShowSelectionBar(false);
   if (DiamondTool* tool = Tool()) tool->ShowTool(false);
 }
 

@@ -425,10 +425,39 @@ DiamondUI* BuildGameHud() {
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
 
-  engine::Button* bomb = RoundButton("Bomb", root, At(Vec2(0.5f, 0), Vec2(0, 560), Vec2(240)),
+  // The detonate button pops up over the canvas, below the bomb hovering at the section's centre.
+  engine::Button* bomb = RoundButton("Bomb", root, At(Vec2(0.5f, 0), Vec2(0, 470), Vec2(250)),
                                      HudIcons::ToolIcon(DiamondToolMode::RV_Bomb), Color(0.95f, 0.3f, 0.3f, 1.0f),
                                      Color::White());
+  GameObject* bombLabel = Node("Label", &bomb->transform(), At(Vec2(0.5f, 0), Vec2(0, -62), Vec2(360, 84)));
+  AddPanel(bombLabel, HudLook::kInk, 40);
+  Label("Text", &bombLabel->transform(), Fill(), "Tap to blast!", 44.0f, Color::White(), true);
   hud->button_Bomb = bomb;
+
+  // The card that offers a power-up for a video; its question and icon are set per power-up.
+  GameObject* offer = Node("Power-up Offer", root, At(Vec2(0.5f), Vec2(0, 60), Vec2(880, 720)));
+  AddCard(offer, HudLook::kCardFace, 48, true);
+  Transform* offerT = &offer->transform();
+  for (DiamondToolMode mode : {DiamondToolMode::RV_Bomb, DiamondToolMode::RV_Rainbow}) {
+    GameObject* iconBack = Node(mode == DiamondToolMode::RV_Bomb ? "Bomb Icon" : "Rainbow Icon", offerT,
+                                At(Vec2(0.5f, 1), Vec2(0, -130), Vec2(190)));
+    AddImage(iconBack, HudIcons::Disc(), mode == DiamondToolMode::RV_Bomb ? Color(0.95f, 0.3f, 0.3f, 1.0f) : HudLook::kInk);
+    Picture("Icon", &iconBack->transform(), {Vec2(0.18f), Vec2(0.82f), Vec2(0.5f), Vec2(0), Vec2(0)},
+            HudIcons::ToolIcon(mode), Color::White());
+    hud->powerUpOfferIcons.emplace_back(mode, engine::Ref<GameObject>(iconBack));
+  }
+  hud->text_PowerUpOffer = Label("Question", offerT, {Vec2(0, 0.46f), Vec2(1, 0.66f), Vec2(0.5f), Vec2(0), Vec2(-80, 0)},
+                                 "", 52.0f, HudLook::kInk, true);
+  hud->text_PowerUpOfferDetail = Label("Detail", offerT, {Vec2(0, 0.33f), Vec2(1, 0.46f), Vec2(0.5f), Vec2(0), Vec2(-100, 0)},
+                                       "", 38.0f, HudLook::kInk);
+  engine::Button* watch = PillButton("Watch", offerT, At(Vec2(0.5f, 0), Vec2(0, 175), Vec2(440, 130)), "Watch",
+                                     HudLook::kGood, Color::White(), 58.0f);
+  AddVideoBadge(&watch->gameObject());
+  hud->button_WatchVideo = watch;
+  hud->button_DeclineVideo = PillButton("No Thanks", offerT, At(Vec2(0.5f, 0), Vec2(0, 60), Vec2(320, 80)), "No thanks",
+                                        Color(1, 1, 1, 0), HudLook::kInk, 38.0f);
+  offer->SetActive(false);
+  hud->panel_PowerUpOffer = offer;
 
   GameObject* noVideo = Node("No Video", root, At(Vec2(0.5f), Vec2(0), Vec2(820, 420)));
   AddPanel(noVideo, HudLook::kPanel, 48, true);

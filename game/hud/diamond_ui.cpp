@@ -18,7 +18,6 @@
 #include "game/flow/diamond_game_manager.h"
 #include "game/hud/diamond_button.h"
 #include "game/hud/diamond_tool_selection.h"
-#include "game/hud/peer_calls.h"
 #include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_level_manager.h"
@@ -102,6 +101,11 @@ void DiamondUI::Initialize() {
     bomb->transform().SetLocalScale(engine::Vec3(0.0f));
     bomb->gameObject().SetActive(false);
   }
+  if (!initialized_) {
+    if (engine::Button* b = button_WatchVideo.Get()) b->onClick.AddListener([this] { WatchPowerUpVideo(); });
+    if (engine::Button* b = button_DeclineVideo.Get()) b->onClick.AddListener([this] { HidePowerUpOffer(); });
+  }
+  HidePowerUpOffer();
   if (DiamondToolSelection* bar = panel_ToolSelection.Get()) bar->Hide(true);
   StartRoutine(PollRVAvailability());
   if (engine::Image* fade = panel_Fade.Get()) {
@@ -559,40 +563,141 @@ void DiamondUI::Update() {
   if (layer && layer->OnBackPressed()) return;
   if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
     noVideo->SetActive(false);
+  else if (PowerUpOfferShown())
+    HidePowerUpOffer();
   else
     BackToGallery();
 }
 
 // --- power-ups -----------------------------------------------------------------------------------
 
-void DiamondUI::HandleBombSelection() {
+DiamondSection* DiamondUI::SectionBeingPainted() const {
+  if (GameState() != DiamondGameState::Paint_Section) return nullptr;
+  DiamondTexture* canvas = Canvas();
+  DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
+  // Once a section's last tile is placed the canvas already points at another, covered one while
+  // the camera pulls back: no section is being painted then.
+  if (!section || section->IsCovered() || section->IsCompleted()) return nullptr;
+  return section;
+}
+
+bool DiamondUI::CanStartPowerUp() const {
+  if (bombMode_ || powerUpVideoShowing_) return false;
+  DiamondGameManager* game = Game();
+  if (game && game->LockForAd()) return false;
+  if (DiamondTool* tool = Tool(); tool && tool->CurrentMode() == DiamondToolMode::RV_Rainbow) return false;
+  return SectionBeingPainted() != nullptr;
+}
+
+bool DiamondUI::PowerUpRunning() const {
+  DiamondTool* tool = Tool();
+  return bombMode_ || (tool && tool->CurrentMode() == DiamondToolMode::RV_Rainbow);
+}
+
+void DiamondUI::RequestPowerUp(DiamondToolMode powerUp) {
   engine::log::Info("Attempting rainbow mode!");
-  if (!DiamondAdManager::IsRVAvailable()) {
-    if (engine::GameObject* panel = panel_NoVideoAd.Get()) panel->SetActive(true);
+  if (!CanStartPowerUp()) {
+    engine::log::Info("No power-up now: one is running or no section is being painted");
     return;
   }
-  engine::Ref<DiamondUI> self(this);
-  DiamondAdManager::ShowBombModeVideo([self](bool watched) {
-    if (DiamondUI* hud = self.Get(); hud && watched) hud->StartBombMode();
-  });
+  if (!DiamondAdManager::IsRVAvailable()) {
+    ShowNoVideo();
+    return;
+  }
+  ShowPowerUpOffer(powerUp);
 }
+
+void DiamondUI::ShowNoVideo() {
+  HidePowerUpOffer();
+  if (engine::GameObject* panel = panel_NoVideoAd.Get()) panel->SetActive(true);
+}
+
+void DiamondUI::ShowPowerUpOffer(DiamondToolMode powerUp) {
+  offeredPowerUp_ = powerUp;
+  engine::GameObject* panel = panel_PowerUpOffer.Get();
+  if (!panel) {
+    // A scene without the card plays the video at once.
+    WatchPowerUpVideo();
+    return;
+  }
+  const bool bomb = powerUp == DiamondToolMode::RV_Bomb;
+  if (engine::Text* title = text_PowerUpOffer.Get())
+    title->SetText(bomb ? "Watch a short video for a bomb?" : "Watch a short video for a rainbow diamond?");
+  if (engine::Text* body = text_PowerUpOfferDetail.Get())
+    body->SetText(bomb ? "It blasts a diamond onto every empty tile of this section."
+                       : "It paints every colour, wherever you drag, for 125 strokes.");
+  for (const auto& [mode, icon] : powerUpOfferIcons)
+    if (engine::GameObject* o = icon.Get()) o->SetActive(mode == powerUp);
+  engine::Transform& t = panel->transform();
+  engine::Tweens().KillTweensOf(&t);
+  panel->SetActive(true);
+  t.SetLocalScale(engine::Vec3(0.0f));
+  engine::Tweens().Scale(&t, engine::Vec3(1.0f), kOfferPopSeconds).SetEase(engine::EaseType::OutBounce);
+}
+
+void DiamondUI::HidePowerUpOffer() {
+  if (engine::GameObject* panel = panel_PowerUpOffer.Get()) {
+    engine::Tweens().KillTweensOf(&panel->transform());
+    panel->SetActive(false);
+  }
+}
+
+bool DiamondUI::PowerUpOfferShown() const {
+  const engine::GameObject* panel = panel_PowerUpOffer.Get();
+  return panel && panel->activeSelf();
+}
+
+void DiamondUI::WatchPowerUpVideo() {
+  HidePowerUpOffer();
+  if (!CanStartPowerUp()) return;
+  engine::Ref<DiamondUI> self(this);
+  const bool bomb = offeredPowerUp_ == DiamondToolMode::RV_Bomb;
+  auto granted = [self, bomb](bool watched) {
+    DiamondUI* hud = self.Get();
+    if (!hud) return;
+    hud->powerUpVideoShowing_ = false;
+    // A video closed early grants nothing; a reward that arrives when painting has moved on (the
+    // section ended meanwhile) is not spent on another section.
+    if (!watched) return;
+    if (!hud->CanStartPowerUp()) {
+      engine::log::Warning("The power-up video ended while no section could take it");
+      return;
+    }
+    if (bomb)
+      hud->StartBombMode();
+    else
+      hud->StartRainbowMode();
+  };
+  powerUpVideoShowing_ = true;
+  const bool asked = bomb ? DiamondAdManager::ShowBombModeVideo(granted) : DiamondAdManager::ShowRainbowModeVideo(granted);
+  if (!asked) {
+    powerUpVideoShowing_ = false;
+    ShowNoVideo();
+  }
+}
+
+void DiamondUI::HandleBombSelection() { RequestPowerUp(DiamondToolMode::RV_Bomb); }
 
 void DiamondUI::StartBombMode() {
   bombMode_ = true;
   HideSelectionBar(false);
-  if (DiamondCamera* camera = DiamondCamera::Instance()) {
-    DiamondTexture* canvas = Canvas();
+  DiamondTexture* canvas = Canvas();
+  if (DiamondCamera* camera = DiamondCamera::Instance())
     if (canvas && canvas->GetCurrentSection()) camera->FocusOnSection(canvas->GetCurrentSection(), nullptr, false);
+  if (DiamondTool* tool = Tool()) {
+    tool->BeginBombProcess();
+  } else {
+    EndBombMode();
   }
-  hud_peer::ToolBeginBombProcess(Tool());
 }
 
 void DiamondUI::ShowBombButton() {
   engine::Button* b = button_Bomb.Get();
   if (!b) return;
+  engine::Tweens().KillTweensOf(&b->transform());
   b->gameObject().SetActive(true);
   b->SetInteractable(true);
-  engine::Tweens().Scale(&b->transform(), engine::Vec3(1.0f), 0.5f).SetEase(engine::EaseType::InOutBounce);
+  engine::Tweens().Scale(&b->transform(), engine::Vec3(1.0f), kBombButtonPopSeconds).SetEase(engine::EaseType::InOutBounce);
 }
 
 void DiamondUI::HandleBombTrigger() {
@@ -600,35 +705,27 @@ void DiamondUI::HandleBombTrigger() {
     b->SetInteractable(false);
     engine::Ref<engine::Button> ref(b);
     engine::Tweens()
-        .Scale(&b->transform(), engine::Vec3(0.0f), 0.25f)
-        .SetDelay(1.0f)
+        .Scale(&b->transform(), engine::Vec3(0.0f), kBombButtonShrinkSeconds)
+        .SetDelay(kBombButtonShrinkDelay)
         .SetEase(engine::EaseType::InOutBounce)
         .OnComplete([ref] {
           if (engine::Button* button = ref.Get()) button->gameObject().SetActive(false);
         });
   }
-  hud_peer::ToolTriggerBombEffect(Tool());
+  if (DiamondTool* tool = Tool()) tool->TriggerBombEffect();
 }
 
 void DiamondUI::EndBombMode() {
   bombMode_ = false;
   if (DiamondTool* tool = Tool()) tool->SetToolMode(DiamondToolMode::Single);
-  ShowSelectionBar(false);
+  // A blast that finished the section leaves the bar away: the camera is already on its way to
+  // the whole picture, and the bar would slide in only to slide out again.
+  if (SectionBeingPainted()) ShowSelectionBar(false);
   for (const engine::Ref<DiamondToolButton>& b : toolButtons)
     if (b && b->toolMode == DiamondToolMode::Single) SetSelectedTool(b.Get());
 }
 
-void DiamondUI::HandleRainbowMode() {
-  engine::log::Info("Attempting rainbow mode!");
-  if (!DiamondAdManager::IsRVAvailable()) {
-    if (engine::GameObject* panel = panel_NoVideoAd.Get()) panel->SetActive(true);
-    return;
-  }
-  engine::Ref<DiamondUI> self(this);
-  DiamondAdManager::ShowRainbowModeVideo([self](bool watched) {
-    if (DiamondUI* hud = self.Get(); hud && watched) hud->StartRainbowMode();
-  });
-}
+void DiamondUI::HandleRainbowMode() { RequestPowerUp(DiamondToolMode::RV_Rainbow); }
 
 void DiamondUI::StartRainbowMode() {
   engine::log::Warning("START RAINBOW MODE!");
@@ -643,8 +740,11 @@ void DiamondUI::EndRainbowMode() {
   DiamondTool* tool = Tool();
   if (!tool || tool->CurrentMode() != DiamondToolMode::RV_Rainbow) return;
   tool->SetToolMode(DiamondToolMode::Single);
-  ShowSelectionBar(false);
-  if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
+  // At the end of a section the bar stays away (see EndBombMode).
+  if (SectionBeingPainted()) {
+    ShowSelectionBar(false);
+    if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
+  }
   for (const engine::Ref<DiamondToolButton>& b : toolButtons)
     if (b && b->toolMode == DiamondToolMode::Single) SetSelectedTool(b.Get());
   HideRainbowMode(false);

@@ -11,6 +11,7 @@
 // next-level, skip, back, restart and debug buttons, the device back key, and the HUD side of the
 // bomb and rainbow power-ups.
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -19,6 +20,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/template.h"
 #include "engine/tween/tween.h"
+#include "game/painting/diamond_tool_mode.h"
 
 namespace engine {
 class Button;
@@ -27,6 +29,7 @@ class Image;
 class ParticleBurst;
 class RectTransform;
 class ScrollRect;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -58,6 +61,12 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   static constexpr float kNextLevelShrinkSeconds = 0.5f;
   /// A finished colour with more tiles than this in the section may trigger a segment ad.
   static constexpr int kSegmentMinimumTiles = 6;
+  /// The detonate button pops in, and after a tap shrinks away after a delay.
+  static constexpr float kBombButtonPopSeconds = 0.5f;
+  static constexpr float kBombButtonShrinkDelay = 1.0f;
+  static constexpr float kBombButtonShrinkSeconds = 0.25f;
+  /// The card that offers a power-up video pops in.
+  static constexpr float kOfferPopSeconds = 0.3f;
 
   // --- scene references -----------------------------------------------------------------------
   /// Diamond models, one is drawn per colour.
@@ -89,6 +98,14 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Transform> panel_RainbowMode;
   engine::Ref<engine::Image> image_RainbowFill;
   engine::Ref<engine::GameObject> panel_NoVideoAd;
+  /// The card asking whether to watch a video for a power-up: its question, a line on what the
+  /// power-up does, one icon per power-up, and its two buttons.
+  engine::Ref<engine::GameObject> panel_PowerUpOffer;
+  engine::Ref<engine::Text> text_PowerUpOffer;
+  engine::Ref<engine::Text> text_PowerUpOfferDetail;
+  std::vector<std::pair<DiamondToolMode, engine::Ref<engine::GameObject>>> powerUpOfferIcons;
+  engine::Ref<engine::Button> button_WatchVideo;
+  engine::Ref<engine::Button> button_DeclineVideo;
 
   engine::Ref<DiamondTabButton> button_ColorTab;
   engine::Ref<DiamondTabButton> button_ToolTab;
@@ -172,6 +189,18 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   static float WaveStep(size_t tileCount);
 
   // --- power-ups (HUD side) --------------------------------------------------------------------
+  /// A power-up can be asked for now: a section is being painted (uncovered, tiles left), no
+  /// power-up runs or is being watched for, and no interstitial holds the game.
+  bool CanStartPowerUp() const;
+  /// Bomb mode or rainbow mode is on.
+  bool PowerUpRunning() const;
+  /// The section being painted, or null (not painting, or its last tile is placed).
+  DiamondSection* SectionBeingPainted() const;
+  /// The offer card is up.
+  bool PowerUpOfferShown() const;
+  /// The card's "Watch": plays the offered power-up's video.
+  void WatchPowerUpVideo();
+  void HidePowerUpOffer();
   void HandleBombSelection();
   void StartBombMode();
   void ShowBombButton();
@@ -189,6 +218,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
  private:
   /// Shows or hides the tool bar's toggle button together with the colour bar.
   void SetToolToggleShown(bool shown);
+  /// Both requests: logged, refused while no power-up can start, the no-video panel when no video
+  /// is ready, otherwise the offer card.
+  void RequestPowerUp(DiamondToolMode powerUp);
+  void ShowPowerUpOffer(DiamondToolMode powerUp);
+  void ShowNoVideo();
   engine::Routine WaitAndSelect(engine::Ref<DiamondButton> btn);
   engine::Routine PollRVAvailability();
   engine::Routine PlayWave(std::vector<DiamondTile*> tiles);
@@ -204,6 +238,9 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   float progress_ = 0.0f;
   bool tutorialActive_ = false;
   bool bombMode_ = false;
+  /// A power-up video was asked for and has not answered yet.
+  bool powerUpVideoShowing_ = false;
+  DiamondToolMode offeredPowerUp_ = DiamondToolMode::RV_Bomb;
   bool initialized_ = false;
   engine::TweenHandle tapPulse_;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/hud/diamond_tool_selection.h"
@@ -20,6 +21,7 @@
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/painting/diamond_camera.h"
+#include "game/painting/diamond_rainbow_effect.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/quillo_remote_config.h"
 
@@ -291,34 +293,43 @@ void DiamondTool::BeginStroke(DiamondTile* tile) {
   ToolModeMapping* mapping = GetModeMapping(currentMode_);
   engine::Transform* v = mapping ? mapping->CachedTransform() : nullptr;
   if (!v) return;
+  DropStroke();
+  strokeMode_ = currentMode_;
   strokeTiles_.assign(footprint.begin(), footprint.end());
+  // The stroke takes its diamonds off the slots now: they ride down on their anchors and go to
+  // these tiles whatever mode the tool is in by the hand-over. The rainbow diamond stays put.
+  if (strokeMode_ != DiamondToolMode::RV_Rainbow && strokeMode_ != DiamondToolMode::RV_Bomb) {
+    strokeDiamonds_.assign(footprint.size(), engine::Ref<engine::GameObject>());
+    for (size_t i = 0; i < footprint.size() && i < mapping->currentDiamonds.size(); ++i) {
+      strokeDiamonds_[i] = mapping->currentDiamonds[i];
+      mapping->currentDiamonds[i].Reset();
+    }
+  }
 
   const engine::Vec3 centre =
-      (strokeTiles_.front()->transform().position() + strokeTiles_.back()->transform().position()) * 0.5f;
+      (footprint.front()->transform().position() + footprint.back()->transform().position()) * 0.5f;
   engine::Tweens().KillTweensOf(v);
   const bool single = currentMode_ == DiamondToolMode::Single || currentMode_ == DiamondToolMode::RV_Rainbow;
   const float t = single ? SingleAnimSpeed() : TriAnimSpeed();
   const engine::Vec3 target(centre.x, transform().position().y, centre.z);
-  engine::Ref<DiamondTile> cursorTile(tile);
   engine::Ref<engine::Transform> visual(v);
   punchTweener_ = engine::Tweens()
                       .Move(&transform(), target, kGlideSeconds)
                       .SetEase(engine::EaseType::InOutQuad)
-                      .OnComplete([this, visual, t, cursorTile] {
-                        if (engine::Transform* node = visual.Get()) PressStroke(node, t, cursorTile.Get());
+                      .OnComplete([this, visual, t] {
+                        if (engine::Transform* node = visual.Get()) PressStroke(node, t);
                       });
 }
 
-void DiamondTool::PressStroke(engine::Transform* v, float t, DiamondTile* cursorTile) {
+void DiamondTool::PressStroke(engine::Transform* v, float t) {
   const engine::Vec3 lower = transform_animLower ? transform_animLower->localPosition() : engine::Vec3(0.0f);
-  engine::Ref<DiamondTile> tileRef(cursorTile);
   engine::Ref<engine::Transform> visual(v);
-  punchTweener_ = engine::Tweens().MoveLocal(v, lower, t).OnComplete([this, visual, t, tileRef] {
-    if (engine::Transform* node = visual.Get()) HandOver(node, t, tileRef.Get());
+  punchTweener_ = engine::Tweens().MoveLocal(v, lower, t).OnComplete([this, visual, t] {
+    if (engine::Transform* node = visual.Get()) HandOver(node, t);
   });
 }
 
-void DiamondTool::HandOver(engine::Transform* v, float t, DiamondTile* cursorTile) {
+void DiamondTool::HandOver(engine::Transform* v, float t) {
   DiamondUI* hud = DiamondUI::Instance();
   inputOffset_ = engine::GetInput().pointerPosition() - HoldScreenPoint();
 
@@ -326,6 +337,14 @@ void DiamondTool::HandOver(engine::Transform* v, float t, DiamondTile* cursorTil
   engine::Tweens().MoveLocal(v, upper, t).OnComplete([this] {
     if (DiamondUI* h = DiamondUI::Instance()) SetColor(h->CurrentColor());
   });
+
+  // The stroke is taken out first: the rainbow's end below changes the tool's mode, and tiles can
+  // finish colours and sections while they take their diamonds.
+  const DiamondToolMode mode = strokeMode_;
+  const std::vector<engine::Ref<DiamondTile>> footprint = std::move(strokeTiles_);
+  const std::vector<engine::Ref<engine::GameObject>> carried = std::move(strokeDiamonds_);
+  strokeTiles_.clear();
+  strokeDiamonds_.clear();
 
   ++tileCount_;
   if (tileCount_ % 5 == 0) PlayEffect(DiamondEffectType::Tile_Interval);
@@ -336,32 +355,165 @@ void DiamondTool::HandOver(engine::Transform* v, float t, DiamondTile* cursorTil
     if (rainbowCount_ >= MAX_RAINBOW_COUNT) hud->EndRainbowMode();
   }
 
-  if (currentMode_ != DiamondToolMode::RV_Bomb && !strokeTiles_.empty()) {
+  if (mode != DiamondToolMode::RV_Bomb && !footprint.empty()) {
     PlayEffect(DiamondEffectType::Tile_Placed);
-    // Tiles can finish colours and sections while they take their diamonds, and the HUD may then
-    // change colour or mode: the footprint and its diamonds are taken out first.
-    const std::vector<DiamondTile*> footprint = std::move(strokeTiles_);
-    strokeTiles_.clear();
-    if (DiamondGameManager* game = DiamondGameManager::Instance())
-      game->AddPixelToOrder(footprint.front()->Section(), footprint);
+    // Exactly the tiles that receive a diamond are recorded, so the save replays what the canvas
+    // shows.
+    std::vector<DiamondTile*> receiving;
+    std::vector<engine::GameObject*> diamonds;
+    for (size_t i = 0; i < footprint.size(); ++i) {
+      DiamondTile* tile = footprint[i].Get();
+      engine::GameObject* d = i < carried.size() ? carried[i].Get() : nullptr;
+      if (!tile || tile->finalized()) {
+        if (d) engine::GameObject::Destroy(d);
+        continue;
+      }
+      if (mode == DiamondToolMode::RV_Rainbow && hud) d = MakeDiamond(hud->GetDiamondForColor(tile->color));
+      if (!d) continue;
+      receiving.push_back(tile);
+      diamonds.push_back(d);
+    }
+    if (!receiving.empty())
+      if (DiamondGameManager* game = DiamondGameManager::Instance())
+        game->AddPixelToOrder(receiving.front()->Section(), receiving);
     StopWaitForHighlight();
     WaitForHighlight();
-
-    std::vector<engine::GameObject*> diamonds(footprint.size(), nullptr);
-    if (currentMode_ == DiamondToolMode::RV_Rainbow) {
-      const engine::Color color = cursorTile ? cursorTile->color : footprint.front()->color;
-      for (auto& d : diamonds)
-        if (hud) d = MakeDiamond(hud->GetDiamondForColor(color));
-    } else if (ToolModeMapping* m = GetModeMapping(currentMode_)) {
-      for (size_t i = 0; i < diamonds.size() && i < m->currentDiamonds.size(); ++i) {
-        diamonds[i] = m->currentDiamonds[i].Get();
-        m->currentDiamonds[i].Reset();
-      }
-    }
-    for (size_t i = 0; i < footprint.size(); ++i)
-      if (diamonds[i]) footprint[i]->AddDiamond(diamonds[i], false);
+    for (size_t i = 0; i < receiving.size(); ++i) receiving[i]->AddDiamond(diamonds[i], false);
   }
   punchTweener_.Reset();
+}
+
+void DiamondTool::DropStroke() {
+  for (const engine::Ref<engine::GameObject>& d : strokeDiamonds_)
+    if (engine::GameObject* o = d.Get()) engine::GameObject::Destroy(o);
+  strokeDiamonds_.clear();
+  strokeTiles_.clear();
+}
+
+DiamondSection* DiamondTool::CurrentSection() const {
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  return canvas ? canvas->GetCurrentSection() : nullptr;
+}
+
+// --- bomb ------------------------------------------------------------------------------------------
+
+void DiamondTool::BeginBombProcess() {
+  SetToolMode(DiamondToolMode::RV_Bomb);
+  if (engine::Transform* bomb = transform_Bomb.Get()) {
+    bomb->gameObject().SetActive(true);
+    for (engine::ParticleBurst* effect : bomb->gameObject().GetComponentsInChildren<engine::ParticleBurst>(true))
+      effect->Play(false);
+  }
+  DiamondSection* section = CurrentSection();
+  bombTile_ = section ? section->GetCenterTile() : nullptr;
+  // This also ends the move the camera's framing has just begun, and the glide of a stroke that
+  // was under way when the video ended (that stroke never reaches its tiles).
+  engine::Tweens().KillTweensOf(&transform());
+  moveTween_.Reset();
+  if (!punchTweener_.IsEmpty() && !punchTweener_.IsComplete()) {
+    punchTweener_.Kill();
+    punchTweener_.Reset();
+    DropStroke();
+  }
+  DiamondTile* centre = bombTile_.Get();
+  if (!centre) {
+    engine::log::Warning("The bomb has no section to fly over");
+    if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
+    return;
+  }
+  const engine::Vec3 c = centre->transform().position();
+  bombFlight_ = engine::Tweens()
+                    .Move(&transform(), engine::Vec3(c.x, transform().position().y, c.z), kBombFlightSeconds)
+                    .SetEase(engine::EaseType::InOutQuad)
+                    .OnComplete([] {
+                      if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowBombButton();
+                    });
+}
+
+void DiamondTool::TriggerBombEffect() {
+  DiamondSection* section = CurrentSection();
+  std::vector<DiamondTile*> tiles;
+  if (section && bombTile_) tiles = section->GetTilesInRadius(bombTile_.Get(), BOMB_RADIUS);
+  std::vector<engine::Ref<DiamondTile>> refs(tiles.begin(), tiles.end());
+  // The tiles travel as handles until the blast begins.
+  const auto blast = [this, refs] {
+    PlayEffect(DiamondEffectType::RV_Bomb_Place);
+    std::vector<DiamondTile*> alive;
+    alive.reserve(refs.size());
+    for (const engine::Ref<DiamondTile>& r : refs)
+      if (DiamondTile* t = r.Get()) alive.push_back(t);
+    StartRoutine(HandleBombEffect(std::move(alive)));
+  };
+  ToolModeMapping* mapping = GetModeMapping(DiamondToolMode::RV_Bomb);
+  engine::Transform* v = mapping ? mapping->CachedTransform() : nullptr;
+  if (!v) {
+    blast();
+    return;
+  }
+  // A press: down to the lower pose and back up, the blast starting as the bomb comes back up.
+  const engine::Vec3 lower = transform_animLower ? transform_animLower->localPosition() : engine::Vec3(0.0f);
+  engine::Tweens().KillTweensOf(v);
+  bombPress_ = engine::Tweens()
+                   .MoveLocal(v, lower, kBombPressSeconds * 0.5f)
+                   .SetEase(engine::EaseType::OutQuad)
+                   .SetLoops(2, engine::LoopType::Yoyo)
+                   .OnComplete(blast);
+}
+
+engine::Routine DiamondTool::HandleBombEffect(std::vector<DiamondTile*> tiles) {
+  // Handles first: the routine outlives this call.
+  std::vector<engine::Ref<DiamondTile>> list;
+  list.reserve(tiles.size());
+  for (DiamondTile* t : tiles)
+    if (t && !t->diamond) list.emplace_back(t);
+  tiles.clear();
+
+  PlayEffect(DiamondEffectType::RV_Bomb);
+  if (engine::ParticleBurst* blast = particle_Bomb.Get()) {
+    if (DiamondTile* centre = bombTile_.Get()) blast->transform().SetPosition(centre->transform().position());
+    blast->Play(true);
+  }
+  if (engine::Transform* bomb = transform_Bomb.Get()) bomb->gameObject().SetActive(false);
+
+  if (list.empty()) {
+    bombTile_.Reset();
+    if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
+    co_return;
+  }
+  if (DiamondGameManager* game = DiamondGameManager::Instance()) {
+    std::vector<DiamondTile*> stroke;
+    stroke.reserve(list.size());
+    for (const engine::Ref<DiamondTile>& r : list) stroke.push_back(r.Get());
+    game->AddPixelToOrder(stroke.front()->Section(), stroke);
+  }
+
+  for (size_t i = 0; i < list.size(); ++i) {
+    DiamondTile* tile = list[i].Get();
+    DiamondUI* hud = DiamondUI::Instance();
+    if (tile && !tile->diamond && hud) {
+      if (engine::GameObject* d = hud->GetDiamondForColor(tile->color).Instantiate()) {
+        tile->AddDiamond(d, false);
+        engine::Transform& t = d->transform();
+        t.SetLocalRotation(engine::QuatFromEulerDegrees(
+            engine::Vec3(0.0f, engine::Rand().Range(-diamond_RotationMod, diamond_RotationMod), 0.0f)));
+        if (auto* renderer = d->GetComponentInChildren<engine::MeshRenderer>(true))
+          renderer->SetMaterial(DiamondTile::GetMaterialForColor(tile->color, renderer->material()));
+        const engine::Vec3 s =
+            t.localScale() * engine::Rand().Range(1.0f - diamond_ScaleMod, 1.0f + diamond_ScaleMod);
+        t.SetLocalScale(engine::Vec3(0.0f));
+        engine::Tweens().Scale(&t, s, kBombPopSeconds).SetEase(engine::EaseType::OutBounce, kBombPopAmplitude);
+        engine::Tweens()
+            .MoveLocal(&t, engine::Vec3(0.0f, bombHopHeight, 0.0f), kBombHopSeconds)
+            .SetEase(engine::EaseType::OutQuad)
+            .SetLoops(2, engine::LoopType::Yoyo);
+      }
+      PlayEffect(DiamondEffectType::RV_Bomb);
+    }
+    if (i + 1 < list.size()) co_await engine::WaitForSeconds(0.0001f);
+  }
+  bombTile_.Reset();
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
 }
 
 engine::GameObject* DiamondTool::MakeDiamond(const engine::Template& model) {
@@ -386,8 +538,12 @@ void DiamondTool::SetToolMode(DiamondToolMode mode) {
   rainbowCount_ = 0;
   ClearCurrentDiamond();
   currentMode_ = mode;
+  if (mode != DiamondToolMode::RV_Rainbow)
+    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(false)) effect->StopRainbowEffect();
   for (ToolModeMapping& m : toolModes)
     if (engine::GameObject* o = m.mode_Object.Get()) o->SetActive(m.mode == mode);
+  if (mode == DiamondToolMode::RV_Rainbow)
+    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(false)) effect->StartRainbowEffect();
   selectedTiles_.assign(FootprintLength(mode), nullptr);
   if (!GetModeMapping(mode)) engine::log::Warning("The tool has no visual for mode " + std::to_string(static_cast<int>(mode)));
   if (DiamondUI* hud = DiamondUI::Instance()) SetColor(hud->CurrentColor());
@@ -462,7 +618,8 @@ void DiamondTool::HideTool(bool instantly) {
     visTween_.Reset();
   }
   if (DiamondData::UseAlternateCamera()) {
-    engine::Tweens().Scale(&transform(), 0.0f, kVisSeconds).SetEase(engine::EaseType::OutQuad);
+    scaleTween_.Kill();
+    scaleTween_ = engine::Tweens().Scale(&transform(), 0.0f, kVisSeconds).SetEase(engine::EaseType::OutQuad);
     return;
   }
   engine::Transform* viz = bind_Viz.Get();
@@ -481,6 +638,19 @@ void DiamondTool::ShowTool(bool instantly) {
   if (!visTween_.IsEmpty()) {
     visTween_.Kill();
     visTween_.Reset();
+  }
+  // With the alternate camera a hide shrinks the tool: it grows back with the show.
+  if (!scaleTween_.IsEmpty() || transform().localScale() != engine::Vec3(1.0f)) {
+    scaleTween_.Kill();
+    if (instantly) {
+      transform().SetLocalScale(engine::Vec3(1.0f));
+      scaleTween_.Reset();
+    } else {
+      scaleTween_ = engine::Tweens()
+                        .Scale(&transform(), engine::Vec3(1.0f), kVisSeconds)
+                        .SetEase(engine::EaseType::OutQuad)
+                        .OnComplete([this] { scaleTween_.Reset(); });
+    }
   }
   engine::Transform* viz = bind_Viz.Get();
   if (!viz) return;

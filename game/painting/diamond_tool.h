@@ -69,6 +69,13 @@ class DiamondTool : public engine::Component {
   static constexpr engine::Vec3 kHiddenPose{0.0f, 80.0f, 0.0f};
   /// World units per second at which the hold point slides back into the section.
   static constexpr float kContainSpeed = 20.0f;
+  /// Seconds of the bomb's flight to the centre tile, of its press before the blast (down and up),
+  /// and of each blasted diamond's scale pop and of half its hop.
+  static constexpr float kBombFlightSeconds = 1.0f;
+  static constexpr float kBombPressSeconds = 0.2f;
+  static constexpr float kBombPopSeconds = 0.33f;
+  static constexpr float kBombPopAmplitude = 3.0f;
+  static constexpr float kBombHopSeconds = 0.5f;
 
   // --- scene set-up ----------------------------------------------------------------------------
   /// Where the virtual cursor meets the canvas.
@@ -84,8 +91,12 @@ class DiamondTool : public engine::Component {
   /// The node holding the whole visual; moved to show and hide the tool.
   engine::Ref<engine::Transform> bind_Viz;
   engine::Template prefab_RainbowDiamond;
+  /// The bomb object with its particle effects: shown for the approach, gone when it blasts.
   engine::Ref<engine::Transform> transform_Bomb;
+  /// The blast, played over the centre tile.
   engine::Ref<engine::ParticleBurst> particle_Bomb;
+  /// How high each blasted diamond hops above its tile before it lands, in world units.
+  float bombHopHeight = 2.5f;
   std::vector<ToolModeMapping> toolModes;
   /// Present on the component; no behaviour reads them.
   engine::Ref<engine::Transform> transform_Raycast;
@@ -110,6 +121,11 @@ class DiamondTool : public engine::Component {
   const engine::TweenHandle& punchTweener() const { return punchTweener_; }
   const engine::TweenHandle& visTween() const { return visTween_; }
   const engine::TweenHandle& moveTween() const { return moveTween_; }
+  /// The centre tile of the bomb's blast (null outside bomb mode's approach).
+  DiamondTile* bombTile() const { return bombTile_.Get(); }
+  /// The bomb's flight to the centre tile and its press before the blast (empty when none ran).
+  const engine::TweenHandle& bombFlight() const { return bombFlight_; }
+  const engine::TweenHandle& bombPress() const { return bombPress_; }
 
   // --- modes and colour ------------------------------------------------------------------------
   void SetToolMode(DiamondToolMode mode);
@@ -138,6 +154,17 @@ class DiamondTool : public engine::Component {
   void ResetInput() { firstInput = true; }
   void PlayCompletionEffect() { HideTool(false); }
 
+  // --- bomb ------------------------------------------------------------------------------------
+  /// Bomb mode began (HUD): the bomb shows and flies over the current section's centre tile; when
+  /// it arrives the HUD shows the detonate button.
+  void BeginBombProcess();
+  /// The detonate button was tapped: the empty tiles within BOMB_RADIUS of the centre tile are
+  /// taken now; the bomb presses down and up and the blast starts 0.2 s after the tap.
+  void TriggerBombEffect();
+  /// The blast: one tile per frame, nearest first, each receiving a diamond of its own colour that
+  /// pops and hops into place; recorded as one stroke; bomb mode ends when it is through.
+  engine::Routine HandleBombEffect(std::vector<DiamondTile*> tiles);
+
   // --- pinch -----------------------------------------------------------------------------------
   void StartPinch();
   void UpdatePinch();
@@ -160,8 +187,12 @@ class DiamondTool : public engine::Component {
  private:
   void UpdateBounds();
   void BeginStroke(DiamondTile* tile);
-  void PressStroke(engine::Transform* v, float t, DiamondTile* cursorTile);
-  void HandOver(engine::Transform* v, float t, DiamondTile* cursorTile);
+  void PressStroke(engine::Transform* v, float t);
+  void HandOver(engine::Transform* v, float t);
+  /// Forgets a stroke that will never reach its hand-over (its glide was killed): the diamonds it
+  /// had taken from the tool are destroyed, nothing was placed or recorded.
+  void DropStroke();
+  DiamondSection* CurrentSection() const;
   /// The camera of every tool ray and projection: the game camera's raycast camera, else main.
   engine::Camera* RaycastCamera() const;
   engine::Vec2 HoldScreenPoint() const;
@@ -170,8 +201,12 @@ class DiamondTool : public engine::Component {
 
   DiamondToolMode currentMode_ = DiamondToolMode::Single;
   std::vector<DiamondTile*> selectedTiles_;
-  /// The footprint of the running stroke (copied from selectedTiles_ when it starts).
-  std::vector<DiamondTile*> strokeTiles_;
+  /// The running stroke: its mode, its footprint (copied from selectedTiles_ when it starts) and
+  /// the diamonds it took from the tool's slots for those tiles (none in the power-up modes). A
+  /// mode change during the stroke therefore neither destroys nor re-counts what it places.
+  DiamondToolMode strokeMode_ = DiamondToolMode::Single;
+  std::vector<engine::Ref<DiamondTile>> strokeTiles_;
+  std::vector<engine::Ref<engine::GameObject>> strokeDiamonds_;
   engine::Vec2 inputOffset_{0.0f};
   engine::Vec2 previousPos_{0.0f};
   engine::Vec2 currentPos_{0.0f};
@@ -183,6 +218,8 @@ class DiamondTool : public engine::Component {
   engine::TweenHandle punchTweener_;
   engine::TweenHandle visTween_;
   engine::TweenHandle moveTween_;
+  /// The alternate camera's shrink on a hide and the growth back on a show.
+  engine::TweenHandle scaleTween_;
   int tileCount_ = 0;
   int rainbowCount_ = 0;
   /// Collider -> tile cache (by object id) and colliders known to carry no tile.
@@ -198,7 +235,9 @@ class DiamondTool : public engine::Component {
   engine::RoutineHandle function_Highlight_;
   float waitTime_ = 0.0f;
   bool isHighlighting_ = false;
-  DiamondTile* bombTile_ = nullptr;
+  engine::Ref<DiamondTile> bombTile_;
+  engine::TweenHandle bombFlight_;
+  engine::TweenHandle bombPress_;
 };
 
 }  // namespace facet
