@@ -1,0 +1,54 @@
+#include "game/photo/frame_reduction.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/photo/color_palette.h"
+#include "game/photo/diamond_color_utility.h"
+#include "game/photo/median_cut.h"
+
+namespace facet {
+
+bool UpdateTexture(const engine::Picture& from, engine::Picture& to) {
+  const int size = to.Width();
+  if (size <= 0 || to.Height() != size) {
+    engine::log::Warningf("UpdateTexture needs a square target picture, not {}x{}", to.Width(), to.Height());
+    return false;
+  }
+  const int width = from.Width();
+  const int height = from.Height();
+  const int side = std::min(width, height);
+  const int left = width > height ? (width - height) / 2 : 0;
+  const int bottom = height > width ? (height - width) / 2 : 0;
+  const int step = side / size;
+  if (step == 0) return false;
+
+  // Called on every camera frame: the buffers keep their memory from one frame to the next.
+  thread_local std::vector<engine::Color> samples;
+  thread_local std::vector<uint32_t> entryOfSample;
+  thread_local ColorPalette palette;
+
+  const size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+  samples.resize(count);
+  const engine::Color* frame = from.GetPixels().data();
+  for (int j = 0; j < size; ++j) {
+    const engine::Color* row = frame + static_cast<size_t>(bottom + j * step) * static_cast<size_t>(width) + left;
+    engine::Color* out = samples.data() + static_cast<size_t>(j) * static_cast<size_t>(size);
+    for (int i = 0; i < size; ++i) out[i] = row[static_cast<size_t>(i) * static_cast<size_t>(step)];
+  }
+
+  // GetPalette, keeping for every sample the position of its colour so that writing back needs
+  // no second lookup.
+  median_cut::CollectDistinct(samples, palette, &entryOfSample);
+  if (count > DiamondColorUtility::MAX_UNREDUCED_PIXELS) {
+    median_cut::CutEntries(palette, DiamondColorUtility::MEDIAN_CUT_GENERATIONS);
+  }
+  const auto& entries = palette.Entries();
+  for (size_t k = 0; k < count; ++k) samples[k] = entries[entryOfSample[k]].value;
+  to.SetPixels(samples);
+  return true;
+}
+
+}  // namespace facet
