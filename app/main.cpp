@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/stop_signals.h"
@@ -32,6 +33,15 @@ int Fail(const std::string& message, int status) {
 // status when the run could not start, else -1.
 int RunGame(const facet::LaunchOptions& options) {
   std::string error;
+  // The camera: a picture file when asked for, the machine's devices in the window, none headless.
+  if (!options.cameraFile.empty()) {
+    auto cameras = engine::CreatePictureFileCamera(options.cameraFile, &error);
+    if (!cameras) return Fail("--camera-file: " + error, 2);
+    engine::SetCameras(std::move(cameras));
+  } else if (!options.headless) {
+    engine::SetCameras(engine::CreateVideoDeviceCameras());
+  }
+
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.screenWidth = static_cast<float>(options.width);

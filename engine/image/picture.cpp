@@ -166,6 +166,17 @@ bool Picture::SetPixels(const std::vector<Color>& pixels) {
   return true;
 }
 
+bool Picture::SwapPixels(std::vector<Color>& pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return false;
+  }
+  pixels_.swap(pixels);
+  width_ = width;
+  height_ = height;
+  MarkChanged();
+  return true;
+}
+
 std::vector<uint8_t> Picture::EncodePng() const {
   if (Empty()) {
     log::Warningf("Cannot encode the empty picture \"{}\" as PNG", name);

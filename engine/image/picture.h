@@ -49,6 +49,10 @@ class Picture {
   const std::vector<Color>& GetPixels() const { return pixels_; }
   /// Replaces all pixels; the size must match (otherwise nothing changes and false is returned).
   bool SetPixels(const std::vector<Color>& pixels);
+  /// Exchanges the pixel buffer with `pixels` (width x height colours, rows from the bottom) in
+  /// constant time, taking that size; `pixels` receives the old buffer for reuse. A buffer of
+  /// another length changes nothing and returns false.
+  bool SwapPixels(std::vector<Color>& pixels, int width, int height);
 
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Repeat;

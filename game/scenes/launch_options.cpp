@@ -34,6 +34,7 @@ std::string LaunchUsage() {
          "  --autoplay-levels N    with --autoplay: play N levels, then quit\n"
          "  --remote-values FILE   remote switches from this JSON file\n"
          "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
+         "  --camera-file FILE     a PNG picture (or a folder of them) as the camera\n"
          "  --size WxH             window size in pixels (default 540x960)\n"
          "  --help                 this text\n";
 }
@@ -98,6 +99,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
+    } else if (a == "--camera-file") {
+      if (!value(o.cameraFile)) return r;
+      if (o.cameraFile.empty()) {
+        r.error = "--camera-file needs a PNG file or a folder of them";
+        return r;
+      }
     } else if (a == "--remote-values") {
       if (!value(o.remoteValues)) return r;
     } else if (a == "--ads") {

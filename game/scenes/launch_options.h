@@ -23,6 +23,7 @@ struct LaunchOptions {
   int autoplayLevels = 1;
   std::string remoteValues;   ///< remote-values JSON file
   std::string ads;            ///< ad availability: always, never or a fill rate 0..1
+  std::string cameraFile;     ///< a PNG file or folder of PNGs played as the camera
   int width = 540;
   int height = 960;
   bool help = false;

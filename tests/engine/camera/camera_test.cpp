@@ -1,0 +1,157 @@
+// The run's cameras: picture files played as a camera on the game clock, the Video4Linux device
+// scan, no camera at all, and the camera texture that game code shows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/camera/camera.h"
+#include "engine/camera/camera_texture.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_camera_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    engine::SetCameras(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  /// A picture whose every pixel holds `shade` in red, saved as `name` in `folder` (default: dir_).
+  fs::path WritePicture(const std::string& name, int w, int h, float shade, fs::path folder = {}) {
+    engine::Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p.SetPixel(x, y, engine::Color(shade, x / float(w), y / float(h), 1.0f));
+    const fs::path path = (folder.empty() ? dir_ : folder) / name;
+    EXPECT_TRUE(p.SavePng(path));
+    return path;
+  }
+  fs::path dir_;
+};
+
+TEST_F(CameraTest, PictureFileIsTheOneCameraAndItsFrameKeepsTheRowOrder) {
+  const fs::path file = WritePicture("frame.png", 8, 6, 0.6f);
+  std::string error;
+  auto cameras = engine::CreatePictureFileCamera(file, &error);
+  ASSERT_NE(cameras, nullptr) << error;
+  ASSERT_EQ(cameras->Devices().size(), 1u);
+  EXPECT_EQ(cameras->Devices()[0].name, "frame.png");
+  EXPECT_EQ(cameras->Open(1, {}, &error), nullptr);
+
+  auto stream = cameras->Open(0, {}, &error);
+  ASSERT_NE(stream, nullptr);
+  engine::Picture frame;
+  ASSERT_TRUE(stream->TakeFrame(frame));
+  EXPECT_EQ(frame.Width(), 8);
+  EXPECT_EQ(frame.Height(), 6);
+  const engine::PicturePtr original = engine::Picture::LoadPng(file);
+  EXPECT_EQ(frame.GetPixels(), original->GetPixels());
+  EXPECT_FALSE(stream->TakeFrame(frame)) << "one picture is one frame";
+  stream->Stop();
+  EXPECT_FALSE(stream->isPlaying());
+}
+
+TEST_F(CameraTest, FolderPlaysItsPicturesInNameOrderAtTheRequestedRate) {
+  const fs::path folder = dir_ / "frames";
+  fs::create_directories(folder);
+  WritePicture("b.png", 4, 4, 0.2f, folder);
+  WritePicture("a.png", 4, 4, 0.0f, folder);
+  WritePicture("c.png", 4, 4, 0.4f, folder);
+  std::ofstream(folder / "notes.txt") << "not a frame";
+  fs::create_directories(folder / "d.png");  // a folder with a picture's name is no frame
+
+  engine::Runtime runtime;  // a simulated clock of 1/30 s steps
+  std::string error;
+  auto cameras = engine::CreatePictureFileCamera(folder, &error);
+  ASSERT_NE(cameras, nullptr) << error;
+  engine::CameraRequest request;
+  request.fps = 10;  // a new frame every third game frame
+  auto stream = cameras->Open(0, request, &error);
+  ASSERT_NE(stream, nullptr);
+  std::vector<float> shown;
+  engine::Picture frame;
+  for (int i = 0; i < 12; ++i) {
+    if (stream->TakeFrame(frame)) shown.push_back(frame.GetPixel(0, 0).r);
+    runtime.Step();
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NEAR(shown[0], 0.0f, 0.01f);
+  EXPECT_NEAR(shown[1], 0.2f, 0.01f);
+  EXPECT_NEAR(shown[2], 0.4f, 0.01f);
+  EXPECT_NEAR(shown[3], 0.0f, 0.01f) << "the folder loops";
+}
+
+TEST_F(CameraTest, PictureFileCameraRefusesWhatHoldsNoPicture) {
+  std::ofstream(dir_ / "broken.png") << "not a png";
+  std::string error;
+  EXPECT_EQ(engine::CreatePictureFileCamera(dir_ / "missing.png", &error), nullptr);
+  EXPECT_NE(error.find("missing.png"), std::string::npos);
+  EXPECT_EQ(engine::CreatePictureFileCamera(dir_ / "broken.png", &error), nullptr);
+  EXPECT_EQ(engine::CreatePictureFileCamera(dir_, &error), nullptr);
+  EXPECT_NE(error.find("holds no readable PNG"), std::string::npos);
+}
+
+TEST_F(CameraTest, DeviceScanSkipsNodesThatAreNoCaptureDevices) {
+  std::ofstream(dir_ / "video0") << "a plain file";
+  std::ofstream(dir_ / "video1x") << "not a device name";
+  std::ofstream(dir_ / "audio0") << "not a video node";
+  auto cameras = engine::CreateVideoDeviceCameras(dir_);
+  EXPECT_TRUE(cameras->Devices().empty());
+  std::string error;
+  EXPECT_EQ(cameras->Open(0, {}, &error), nullptr);
+  EXPECT_NE(error.find("no camera 0"), std::string::npos);
+}
+
+TEST_F(CameraTest, TextureWithoutACameraStaysEmptyAndSaysWhy) {
+  engine::LogCapture log;
+  engine::CameraTexture texture(48, 48, 30);
+  EXPECT_FALSE(texture.Play());
+  EXPECT_FALSE(texture.isPlaying());
+  EXPECT_FALSE(texture.Update());
+  EXPECT_EQ(texture.width(), 0);
+  EXPECT_TRUE(log.ContainsFragment("The camera does not start"));
+}
+
+TEST_F(CameraTest, TextureKeepsOnePictureAcrossFramesAndItsLastFrameAfterStop) {
+  const fs::path file = WritePicture("frame.png", 6, 4, 0.8f);
+  std::string error;
+  engine::SetCameras(engine::CreatePictureFileCamera(file, &error));
+  engine::CameraTexture texture(48, 48, 30);
+  ASSERT_TRUE(texture.Play());
+  const engine::Picture* picture = texture.picture().get();
+  const uint64_t revision = picture->Revision();
+  ASSERT_TRUE(texture.Update());
+  EXPECT_EQ(texture.picture().get(), picture);
+  EXPECT_NE(picture->Revision(), revision);
+  EXPECT_EQ(texture.width(), 6);
+  texture.Stop();
+  EXPECT_FALSE(texture.isPlaying());
+  EXPECT_EQ(texture.width(), 6) << "a stopped camera keeps its last frame";
+}
+
+TEST(PictureSwap, ExchangesBuffersOnlyWhenTheSizeFits) {
+  engine::Picture p(2, 2);
+  std::vector<engine::Color> pixels(6, engine::Color::White());
+  const uint64_t revision = p.Revision();
+  ASSERT_TRUE(p.SwapPixels(pixels, 3, 2));
+  EXPECT_EQ(p.Width(), 3);
+  EXPECT_EQ(p.GetPixel(2, 1), engine::Color::White());
+  EXPECT_EQ(pixels.size(), 4u) << "the old buffer comes back for reuse";
+  EXPECT_NE(p.Revision(), revision);
+  std::vector<engine::Color> wrong(5);
+  EXPECT_FALSE(p.SwapPixels(wrong, 3, 2));
+  EXPECT_EQ(wrong.size(), 5u);
+  EXPECT_EQ(p.Width(), 3);
+}
+
+}  // namespace
