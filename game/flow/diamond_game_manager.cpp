@@ -15,6 +15,7 @@
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_analytics.h"
+#include "game/services/debug_controls.h"
 #include "game/services/quillo_manager.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"
@@ -255,7 +256,7 @@ void DiamondGameManager::Start() {
 
 void DiamondGameManager::Update() {
   const engine::Input& input = engine::GetInput();
-  if (input.GetKeyDown(engine::Key::M)) {
+  if (DebugControls::Enabled() && input.GetKeyDown(engine::Key::M)) {
     DiamondData::SetNextLevelIndex(GetNextLevelIndex());
     if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowNextLevelButton();
   }

@@ -19,6 +19,7 @@ void DiamondSettingsPanel::Initialize() {
   };
   bind(btn_Haptics.button, &DiamondSettingsPanel::ToggleHaptics);
   bind(btn_Audio.button, &DiamondSettingsPanel::ToggleAudio);
+  bind(btn_PaintAtTouch.button, &DiamondSettingsPanel::TogglePaintAtTouch);
   bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
   bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
   bind(button_PrivacySettings, &DiamondSettingsPanel::ShowPrivacySettings);
@@ -34,6 +35,17 @@ void DiamondSettingsPanel::ToggleAudio() {
   btn_Audio.SetEnabled(DiamondData::UseAudio());
 }
 
+void DiamondSettingsPanel::TogglePaintAtTouch() {
+  DiamondData::SetPaintAtTouch(!DiamondData::PaintAtTouch());
+  btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
+}
+
+void DiamondSettingsPanel::Open() { gameObject().SetActive(true); }
+
+void DiamondSettingsPanel::Close() { gameObject().SetActive(false); }
+
+bool DiamondSettingsPanel::IsOpen() const { return gameObject().activeSelf(); }
+
 void DiamondSettingsPanel::ShowPrivacyPolicy() { VexaManager::Instance().ShowPrivacyPolicy(); }
 
 void DiamondSettingsPanel::ShowTermsOfUse() { VexaManager::Instance().ShowTermsOfUse(); }
@@ -43,6 +55,7 @@ void DiamondSettingsPanel::ShowPrivacySettings() { VexaManager::Instance().ShowP
 void DiamondSettingsPanel::OnEnable() {
   btn_Haptics.SetEnabled(DiamondData::UseHaptics());
   btn_Audio.SetEnabled(DiamondData::UseAudio());
+  btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
   const bool privacySettings = VexaManager::Instance().ShouldShowPrivacySettings();
   if (engine::GameObject* p = panel_PrivacySettings.Get()) p->SetActive(privacySettings);
   if (engine::GameObject* p = panel_PrivacyPolicy.Get()) p->SetActive(!privacySettings);

@@ -1,7 +1,8 @@
 #pragma once
-// The gallery's settings pop-up: switches for sound and vibration that write the preferences at
-// once, and links to the publisher's privacy screens. Also DiamondLoadingIcon, a spinning icon
-// for waiting screens.
+// The player's settings pop-up, in the gallery and behind the game's gear: switches for sound,
+// vibration and painting where the finger touches, which write the preferences at once, the
+// desktop keys, and links to the publisher's privacy screens. Also DiamondLoadingIcon, a spinning
+// icon for waiting screens.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -26,6 +27,8 @@ class DiamondSettingsPanel : public engine::Component {
 
   SettingsButton btn_Haptics;
   SettingsButton btn_Audio;
+  /// "Paint where I touch" (DiamondData::PaintAtTouch).
+  SettingsButton btn_PaintAtTouch;
   engine::Ref<engine::Button> button_PrivacySettings;
   engine::Ref<engine::Button> button_TermsOfUse;
   engine::Ref<engine::Button> button_PrivacyPolicy;
@@ -37,6 +40,11 @@ class DiamondSettingsPanel : public engine::Component {
   void Initialize();
   void ToggleHaptics();
   void ToggleAudio();
+  void TogglePaintAtTouch();
+  /// Opens and closes the panel (its object).
+  void Open();
+  void Close();
+  bool IsOpen() const;
   void ShowPrivacyPolicy();
   void ShowTermsOfUse();
   void ShowPrivacySettings();

@@ -14,8 +14,10 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/hud_icons.h"
 #include "game/hud/diamond_button.h"
+#include "game/hud/diamond_hud_keys.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
+#include "game/services/debug_controls.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_debug.h"
 #include "game/services/diamond_rv_indicator.h"
@@ -243,6 +245,7 @@ DiamondUI* BuildGameHud() {
   engine::Canvas* canvas = engine::CreateCanvas("HUD", options);
   GameObject& canvasObject = canvas->gameObject();
   auto* hud = canvasObject.AddComponent<DiamondUI>();
+  canvasObject.AddComponent<DiamondHudKeys>();
   hud->prefab_Button = HudLook::ColorButtonTemplate();
   Transform* safe = canvas->transform().Find("SafeArea");
 
@@ -267,7 +270,11 @@ DiamondUI* BuildGameHud() {
   fill->SetFillAmount(0.0f);
   hud->image_Progress = fill;
   hud->button_Restart = RoundButton("Restart", topT, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Restart());
-  hud->button_Debug = RoundButton("Debug", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
+  hud->button_Settings = RoundButton("Settings", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
+  const bool debugControls = DebugControls::Enabled();
+  if (debugControls)
+    hud->button_Debug = PillButton("Debug", root, At(Vec2(0, 1), Vec2(130, -250), Vec2(200, 84)), "Debug",
+                                   Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
   hud->button_Skip = PillButton("Skip", root, At(Vec2(1, 1), Vec2(-130, -250), Vec2(200, 84)), "Skip  >>",
                                 Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
 
@@ -474,17 +481,20 @@ DiamondUI* BuildGameHud() {
   noVideo->SetActive(false);
   hud->panel_NoVideoAd = noVideo;
 
-  GameObject* debugObject = Node("Debug Panel", root, At(Vec2(0.5f), Vec2(0, 100), Vec2(780, 640)));
-  AddPanel(debugObject, HudLook::kPanel, 48, true);
-  Label("Title", &debugObject->transform(), {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -30), Vec2(0, 80)}, "Debug",
-        54.0f, HudLook::kInk, true);
-  auto* debug = debugObject->AddComponent<DiamondDebug>();
-  debug->toggle_Texture = DebugSwitch(&debugObject->transform(), "Texture", "Background picture", 0);
-  debug->toggle_Camera = DebugSwitch(&debugObject->transform(), "Camera", "Alternate camera", 1);
-  debug->toggle_Greyscale = DebugSwitch(&debugObject->transform(), "Greyscale", "Greyscale", 2);
-  debug->toggle_UI = DebugSwitch(&debugObject->transform(), "Interface", "Interface", 3);
-  debug->canvasGroups.emplace_back(group);
-  hud->panel_Debug = debug;
+  // The developer's panel exists only in runs started with --debug.
+  if (debugControls) {
+    GameObject* debugObject = Node("Debug Panel", root, At(Vec2(0.5f), Vec2(0, 100), Vec2(780, 640)));
+    AddPanel(debugObject, HudLook::kPanel, 48, true);
+    Label("Title", &debugObject->transform(), {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -30), Vec2(0, 80)},
+          "Debug", 54.0f, HudLook::kInk, true);
+    auto* debug = debugObject->AddComponent<DiamondDebug>();
+    debug->toggle_Texture = DebugSwitch(&debugObject->transform(), "Texture", "Background picture", 0);
+    debug->toggle_Camera = DebugSwitch(&debugObject->transform(), "Camera", "Alternate camera", 1);
+    debug->toggle_Greyscale = DebugSwitch(&debugObject->transform(), "Greyscale", "Greyscale", 2);
+    debug->toggle_UI = DebugSwitch(&debugObject->transform(), "Interface", "Interface", 3);
+    debug->canvasGroups.emplace_back(group);
+    hud->panel_Debug = debug;
+  }
 
   // --- screen-space tap hint and the fade, over everything ---
   // An accent hand with a white rim over a dark glow: it shows on white paper and on the dark

@@ -2,7 +2,8 @@
 // Builds the game scene's HUD: one screen-space canvas in portrait layout, inside the safe area
 // and above the banner, with the colour bar, the colour indicator, the sliding tool bar, the
 // progress bar, the navigation and debug buttons, the tutorial panel and tap hint, the next-level
-// and power-up buttons and panels, the debug panel and the fade; plus the celebration particle
+// and power-up buttons and panels, the debug panel (with --debug) and the fade; plus the
+// celebration particle
 // effects in the world. The looks and the designer values of the HUD live here.
 #include "engine/core/color.h"
 #include "engine/core/math.h"

@@ -16,6 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/gallery/diamond_settings_panel.h"
 #include "game/hud/diamond_button.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
@@ -28,6 +29,7 @@
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_debug.h"
+#include "game/services/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"
@@ -81,6 +83,7 @@ void DiamondUI::Initialize() {
     // Handlers are registered once per HUD, however often the scene calls Initialize.
     if (engine::Button* b = button_Restart.Get()) b->onClick.AddListener([this] { Restart(); });
     if (engine::Button* b = button_Debug.Get()) b->onClick.AddListener([this] { ToggleDebug(); });
+    if (engine::Button* b = button_Settings.Get()) b->onClick.AddListener([this] { ToggleSettings(); });
     if (engine::Button* b = button_NextLevel.Get()) b->onClick.AddListener([this] { NextLevel(); });
     if (engine::Button* b = button_Skip.Get()) b->onClick.AddListener([this] { SkipLevel(); });
     if (engine::Button* b = button_Back.Get()) b->onClick.AddListener([this] { BackToGallery(); });
@@ -349,6 +352,25 @@ DiamondButton* DiamondUI::GetFirstButton() const {
   return firstActive;
 }
 
+DiamondButton* DiamondUI::GetNextUnfinishedButton() const {
+  engine::Transform* content = transform_Scrollview.Get();
+  if (!content) return nullptr;
+  std::vector<DiamondButton*> shown;
+  size_t selected = 0;
+  for (engine::Transform* child : content->children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    DiamondButton* button = child->gameObject().GetComponent<DiamondButton>();
+    if (!button) continue;
+    if (button->GetColor() == currentColor_) selected = shown.size();
+    shown.push_back(button);
+  }
+  for (size_t k = 1; k <= shown.size(); ++k) {
+    DiamondButton* button = shown[(selected + k) % shown.size()];
+    if (!button->IsCompleted() && button->GetColor() != currentColor_) return button;
+  }
+  return nullptr;
+}
+
 DiamondButton* DiamondUI::ButtonFor(const engine::Color& c) const {
   auto it = buttons_.find(c);
   return it == buttons_.end() ? nullptr : it->second.Get();
@@ -557,11 +579,32 @@ void DiamondUI::ToggleDebug() {
     debug->Show();
 }
 
+void DiamondUI::ToggleSettings() {
+  DiamondSettingsPanel* settings = panel_Settings.Get();
+  if (!settings) return;
+  if (settings->IsOpen()) {
+    settings->Close();
+    return;
+  }
+  if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
+  settings->Open();
+}
+
+bool DiamondUI::PopupOpen() const {
+  const DiamondSettingsPanel* settings = panel_Settings.Get();
+  const DiamondDebug* debug = panel_Debug.Get();
+  const engine::GameObject* noVideo = panel_NoVideoAd.Get();
+  return (settings && settings->IsOpen()) || (debug && debug->gameObject().activeSelf()) ||
+         (noVideo && noVideo->activeSelf());
+}
+
 void DiamondUI::Update() {
   if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
   VexaManager* layer = VexaManager::Find();
   if (layer && layer->OnBackPressed()) return;
-  if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
+  if (DiamondSettingsPanel* settings = panel_Settings.Get(); settings && settings->IsOpen())
+    settings->Close();
+  else if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
     noVideo->SetActive(false);
   else if (PowerUpOfferShown())
     HidePowerUpOffer();

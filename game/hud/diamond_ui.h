@@ -39,6 +39,7 @@ class DiamondButton;
 class DiamondColorIndicator;
 class DiamondDebug;
 class DiamondSection;
+class DiamondSettingsPanel;
 class DiamondTabButton;
 class DiamondTile;
 class DiamondToolButton;
@@ -90,6 +91,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Button> button_Skip;
   engine::Ref<engine::Button> button_Back;
   engine::Ref<engine::Button> button_Restart;
+  /// The gear: opens the player's settings panel.
+  engine::Ref<engine::Button> button_Settings;
+  engine::Ref<DiamondSettingsPanel> panel_Settings;
+  /// The developer's panel and its button; only in runs with the debug controls.
   engine::Ref<engine::Button> button_Debug;
   engine::Ref<DiamondDebug> panel_Debug;
 
@@ -162,6 +167,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   void SetSelectedTool(DiamondToolButton* toolButton);
   /// First active button under the bar, in bar order, that is not completed (else the first).
   DiamondButton* GetFirstButton() const;
+  /// The next active, unfinished button after the selected colour's in bar order (wrapping
+  /// round); null when no other colour is left.
+  DiamondButton* GetNextUnfinishedButton() const;
+  /// A pop-up of the HUD is open (settings, debug, no video).
+  bool PopupOpen() const;
   void ShowPalette() {}
   void HidePalette() {}
   void EndSection(DiamondSection*) {}
@@ -185,6 +195,7 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   void BackToGallery();
   void Restart();
   void ToggleDebug();
+  void ToggleSettings();
   /// The seconds between two tiles of a wave over `tileCount` tiles.
   static float WaveStep(size_t tileCount);
 

@@ -26,6 +26,8 @@ void WriteBool(std::string_view key, bool value) { WriteInt(key, value ? 1 : 0);
 
 bool DiamondData::UseHaptics() { return ReadBool(kHapticsKey, true); }
 void DiamondData::SetUseHaptics(bool value) { WriteBool(kHapticsKey, value); }
+bool DiamondData::PaintAtTouch() { return ReadBool(kPaintAtTouchKey, false); }
+void DiamondData::SetPaintAtTouch(bool value) { WriteBool(kPaintAtTouchKey, value); }
 bool DiamondData::HasShownTutorial() { return ReadBool(kTutorialKey, false); }
 void DiamondData::SetHasShownTutorial(bool value) { WriteBool(kTutorialKey, value); }
 bool DiamondData::HasShownTapTutorial() { return ReadBool(kTapTutorialKey, false); }

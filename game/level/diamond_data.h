@@ -23,6 +23,7 @@ class DiamondData {
   static constexpr std::string_view kGreyscaleKey = "GS";
   static constexpr std::string_view kAlternateCameraKey = "AC";
   static constexpr std::string_view kNextLevelKey = "NXL";
+  static constexpr std::string_view kPaintAtTouchKey = "PAINT_AT_TOUCH";
   /// The saved progress record (compact JSON).
   static constexpr std::string_view kLevelSaveKey = "LS";
   /// Where LoadLevelData keeps a stored record it could not read, so that it is not lost when the
@@ -53,6 +54,10 @@ class DiamondData {
   static void SetUseAlternateCamera(bool value);
   static int NextLevelIndex();  ///< level index the game scene plays; default 0
   static void SetNextLevelIndex(int value);
+  /// The tool's cursor starts under the finger and follows it one to one, instead of moving like
+  /// a trackpad cursor from where it stands; default false.
+  static bool PaintAtTouch();
+  static void SetPaintAtTouch(bool value);
 
   /// Writes `data` as JSON under "LS" (logging "Saving: " + the JSON) and flushes.
   static void SaveLevelData(const DiamondSaveData& data);

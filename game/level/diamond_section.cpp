@@ -15,6 +15,7 @@
 #include "game/flow/diamond_game_manager.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_tile.h"
+#include "game/services/debug_controls.h"
 #include "game/services/diamond_effect_manager.h"
 
 namespace facet {
@@ -288,7 +289,7 @@ DiamondSection* DiamondSection::SectionUnderPointerThisFrame() {
 
 void DiamondSection::Update() {
   engine::Input& input = engine::GetInput();
-  if (input.GetKeyDown(engine::Key::Z)) Activate(false, true);
+  if (DebugControls::Enabled() && input.GetKeyDown(engine::Key::Z)) Activate(false, true);
   if (!input.GetPointerDown()) return;
   DiamondGameManager* game = DiamondGameManager::Instance();
   if (!game || game->GetGameState() != DiamondGameState::Select_Section || game->LockForAd()) return;

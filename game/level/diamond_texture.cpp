@@ -16,6 +16,7 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_tile.h"
 #include "game/painting/diamond_tool.h"
+#include "game/services/debug_controls.h"
 
 namespace facet {
 
@@ -363,6 +364,7 @@ engine::Routine DiamondTexture::HandleReplay(ReplayComplete callback) {
 // --- debug keys ----------------------------------------------------------------------------------
 
 void DiamondTexture::Update() {
+  if (!DebugControls::Enabled()) return;
   engine::Input& input = engine::GetInput();
   if (input.GetKeyDown(engine::Key::K)) {
     // The camera's focus on the section comes with the game camera; the index steps on as before.

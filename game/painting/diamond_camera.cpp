@@ -11,6 +11,7 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/painting/diamond_tool.h"
+#include "game/services/debug_controls.h"
 
 namespace facet {
 
@@ -205,8 +206,13 @@ void DiamondCamera::Update() {
       cam->SetPositionAndRotation(p, q);
     }
   const engine::Input& input = engine::GetInput();
-  if (input.GetKeyDown(engine::Key::Y)) HandleZoom(-kKeyZoomStep, engine::Vec3(0.0f));
-  if (input.GetKeyDown(engine::Key::H)) HandleZoom(kKeyZoomStep, engine::Vec3(0.0f));
+  if (DebugControls::Enabled()) {
+    if (input.GetKeyDown(engine::Key::Y)) HandleZoom(-kKeyZoomStep, engine::Vec3(0.0f));
+    if (input.GetKeyDown(engine::Key::H)) HandleZoom(kKeyZoomStep, engine::Vec3(0.0f));
+  }
+  // The player's zoom keys.
+  if (input.GetKeyDown(engine::Key::Plus)) HandleZoom(kKeyZoomStep, engine::Vec3(0.0f));
+  if (input.GetKeyDown(engine::Key::Minus)) HandleZoom(-kKeyZoomStep, engine::Vec3(0.0f));
 }
 
 }  // namespace facet

@@ -102,7 +102,10 @@ void DiamondTool::Update() {
 
   if (input.GetPointerDown() && !engine::Ui().IsPointerOverUi(input.pointerPosition())) {
     const engine::Vec2 pointer = input.pointerPosition();
-    inputOffset_ = pointer - HoldScreenPoint();
+    // With "Paint where I touch" the cursor sits under the finger; otherwise it starts on the
+    // hold point, wherever the finger touches, and moves like a trackpad cursor.
+    paintAtTouch_ = DiamondData::PaintAtTouch();
+    inputOffset_ = paintAtTouch_ ? engine::Vec2(0.0f) : pointer - HoldScreenPoint();
     firstInput = false;
     previousPos_ = pointer;
     currentPos_ = pointer;
@@ -114,7 +117,7 @@ void DiamondTool::Update() {
 
   if (input.GetPointer() && isFingerDown_) {
     const engine::Vec2 delta = currentPos_ - previousPos_;
-    inputOffset_ -= delta * InputModifier();
+    if (!paintAtTouch_) inputOffset_ -= delta * InputModifier();
     const engine::Vec2 cursor = currentPos_ - inputOffset_;
     engine::Camera* camera = RaycastCamera();
     if (!camera) return;
@@ -331,7 +334,7 @@ void DiamondTool::PressStroke(engine::Transform* v, float t) {
 
 void DiamondTool::HandOver(engine::Transform* v, float t) {
   DiamondUI* hud = DiamondUI::Instance();
-  inputOffset_ = engine::GetInput().pointerPosition() - HoldScreenPoint();
+  if (!paintAtTouch_) inputOffset_ = engine::GetInput().pointerPosition() - HoldScreenPoint();
 
   const engine::Vec3 upper = transform_animUpper ? transform_animUpper->localPosition() : engine::Vec3(0.0f);
   engine::Tweens().MoveLocal(v, upper, t).OnComplete([this] {

@@ -211,6 +211,8 @@ class DiamondTool : public engine::Component {
   engine::Vec2 previousPos_{0.0f};
   engine::Vec2 currentPos_{0.0f};
   bool isFingerDown_ = false;
+  /// The press in progress paints under the finger (the player's setting, read at each press).
+  bool paintAtTouch_ = false;
   bool isPinching_ = false;
   engine::Vec2 pos_PinchA_{0.0f};
   engine::Vec2 pos_PinchB_{0.0f};

@@ -25,6 +25,7 @@
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_panel_builder.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
@@ -38,7 +39,6 @@ using engine::Vec2;
 using namespace scene_ui;
 
 // ---- designer values ----
-const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
 const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
 const Color kSectionCard{1.0f, 1.0f, 1.0f, 0.62f};
 const Color kFade{1.0f, 0.93f, 0.90f, 1.0f};
@@ -52,28 +52,6 @@ constexpr float kCellSpacing = 24.0f;
 constexpr float kThumbInset = 20.0f;
 constexpr float kHighlightPulseScale = 1.05f;
 constexpr float kHighlightPulseSeconds = 0.6f;
-
-/// An on/off switch: a track with an "on" look and an "off" look.
-DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,
-                                                    const std::string& label, float y) {
-  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y), Vec2(420.0f, 100.0f)),
-          label, 48.0f, kInk, engine::TextAnchor::MiddleLeft, true);
-  engine::RectTransform* track = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), Vec2(190.0f, 100.0f));
-  engine::Image* hit = AddImage(track, art::Pill(), kTrack, true);
-  DiamondSettingsPanel::SettingsButton sw;
-  sw.button = track->gameObject().AddComponent<engine::Button>();
-  sw.button->targetGraphic = hit;
-  engine::RectTransform* on = Box("On", &track->transform(), Vec2(0.0f), Vec2(1.0f));
-  AddImage(on, art::Pill(), kSwitchOn);
-  AddImage(Placed("Knob", &on->transform(), Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-10.0f, 0.0f), Vec2(80.0f)),
-           art::Disc(), Color::White());
-  engine::RectTransform* off = Box("Off", &track->transform(), Vec2(0.0f), Vec2(1.0f));
-  AddImage(Placed("Knob", &off->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(10.0f, 0.0f), Vec2(80.0f)),
-           art::Disc(), Color::White());
-  sw.image_Active = &on->gameObject();
-  sw.image_Inactive = &off->gameObject();
-  return sw;
-}
 
 engine::Template LevelButtonTemplate() {
   return engine::Template("LevelButton", [](engine::GameObject& root) {
@@ -236,35 +214,11 @@ void BuildGalleryScene(engine::Scene&) {
   scroll->content = host;
 
   // Settings panel (closed at start).
-  engine::RectTransform* settingsCard = Popup("SettingsPanel", safe, Vec2(880.0f, 1080.0f), "Settings", "");
-  engine::GameObject& settingsRoot = settingsCard->transform().parent()->gameObject();
-  settingsRoot.SetActive(false);
-  auto* panel = settingsRoot.AddComponent<DiamondSettingsPanel>();
-  panel->btn_Audio = SettingsSwitch(&settingsCard->transform(), "Sound", "Sound", -270.0f);
-  panel->btn_Haptics = SettingsSwitch(&settingsCard->transform(), "Vibration", "Vibration", -410.0f);
-  engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", &settingsCard->transform(), Vec2(0.0f), Vec2(1.0f));
-  panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),
-                                             Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy settings");
-  panel->panel_PrivacySettings = &privacySettings->gameObject();
-  engine::RectTransform* privacyPolicy = Box("PrivacyPolicyGroup", &settingsCard->transform(), Vec2(0.0f), Vec2(1.0f));
-  panel->button_PrivacyPolicy = PillButton("PrivacyPolicy", &privacyPolicy->transform(), Vec2(0.5f, 0.0f),
-                                           Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy policy");
-  panel->panel_PrivacyPolicy = &privacyPolicy->gameObject();
-  panel->button_TermsOfUse = PillButton("TermsOfUse", &settingsCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
-                                        Vec2(600.0f, 110.0f), kSubtle, "Terms of use");
-  engine::RectTransform* closeRect = Placed("Close", &settingsCard->transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f),
-                                            Vec2(-30.0f, -30.0f), Vec2(100.0f));
-  engine::Image* closeDisc = AddImage(closeRect, art::Disc(), kTrack, true);
-  auto* closeButton = closeRect->gameObject().AddComponent<engine::Button>();
-  closeButton->targetGraphic = closeDisc;
-  AddImage(Placed("X", &closeRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(70.0f)), art::CloseIcon(), kInk);
-  engine::Ref<engine::GameObject> settingsRef(&settingsRoot);
-  closeButton->onClick.AddListener([settingsRef] {
-    if (engine::GameObject* o = settingsRef.Get()) o->SetActive(false);
-  });
+  DiamondSettingsPanel* panel = BuildSettingsPanel(safe);
+  engine::Ref<DiamondSettingsPanel> settingsRef(panel);
   settingsButton->onClick.AddListener([settingsRef] {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
-    if (engine::GameObject* o = settingsRef.Get()) o->SetActive(true);
+    if (DiamondSettingsPanel* p = settingsRef.Get()) p->Open();
   });
 
   // "No video" pop-up.

@@ -15,6 +15,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/content/effect_sounds.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/gallery/diamond_settings_panel.h"
 #include "game/hud/diamond_hud_builder.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
@@ -25,6 +26,7 @@
 #include "game/services/diamond_analytics.h"
 #include "game/services/quillo_manager.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/settings_panel_builder.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -89,6 +91,8 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   auto* game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
   DiamondUI* hud = BuildGameHud();
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
+  // The gear opens the same settings pop-up as the gallery's, over the whole HUD.
+  if (engine::Transform* safe = hud->transform().Find("SafeArea")) hud->panel_Settings = BuildSettingsPanel(safe);
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
   ToolLook::SetUpTool(*engine::GameObject::Create("Tool")->AddComponent<DiamondTool>());

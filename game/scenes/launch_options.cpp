@@ -36,6 +36,8 @@ std::string LaunchUsage() {
          "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
          "  --camera-file FILE     a PNG picture (or a folder of them) as the camera\n"
          "  --size WxH             window size in pixels (default 540x960)\n"
+         "  --verbose              print every log line on the console (the log file has them all)\n"
+         "  --debug                the debug panel (behind its own button) and the development keys\n"
          "  --help                 this text\n";
 }
 
@@ -59,6 +61,10 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--debug") {
+      o.debug = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!ParseNumber<int64_t>(v, o.frames, 0, std::numeric_limits<int64_t>::max())) {

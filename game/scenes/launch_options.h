@@ -27,6 +27,8 @@ struct LaunchOptions {
   int width = 540;
   int height = 960;
   bool help = false;
+  bool debug = false;         ///< the debug panel and the development keys
+  bool verbose = false;       ///< the console shows every log line, not only the important ones
 
   /// The services layer's share of the command line, handed to it at start-up.
   operator VexaLaunch() const;

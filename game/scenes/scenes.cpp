@@ -3,6 +3,7 @@
 #include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/startup_scene.h"
+#include "game/services/debug_controls.h"
 
 namespace facet {
 namespace {
@@ -13,6 +14,7 @@ const LaunchOptions& CurrentLaunchOptions() { return g_options; }
 
 void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   g_options = options;
+  runtime.Get<DebugControls>().enabled = options.debug;
   runtime.scenes().Register(0, "Startup", BuildStartupScene);
   runtime.scenes().Register(1, "Gallery", BuildGalleryScene);
   runtime.scenes().Register(2, "Game", BuildGameScene);

@@ -11,7 +11,10 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
+#include "game/gallery/diamond_settings_panel.h"
+#include "game/services/debug_controls.h"
 #include "game/services/diamond_debug.h"
 #include "hud_fixture.h"
 
@@ -252,6 +255,7 @@ TEST(HudWaveTest, WaveStepsAreATenthOfASecondAndNeverLongerThanFourSecondsInAll)
 }
 
 TEST_F(HudFlowTest, InterfaceSwitchHidesTheInterfaceWithThePanelUntilItIsReopened) {
+  rt_.Get<DebugControls>().enabled = true;
   StartGame({TwoColours()});
   StepSeconds(1.0f);
   DiamondDebug& debug = *Hud().panel_Debug;
@@ -271,6 +275,7 @@ TEST_F(HudFlowTest, InterfaceSwitchHidesTheInterfaceWithThePanelUntilItIsReopene
 }
 
 TEST_F(HudFlowTest, DebugSwitchesStoreTheirValueAndTheCameraSwitchRestarts) {
+  rt_.Get<DebugControls>().enabled = true;
   DiamondData::SetUseGreyscale(false);
   StartGame({TwoColours()});
   StepSeconds(1.0f);
@@ -289,6 +294,101 @@ TEST_F(HudFlowTest, DebugSwitchesStoreTheirValueAndTheCameraSwitchRestarts) {
   EXPECT_EQ(rt_.scenes().LoadCount(), loads + 1);
   StepSeconds(0.2f);
   EXPECT_TRUE(Hud().panel_Debug->toggle_Camera->isOn());
+}
+
+TEST_F(HudFlowTest, GearOpensThePlayersSettingsAndTheBackKeyClosesThemFirst) {
+  StartGame({TwoColours()});
+  StepSeconds(1.0f);
+  // A player's run has no developer panel and no button for it.
+  EXPECT_FALSE(Hud().panel_Debug);
+  EXPECT_FALSE(Hud().button_Debug);
+  DiamondSettingsPanel& settings = *Hud().panel_Settings;
+  EXPECT_FALSE(settings.IsOpen());
+  Hud().button_Settings->Press();
+  ASSERT_TRUE(settings.IsOpen());
+  // The same switches as in the gallery, and the paint setting.
+  EXPECT_TRUE(settings.btn_Audio.image_Active->activeSelf());
+  EXPECT_FALSE(settings.btn_PaintAtTouch.image_Active->activeSelf());
+  settings.btn_PaintAtTouch.button->Press();
+  EXPECT_TRUE(DiamondData::PaintAtTouch());
+  EXPECT_TRUE(settings.btn_PaintAtTouch.image_Active->activeSelf());
+
+  engine::GetInput().InjectKey(engine::Key::Escape, true);
+  rt_.Step();
+  engine::GetInput().InjectKey(engine::Key::Escape, false);
+  rt_.Step();
+  EXPECT_FALSE(settings.IsOpen());
+  EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 2) << "the first back key only closes the panel";
+}
+
+TEST_F(HudFlowTest, DevelopmentKeysActOnlyWithTheDebugControls) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "with --debug" : "a player's run");
+    rt_.Get<DebugControls>().enabled = debug;
+    StartGame({TwoColours("first"), TwoColours("second")});
+    StepSeconds(1.0f);
+    EXPECT_EQ(static_cast<bool>(Hud().panel_Debug), debug);
+    // M offers the next level, B finishes the picture.
+    for (engine::Key key : {engine::Key::M, engine::Key::B}) {
+      engine::GetInput().InjectKey(key, true);
+      rt_.Step();
+      engine::GetInput().InjectKey(key, false);
+      rt_.Step();
+    }
+    EXPECT_EQ(Hud().button_NextLevel->gameObject().activeSelf(), debug);
+    EXPECT_EQ(DiamondData::LoadLevelData().GetStateFor("first").completed, debug);
+    levels_.diamondLevels.clear();
+  }
+}
+
+TEST_F(HudFlowTest, DesktopKeysChooseToolsTheNextColourAndZoom) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({MakePicture("three", 8, 8, [](int x, int) { return x < 3 ? kRed : x < 6 ? kGreen : kBlue; })});
+  StepSeconds(3.0f);
+  ASSERT_EQ(State(), DiamondGameState::Paint_Section);
+  const auto press = [&](engine::Key key) {
+    engine::GetInput().InjectKey(key, true);
+    rt_.Step();
+    engine::GetInput().InjectKey(key, false);
+    rt_.Step();
+  };
+  using M = DiamondToolMode;
+  const std::pair<engine::Key, M> tools[] = {{engine::Key::Num3, M::Horizontal}, {engine::Key::Num4, M::Tri_Vertical},
+                                             {engine::Key::Num2, M::Vertical},   {engine::Key::Num5, M::Tri_Horizontal},
+                                             {engine::Key::Num1, M::Single}};
+  for (const auto& [key, mode] : tools) {
+    press(key);
+    EXPECT_EQ(Game().Tool()->CurrentMode(), mode);
+  }
+
+  // Tab goes through the unfinished colours in bar order and passes over finished ones.
+  const engine::Color first = Hud().CurrentColor();
+  press(engine::Key::Tab);
+  const engine::Color second = Hud().CurrentColor();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(ButtonOf(second)->selected->enabled());
+  press(engine::Key::Tab);
+  const engine::Color third = Hud().CurrentColor();
+  EXPECT_NE(third, first);
+  EXPECT_NE(third, second);
+  FillColor(Canvas().GetCurrentSection(), first);
+  StepSeconds(0.5f);
+  Hud().SetColor(third);
+  press(engine::Key::Tab);
+  EXPECT_EQ(Hud().CurrentColor(), second);
+
+  // + zooms in, - zooms out.
+  DiamondCamera& camera = *DiamondCamera::Instance();
+  const float zoom = camera.currentZoomLevel;
+  press(engine::Key::Plus);
+  EXPECT_GT(camera.currentZoomLevel, zoom);
+  press(engine::Key::Minus);
+  EXPECT_FLOAT_EQ(camera.currentZoomLevel, zoom);
+
+  // Keys do nothing while the settings panel is open.
+  Hud().button_Settings->Press();
+  press(engine::Key::Num3);
+  EXPECT_EQ(Game().Tool()->CurrentMode(), M::Single);
 }
 
 }  // namespace

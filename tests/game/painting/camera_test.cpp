@@ -1,5 +1,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "game/services/debug_controls.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {
@@ -97,7 +98,8 @@ TEST_F(GameCamera, SectionFramingMovesTheToolAndTheZoomBlendsTowardsTheCloseUp) 
   camera->HandleZoom(10.0f, engine::Vec3(0.0f));
   rt->Step();
   EXPECT_NEAR(glm::distance(main->position(), camera->bind_AlternateCamera->position()), 0.0f, 1e-4f);
-  // The development keys step the zoom.
+  // The development keys step the zoom (in runs with the debug controls).
+  rt->Get<DebugControls>().enabled = true;
   rt->input().InjectKey(engine::Key::Y, true);
   rt->Step();
   EXPECT_NEAR(camera->currentZoomLevel, 1.0f - 0.1f * camera->zoomPower, 1e-5f);

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_system.h"
+#include "game/level/diamond_data.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {
@@ -146,6 +147,35 @@ TEST_F(ToolTest, DragMovesTheCursorLikeATrackpadAndPaintsTheTileUnderIt) {
   ASSERT_TRUE(StepUntil([&] { return !tool->IsCurrentDiamondNull(); }, 1.0f));
   Release();
   EXPECT_FALSE(tool->isFingerDown());
+}
+
+TEST_F(ToolTest, PaintWhereITouchLandsTheHoldPointUnderThePressAndFollowsOneToOne) {
+  DiamondData::SetPaintAtTouch(true);
+  StartPainting(RedWithBlue({{3, 3}}));
+  tool->transform_Hold->SetPosition(Tile(3, 3)->transform().position());
+  // A press on a red tile far from the hold point paints that tile.
+  DiamondTile* pressed = Tile(6, 1);
+  Press(Screen(pressed->transform().position()));
+  ASSERT_TRUE(tool->isFingerDown());
+  EXPECT_NEAR(glm::distance(Screen(tool->transform_Hold->position()), Screen(pressed->transform().position())), 0.0f, 2.0f);
+  ASSERT_TRUE(StepUntil([&] { return pressed->finalized(); }, 1.0f));
+  ASSERT_TRUE(StepUntil([&] { return tool->punchTweener().IsEmpty() && !tool->IsCurrentDiamondNull(); }, 1.0f));
+
+  // The cursor moves as far as the finger, not further, and stays under it after the stroke.
+  DiamondTile* next = Tile(1, 5);
+  MoveBy(Screen(next->transform().position()) - pointer);
+  EXPECT_NEAR(glm::distance(Screen(tool->transform_Hold->position()), pointer), 0.0f, 2.0f);
+  ASSERT_TRUE(StepUntil([&] { return next->finalized(); }, 1.0f));
+  EXPECT_EQ(State().pixelOrder.size(), 2u);
+  Release();
+
+  // Switched off, a press leaves the hold point where it was.
+  DiamondData::SetPaintAtTouch(false);
+  StepSeconds(0.5f);
+  const engine::Vec2 before = Screen(tool->transform_Hold->position());
+  Press(Screen(Tile(6, 6)->transform().position()));
+  EXPECT_NEAR(glm::distance(Screen(tool->transform_Hold->position()), before), 0.0f, 2.0f);
+  EXPECT_FALSE(Tile(6, 6)->finalized());
 }
 
 TEST_F(ToolTest, PressOverTheInterfaceDoesNotStartADrag) {

@@ -1,0 +1,97 @@
+#include "game/scenes/settings_panel_builder.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "game/content/gallery_art.h"
+#include "game/gallery/diamond_settings_panel.h"
+#include "game/scenes/scene_ui.h"
+
+namespace facet {
+namespace {
+
+namespace art = gallery_art;
+using engine::Color;
+using engine::Vec2;
+using namespace scene_ui;
+
+const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
+const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
+constexpr Vec2 kCardSize{880.0f, 1400.0f};
+/// Heights of the switch rows below the card's top edge, and the gap between rows.
+constexpr float kFirstRowY = -270.0f;
+constexpr float kRowStep = 150.0f;
+
+/// An on/off switch row: a label, an optional note under it, and a track with an "on" and an
+/// "off" look.
+DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,
+                                                    const std::string& label, float y, const std::string& note = "") {
+  const float labelY = note.empty() ? y : y + 22.0f;
+  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(540.0f, 70.0f)),
+          label, 48.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  if (!note.empty())
+    AddText(Placed(name + "Note", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y - 38.0f), Vec2(540.0f, 56.0f)),
+            note, 30.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+  engine::RectTransform* track = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), Vec2(190.0f, 100.0f));
+  engine::Image* hit = AddImage(track, art::Pill(), kTrack, true);
+  DiamondSettingsPanel::SettingsButton sw;
+  sw.button = track->gameObject().AddComponent<engine::Button>();
+  sw.button->targetGraphic = hit;
+  engine::RectTransform* on = Box("On", &track->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(on, art::Pill(), kSwitchOn);
+  AddImage(Placed("Knob", &on->transform(), Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(-10.0f, 0.0f), Vec2(80.0f)),
+           art::Disc(), Color::White());
+  engine::RectTransform* off = Box("Off", &track->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(Placed("Knob", &off->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(10.0f, 0.0f), Vec2(80.0f)),
+           art::Disc(), Color::White());
+  sw.image_Active = &on->gameObject();
+  sw.image_Inactive = &off->gameObject();
+  return sw;
+}
+
+}  // namespace
+
+DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
+  engine::RectTransform* card = Popup("SettingsPanel", parent, kCardSize, "Settings", "");
+  engine::Transform* cardT = &card->transform();
+  engine::GameObject& root = cardT->parent()->gameObject();
+  root.SetActive(false);
+  auto* panel = root.AddComponent<DiamondSettingsPanel>();
+  panel->btn_Audio = SettingsSwitch(cardT, "Sound", "Sound", kFirstRowY);
+  panel->btn_Haptics = SettingsSwitch(cardT, "Vibration", "Vibration", kFirstRowY - kRowStep);
+  panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", "Paint where I touch", kFirstRowY - 2 * kRowStep,
+                                           "Off: drag anywhere, the cursor follows");
+  AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kFirstRowY - 3 * kRowStep - 150.0f),
+              Vec2(-80.0f, kFirstRowY - 3 * kRowStep + 50.0f)),
+          kDesktopKeysText, 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+
+  engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", cardT, Vec2(0.0f), Vec2(1.0f));
+  panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),
+                                             Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy settings");
+  panel->panel_PrivacySettings = &privacySettings->gameObject();
+  engine::RectTransform* privacyPolicy = Box("PrivacyPolicyGroup", cardT, Vec2(0.0f), Vec2(1.0f));
+  panel->button_PrivacyPolicy = PillButton("PrivacyPolicy", &privacyPolicy->transform(), Vec2(0.5f, 0.0f),
+                                           Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy policy");
+  panel->panel_PrivacyPolicy = &privacyPolicy->gameObject();
+  panel->button_TermsOfUse = PillButton("TermsOfUse", cardT, Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
+                                        Vec2(600.0f, 110.0f), kSubtle, "Terms of use");
+
+  engine::RectTransform* closeRect = Placed("Close", cardT, Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f),
+                                            Vec2(100.0f));
+  engine::Image* closeDisc = AddImage(closeRect, art::Disc(), kTrack, true);
+  auto* closeButton = closeRect->gameObject().AddComponent<engine::Button>();
+  closeButton->targetGraphic = closeDisc;
+  AddImage(Placed("X", &closeRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(70.0f)), art::CloseIcon(), kInk);
+  engine::Ref<DiamondSettingsPanel> panelRef(panel);
+  closeButton->onClick.AddListener([panelRef] {
+    if (DiamondSettingsPanel* p = panelRef.Get()) p->Close();
+  });
+  panel->Initialize();
+  return panel;
+}
+
+}  // namespace facet
