@@ -98,7 +98,11 @@ int main(int argc, char** argv) {
     std::cerr << "facet: " << error << "\n";
     return 1;
   }
-  engine::log::OpenFile((engine::DataFolder() / kLogFile).string());
+  engine::log::SetConsoleVerbose(options.verbose);
+  const std::string logFile = (engine::DataFolder() / kLogFile).string();
+  engine::log::OpenFile(logFile);
+  engine::log::Headline("Facet started; the whole log is in " + logFile +
+                        (options.verbose ? "" : " (--verbose prints every line here too)"));
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
   if (!saved) {
     Fail("Progress could not be saved to \"" + prefs.Path().string() + "\": " + prefs.FlushError(), 1);
   }
-  engine::log::Info("Facet stopped");
+  engine::log::Headline("Facet stopped");
   if (const int signal = engine::StopSignal(); signal != 0) engine::EndByStopSignal(signal);
   return saved ? 0 : 1;
 }

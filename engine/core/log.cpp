@@ -16,6 +16,7 @@ struct LogState {
   std::shared_ptr<spdlog::logger> console;
   std::shared_ptr<spdlog::logger> file;
   bool consoleEnabled = true;
+  bool consoleVerbose = false;
   std::vector<LogCapture*> captures;
 
   LogState() {
@@ -45,10 +46,10 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 
 namespace log {
 
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view text, LogKind kind) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.consoleEnabled) {
+  if (s.consoleEnabled && ConsoleShows(level, kind, s.consoleVerbose)) {
     if (!s.console) {
       s.console = spdlog::stderr_color_st("facet-console");
       s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
@@ -71,6 +72,8 @@ void Write(LogLevel level, std::string_view text) {
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Headline(std::string_view text) { Write(LogLevel::Info, text, LogKind::Headline); }
+void Diagnostic(LogLevel level, std::string_view text) { Write(level, text, LogKind::Diagnostic); }
 
 bool OpenFile(const std::string& path, size_t maxBytes, size_t rotatedFiles) {
   LogState& s = State();
@@ -101,6 +104,12 @@ void SetConsole(bool enabled) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.consoleEnabled = enabled;
+}
+
+void SetConsoleVerbose(bool verbose) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.consoleVerbose = verbose;
 }
 
 }  // namespace log

@@ -1,6 +1,7 @@
 #pragma once
 // The log: information, warning and error lines with the exact text given, to the console, a log
-// file in the data folder, and any capture sinks that tests install.
+// file in the data folder, and any capture sinks that tests install. The file and the captures
+// take every line; the console shows what engine/core/console_filter.h lets through.
 #include <fmt/format.h>
 
 #include <mutex>
@@ -8,15 +9,19 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "engine/core/console_filter.h"
 
-enum class LogLevel { Info, Warning, Error };
+namespace engine {
 
 namespace log {
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
-void Write(LogLevel level, std::string_view text);
+void Write(LogLevel level, std::string_view text, LogKind kind = LogKind::Normal);
+/// An information line about the run itself, shown on a quiet console too.
+void Headline(std::string_view text);
+/// A line at `level` that the console shows only when verbose (LogKind::Diagnostic).
+void Diagnostic(LogLevel level, std::string_view text);
 
 template <class... Args>
 void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }
@@ -36,6 +41,8 @@ bool OpenFile(const std::string& path, size_t maxBytes = kLogFileBytes, size_t r
 void CloseFile();
 /// Console output on or off (tests keep it off by default through FACET_LOG_CONSOLE=0).
 void SetConsole(bool enabled);
+/// A verbose console shows every line; a quiet one (the default) what ConsoleShows lets through.
+void SetConsoleVerbose(bool verbose);
 }  // namespace log
 
 struct LogLine {

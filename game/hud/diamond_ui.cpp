@@ -424,9 +424,9 @@ void DiamondUI::HideTutorial() {
 }
 
 void DiamondUI::ShowTapTutorial() {
-  engine::log::Error("SHOW TAP TUTORIAL!");
+  engine::log::Diagnostic(engine::LogLevel::Error, "SHOW TAP TUTORIAL!");
   if (DiamondData::HasShownTapTutorial()) {
-    engine::log::Error("NO, WE HAVE SHOWN IT");
+    engine::log::Diagnostic(engine::LogLevel::Error, "NO, WE HAVE SHOWN IT");
     return;
   }
   engine::GameObject* panel = panel_TapTutorial.Get();
@@ -771,7 +771,7 @@ void DiamondUI::EndBombMode() {
 void DiamondUI::HandleRainbowMode() { RequestPowerUp(DiamondToolMode::RV_Rainbow); }
 
 void DiamondUI::StartRainbowMode() {
-  engine::log::Warning("START RAINBOW MODE!");
+  engine::log::Diagnostic(engine::LogLevel::Warning, "START RAINBOW MODE!");
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Hide();
   HideSelectionBar(false);
   if (DiamondTool* tool = Tool()) tool->SetToolMode(DiamondToolMode::RV_Rainbow);

@@ -183,16 +183,16 @@ void DiamondAnalytics::BuildParameters(const DiamondAnalyticsEntry& entry) {
   DiamondGameManager* game = DiamondGameManager::Instance();
   const bool isNew = game && game->IsNewGame();
   parameters.Set(MISSION_TYPE, std::string(isNew ? NEW : CONTINUE));
-  engine::log::Error(std::string("New game? ") + (isNew ? "True" : "False"));
+  engine::log::Diagnostic(engine::LogLevel::Error, std::string("New game? ") + (isNew ? "True" : "False"));
 }
 
 void DiamondAnalytics::HandleLevelStarted(std::string_view /*textureID*/) {
-  engine::log::Warning("HANDLE LEVEL STARTED!");
+  engine::log::Diagnostic(engine::LogLevel::Warning, "HANDLE LEVEL STARTED!");
 }
 
 void DiamondAnalytics::HandleSectionStarted(std::string_view textureID, int sectionID) {
   EnsureLoaded();
-  engine::log::Warning("HANDLE SECTION STARTED! " + std::to_string(sectionID) + " " + std::string(textureID));
+  engine::log::Diagnostic(engine::LogLevel::Warning, "HANDLE SECTION STARTED! " + std::to_string(sectionID) + " " + std::string(textureID));
   DiamondAnalyticsEntry& entry = data.GetEntryFor(textureID);
   entry.AddSectionsBegun(sectionID);
   BuildParameters(entry);

@@ -55,8 +55,10 @@ bool QuilloRemoteConfig::GetBool(std::string_view key, bool defaultVal) {
   engine::log::Info("SetDefaultConfig:: Enter");
   const std::string text = VexaAnalytics::GetStringValue(key);
   if (text.empty()) {
-    engine::log::Warningf("Can't find firebase value for key {}, returning default value ({})", key,
-                          BoolText(defaultVal));
+    // A switch the remote values leave out simply takes its default: a trace, not a problem.
+    engine::log::Diagnostic(engine::LogLevel::Warning,
+                            fmt::format("Can't find firebase value for key {}, returning default value ({})", key,
+                                        BoolText(defaultVal)));
     return defaultVal;
   }
   bool parsed = false;

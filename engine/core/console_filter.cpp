@@ -1,0 +1,11 @@
+#include "engine/core/console_filter.h"
+
+namespace engine {
+
+bool ConsoleShows(LogLevel level, LogKind kind, bool verbose) {
+  if (verbose || kind == LogKind::Headline) return true;
+  if (kind == LogKind::Diagnostic) return false;
+  return level != LogLevel::Info;
+}
+
+}  // namespace engine
