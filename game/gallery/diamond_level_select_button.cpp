@@ -158,6 +158,11 @@ void DiamondLevelSelectButton::HandleClick() {
 
   if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
     effects->PlayEffect(DiamondEffectType::Button_Click);
+  // Starting a finished level again clears its run, so the player is asked first.
+  if (save.GetStateFor(GetLevelID()).completed) {
+    screen->ShowRepaintPopup(levelIndex_, levelDefinition_.texture);
+    return;
+  }
   screen->SetSelectedLevel(levelIndex_);
 }
 

@@ -53,6 +53,13 @@ void DiamondLevelSelectUI::OnEnable() { ClearInstance(); }
 void DiamondLevelSelectUI::Start() {
   BuildGallery();
   if (DiamondSettingsPanel* panel = settings.Get()) panel->Initialize();
+  if (engine::Button* repaint = button_Repaint.Get()) {
+    repaint->onClick.AddListener([this] {
+      const int level = repaintLevel_;
+      HideRepaintPopup();
+      if (level >= 0) SetSelectedLevel(level);
+    });
+  }
   if (engine::Button* confirm = button_UnlockGroup.Get()) {
     confirm->onClick.AddListener([this] {
       SetPanel(panel_LevelUnlock, false);
@@ -198,6 +205,27 @@ void DiamondLevelSelectUI::UnlockGroup(int groupID) {
   }
 }
 
+void DiamondLevelSelectUI::ShowRepaintPopup(int levelIndex, const engine::PicturePtr& picture) {
+  if (!panel_Repaint) {
+    SetSelectedLevel(levelIndex);
+    return;
+  }
+  repaintLevel_ = levelIndex;
+  if (engine::Image* image = image_RepaintPicture.Get()) {
+    if (picture)
+      image->SetSprite(engine::Sprite::FromPicture(picture));
+    else
+      image->ClearSprite();
+  }
+  SetPanel(panel_Repaint, true);
+}
+
+void DiamondLevelSelectUI::HideRepaintPopup() {
+  repaintLevel_ = -1;
+  if (engine::Image* image = image_RepaintPicture.Get()) image->ClearSprite();
+  SetPanel(panel_Repaint, false);
+}
+
 void DiamondLevelSelectUI::ShowGroupUnlockPopup(int group) {
   currentGroupSelection = group;
   SetPanel(panel_LevelUnlock, true);
@@ -272,6 +300,8 @@ void DiamondLevelSelectUI::HandleBackKey() {
   if (VexaManager::Instance().OnBackPressed()) return;
   if (DiamondSettingsPanel* panel = settings.Get(); panel && panel->gameObject().activeSelf()) {
     panel->gameObject().SetActive(false);
+  } else if (PanelOpen(panel_Repaint)) {
+    HideRepaintPopup();
   } else if (PanelOpen(panel_NoVideo)) {
     SetPanel(panel_NoVideo, false);
   } else if (PanelOpen(panel_LevelUnlock)) {

@@ -13,6 +13,7 @@
 #include "engine/core/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/level/diamond_level_definitions.h"
 
@@ -45,6 +46,10 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   engine::Ref<engine::Button> button_UnlockGroup;
   /// Swallows input while a rewarded video is requested or shown.
   engine::Ref<engine::GameObject> panel_Blocker;
+  /// "Paint it again?": asked before a finished level starts over; shows the finished picture.
+  engine::Ref<engine::GameObject> panel_Repaint;
+  engine::Ref<engine::Image> image_RepaintPicture;
+  engine::Ref<engine::Button> button_Repaint;
 
   bool previousRVStatus = false;
   int currentGroupSelection = 0;
@@ -59,6 +64,12 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   void RefreshButtonLocks();
   /// Starts the level at this catalogue position: stores "NXL", fades, loads the game scene.
   void SetSelectedLevel(int levelIndex);
+  /// Asks before the finished level at this position starts over (which clears its run); its
+  /// picture is shown in colour meanwhile. Without the pop-up the level starts at once.
+  void ShowRepaintPopup(int levelIndex, const engine::PicturePtr& picture);
+  void HideRepaintPopup();
+  /// The finished level the open "Paint it again?" pop-up is about, or -1.
+  int repaintLevel() const { return repaintLevel_; }
   /// Marks the level with this id unlocked and updates its button.
   void UnlockLevel(const std::string& name);
   void ShowNoVideoAd();
@@ -90,6 +101,7 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   engine::Ref<DiamondLevelSelectButton> highlighted_;
   std::vector<engine::Ref<DiamondGallerySection>> sections_;
   int highlightedLevel_ = -1;
+  int repaintLevel_ = -1;
   engine::TweenHandle fade_;
 };
 

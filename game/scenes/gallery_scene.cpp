@@ -243,6 +243,26 @@ void BuildGalleryScene(engine::Scene&) {
   confirmIndicator->images_AnimateAvailable.emplace_back(confirmIcon);
   engine::GameObject& unlockRoot = unlockCard->transform().parent()->gameObject();
 
+  // "Paint it again?" before a finished level starts over, with the finished picture.
+  engine::RectTransform* repaintCard =
+      Popup("RepaintPanel", safe, Vec2(860.0f, 1240.0f), "Paint it again?", "");
+  engine::RectTransform* repaintFrame =
+      Placed("Picture", &repaintCard->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -200.0f), Vec2(440.0f));
+  AddImage(repaintFrame, art::RoundedCard(), kTrack);
+  engine::Image* repaintPicture = AddImage(Box("Painting", &repaintFrame->transform(), Vec2(0.0f), Vec2(1.0f),
+                                               Vec2(20.0f), Vec2(-20.0f)),
+                                           engine::Sprite{}, Color::White());
+  AddText(Box("Body", &repaintCard->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(70.0f, -880.0f),
+              Vec2(-70.0f, -670.0f)),
+          "Starting over clears this painting. Keep it to leave it finished in your gallery.", 40.0f, kSubtle,
+          engine::TextAnchor::MiddleCenter, false);
+  engine::Button* repaint = PillButton("PaintAgain", &repaintCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
+                                       Vec2(560.0f, 120.0f), kAccent, "Paint again");
+  engine::Button* keep = PillButton("KeepIt", &repaintCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
+                                    Vec2(420.0f, 100.0f), kSubtle, "Keep it");
+  engine::GameObject& repaintRoot = repaintCard->transform().parent()->gameObject();
+  repaintRoot.SetActive(false);
+
   // Blocker with a spinning gem while a video is requested or shown.
   engine::RectTransform* blocker = Box("Blocker", safe, Vec2(0.0f), Vec2(1.0f));
   blocker->gameObject().SetActive(false);
@@ -266,11 +286,17 @@ void BuildGalleryScene(engine::Scene&) {
   screen->panel_LevelUnlock = &unlockRoot;
   screen->button_UnlockGroup = confirm;
   screen->panel_Blocker = &blocker->gameObject();
+  screen->panel_Repaint = &repaintRoot;
+  screen->image_RepaintPicture = repaintPicture;
+  screen->button_Repaint = repaint;
   unlockRoot.SetActive(false);
 
   engine::Ref<DiamondLevelSelectUI> screenRef(screen);
   okButton->onClick.AddListener([screenRef] {
     if (DiamondLevelSelectUI* s = screenRef.Get()) s->HideNoVideoPanel();
+  });
+  keep->onClick.AddListener([screenRef] {
+    if (DiamondLevelSelectUI* s = screenRef.Get()) s->HideRepaintPopup();
   });
   engine::Ref<engine::GameObject> unlockRef(&unlockRoot);
   notNow->onClick.AddListener([unlockRef] {

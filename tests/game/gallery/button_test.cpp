@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/render/material.h"
+#include "engine/ui/selectable.h"
 #include "tests/game/gallery/gallery_fixture.h"
 
 namespace facet::testing {
@@ -152,6 +154,52 @@ TEST_F(GalleryTest, TapInALockedGroupOffersTheGroupFirst) {
   EXPECT_FALSE(IsOpen(ui_->panel_LevelUnlock));
   ASSERT_EQ(Layer().Overlays().size(), 1u);
   EXPECT_EQ(Layer().Overlays()[0].location, "GroupUnlock");
+}
+
+TEST_F(GalleryTest, TappingAFinishedLevelAsksBeforePaintingItAgain) {
+  DiamondSaveData save;
+  DiamondLevelState finished = LaidOut("lvl2");
+  finished.AddPixelToOrder({0});
+  finished.SetCompleted(true);
+  save.AddLevelState(finished);
+  Open(Catalogue(6), &save);
+  StepSeconds(0.2f);
+  DiamondLevelSelectButton* button = Buttons()[2];
+
+  // "Keep it" (and the back key) leave the painting finished and in colour.
+  button->button_Level->Press();
+  ASSERT_TRUE(IsOpen(ui_->panel_Repaint));
+  EXPECT_EQ(ui_->repaintLevel(), 2);
+  EXPECT_EQ(ui_->image_RepaintPicture->sprite().picture, button->levelDefinition().texture);
+  EXPECT_FALSE(IsOpen(ui_->panel_Fade)) << "nothing starts before the answer";
+  engine::Transform* keep = ui_->panel_Repaint->transform().Find("Card/KeepIt");
+  ASSERT_NE(keep, nullptr);
+  keep->gameObject().GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(IsOpen(ui_->panel_Repaint));
+  button->button_Level->Press();
+  engine::GetInput().InjectKey(engine::Key::Escape, true);
+  rt_.Step();
+  engine::GetInput().InjectKey(engine::Key::Escape, false);
+  rt_.Step();
+  EXPECT_FALSE(IsOpen(ui_->panel_Repaint));
+  EXPECT_EQ(ActiveScene(), 1);
+  EXPECT_TRUE(DiamondData::LoadLevelData().GetStateFor("lvl2").completed);
+  EXPECT_TRUE(Shown(button->image_Texture.Get()));
+  EXPECT_FALSE(Shown(button->image_GreyscaleTexture.Get()));
+
+  // "Paint again" starts it.
+  button->button_Level->Press();
+  ui_->button_Repaint->Press();
+  EXPECT_FALSE(IsOpen(ui_->panel_Repaint));
+  EXPECT_TRUE(IsOpen(ui_->panel_Fade));
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 2);
+
+  // A level in progress or never opened starts at once.
+  DiamondData::SetNextLevelIndex(0);
+  Open(Catalogue(6), &save);
+  Buttons()[1]->button_Level->Press();
+  EXPECT_FALSE(IsOpen(ui_->panel_Repaint));
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
 }
 
 }  // namespace
