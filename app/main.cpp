@@ -30,7 +30,7 @@ int Fail(const std::string& message, int status) {
 }
 
 // Runs the game until it quits, its frames are done or a stop signal arrives. Returns the exit
-// status when the run could not start, else -1.
+// status when the run could not start, else -1 - the status the run asked for (0: none).
 int RunGame(const facet::LaunchOptions& options) {
   std::string error;
   // The camera: a picture file when asked for, the machine's devices in the window, none headless.
@@ -74,7 +74,7 @@ int RunGame(const facet::LaunchOptions& options) {
   // Scene 0 always starts first: it brings the services up and then opens the scene asked for.
   runtime.scenes().LoadSceneNow(0);
   runtime.Run(options.frames);
-  return -1;
+  return -1 - runtime.exitStatus();
 }
 
 }  // namespace
@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
 
   // From here a stop signal ends the run as a quit does: the quit-time save, then the status.
   engine::InstallStopSignals();
-  if (const int status = RunGame(options); status >= 0) return status;
+  const int ran = RunGame(options);
+  if (ran >= 0) return ran;
+  const int runStatus = -1 - ran;
 
   // The last save is the one that counts: a store that cannot be written loses this run's
   // progress, and the player is told rather than shown a clean exit.
@@ -122,5 +124,5 @@ int main(int argc, char** argv) {
   }
   engine::log::Headline("Facet stopped");
   if (const int signal = engine::StopSignal(); signal != 0) engine::EndByStopSignal(signal);
-  return saved ? 0 : 1;
+  return !saved ? 1 : runStatus;
 }

@@ -119,6 +119,11 @@ int64_t Runtime::Run(int64_t maxFrames) {
 
 void Runtime::Quit() { quitRequested_ = true; }
 
+void Runtime::QuitWithStatus(int status) {
+  if (exitStatus_ == 0) exitStatus_ = status;
+  Quit();
+}
+
 void Runtime::SendQuit() {
   if (quitSent_) return;
   quitSent_ = true;

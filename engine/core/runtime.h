@@ -97,6 +97,11 @@ class Runtime {
   int64_t Run(int64_t maxFrames = -1);
   /// Asks the loop to stop after this frame; components get OnApplicationQuit first.
   void Quit();
+  /// Quit, with a status for the process to exit with (a run that could not do what it was
+  /// asked, such as an autoplay that cannot go on). The first non-zero status stays.
+  void QuitWithStatus(int status);
+  /// The status asked for with QuitWithStatus (0 when none).
+  int exitStatus() const { return exitStatus_; }
   bool QuitRequested() const { return quitRequested_; }
   /// Sends the app's pause moment (true) or its return (false) to every component.
   void SetPaused(bool paused);
@@ -139,6 +144,7 @@ class Runtime {
   float fixedStep_;
   bool opened_ = false;
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   bool quitSent_ = false;
   bool paused_ = false;
   double lastFrameClock_ = 0.0;

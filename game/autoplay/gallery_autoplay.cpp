@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/selectable.h"
+#include "game/autoplay/game_autoplay.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
 
@@ -21,7 +22,7 @@ engine::Routine GalleryAutoplay::Play() {
     engine::Button* target = button ? button->button_Level.Get() : nullptr;
     engine::Vec2 point;
     if (!target || !autoplay::WidgetCenter(*target, &point)) {
-      engine::log::Warning("Autoplay: the gallery has no highlighted level to tap");
+      GiveUp("the gallery has no highlighted level to tap");
       co_return;
     }
     engine::log::Info("Autoplay: tapping level " + std::to_string(button->levelIndex()) + " " + button->GetLevelID() +
@@ -33,7 +34,12 @@ engine::Routine GalleryAutoplay::Play() {
     finger_.Release();
     co_await engine::WaitForSeconds(retrySeconds);
   }
-  engine::log::Warning("Autoplay: the highlighted level did not start after " + std::to_string(maxTaps) + " taps");
+  GiveUp("the highlighted level did not start after " + std::to_string(maxTaps) + " taps");
+}
+
+void GalleryAutoplay::GiveUp(const std::string& why) {
+  engine::log::Error("Autoplay: " + why + ", stopping the run");
+  if (engine::Runtime* rt = engine::Runtime::Current()) rt->QuitWithStatus(GameAutoplay::kStuckExitStatus);
 }
 
 }  // namespace facet

@@ -2,6 +2,8 @@
 // GalleryAutoplay: the gallery's step of the autoplay (facet --autoplay): once the gallery has settled, taps the
 // highlighted level as a player would, by injecting a pointer press and release at the centre of
 // its button's screen rectangle.
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/autoplay/autoplay_toolkit.h"
@@ -23,6 +25,8 @@ class GalleryAutoplay : public engine::Component {
 
  private:
   engine::Routine Play();
+  /// Logs why the autoplay cannot go on and ends the run with a failure status.
+  void GiveUp(const std::string& why);
   autoplay::Finger finger_;
   int taps_ = 0;
 };

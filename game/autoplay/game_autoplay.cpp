@@ -64,7 +64,7 @@ void GameAutoplay::Update() {
     engine::log::Error("Autoplay: no progress for " + std::to_string(static_cast<int>(kGiveUpSeconds)) +
                        " s, stopping the run");
     finger_.Release();
-    rt->Quit();
+    rt->QuitWithStatus(kStuckExitStatus);
     return;
   }
   if (finger_.Step()) return;

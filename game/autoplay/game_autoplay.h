@@ -30,6 +30,8 @@ class GameAutoplay : public engine::Component {
   static constexpr int kStuckFrames = 75;
   /// Seconds of game time without progress after which the run gives up and quits.
   static constexpr float kGiveUpSeconds = 90.0f;
+  /// The process's exit status when the autoplay gives up.
+  static constexpr int kStuckExitStatus = 3;
 
   /// Levels to finish before quitting.
   int levels = 1;

@@ -76,6 +76,35 @@ fs::path PicturePath(const fs::path& folder, const std::string& picture, const f
   return full;
 }
 
+// One catalogue entry and its picture, checked; throws a Failure naming the file and the reason.
+DiamondLevel LoadLevel(const fs::path& folder, const fs::path& manifestPath, const Json& entry, size_t i,
+                       std::set<std::string>& ids) {
+  std::string where = "level " + std::to_string(i);
+  if (!entry.is_object()) Fail(manifestPath, where + " is not an object");
+  const std::string id = StringMember(entry, "id", manifestPath, where);
+  where += " (\"" + id + "\")";
+  const std::string picture = StringMember(entry, "picture", manifestPath, where);
+  const Json& video = Member(entry, "requiresRewardedVideo", manifestPath, where);
+  if (!video.is_boolean()) Fail(manifestPath, where + ": \"requiresRewardedVideo\" is not true or false");
+
+  const fs::path picturePath = PicturePath(folder, picture, manifestPath, where);
+  if (picturePath.stem().string() != id) {
+    Fail(manifestPath, where + ": the id does not match its picture's file name \"" + picturePath.filename().string() + "\"");
+  }
+  if (ids.count(id)) Fail(manifestPath, where + ": the id is listed twice");
+
+  std::error_code ec;
+  if (!fs::is_regular_file(picturePath, ec)) Fail(picturePath, "the picture is missing");
+  std::string error;
+  engine::PicturePtr texture = engine::Picture::LoadPng(picturePath, &error, kLevelPictureLimits);
+  if (!texture || texture->Empty()) Fail(picturePath, "cannot decode the picture: " + (error.empty() ? "empty picture" : error));
+  ids.insert(id);
+  texture->name = id;
+  texture->filterMode = engine::FilterMode::Point;
+  texture->wrapMode = engine::WrapMode::Clamp;
+  return DiamondLevel{std::move(texture), video.get<bool>()};
+}
+
 CatalogueLoadResult Load(const fs::path& folder) {
   CatalogueLoadResult result;
   const fs::path manifestPath = folder / "manifest.json";
@@ -102,32 +131,29 @@ CatalogueLoadResult Load(const fs::path& folder) {
   if (levels.empty()) Fail(manifestPath, "\"levels\" lists no levels");
 
   std::set<std::string> ids;
+  int playable = 0;
   for (size_t i = 0; i < levels.size(); ++i) {
-    const Json& entry = levels[i];
-    std::string where = "level " + std::to_string(i);
-    if (!entry.is_object()) Fail(manifestPath, where + " is not an object");
-    const std::string id = StringMember(entry, "id", manifestPath, where);
-    where += " (\"" + id + "\")";
-    const std::string picture = StringMember(entry, "picture", manifestPath, where);
-    const Json& video = Member(entry, "requiresRewardedVideo", manifestPath, where);
-    if (!video.is_boolean()) Fail(manifestPath, where + ": \"requiresRewardedVideo\" is not true or false");
-
-    const fs::path picturePath = PicturePath(folder, picture, manifestPath, where);
-    if (picturePath.stem().string() != id) {
-      Fail(manifestPath, where + ": the id does not match its picture's file name \"" + picturePath.filename().string() + "\"");
+    // A bad entry or picture costs only its own level: it keeps its place, unavailable, and the
+    // error names the file and the reason.
+    DiamondLevel level;
+    try {
+      level = LoadLevel(folder, manifestPath, levels[i], i, ids);
+      ++playable;
+    } catch (const Failure& failure) {
+      engine::log::Error("Level " + std::to_string(i) + " of the catalogue cannot be played: " + failure.text);
+      level.texture = nullptr;
+      level.unavailable = failure.text;
+      if (levels[i].is_object()) {
+        const auto id = levels[i].find("id");
+        if (id != levels[i].end() && id->is_string() && !ids.count(id->get<std::string>())) {
+          level.unavailableID = id->get<std::string>();
+          ids.insert(level.unavailableID);
+        }
+      }
     }
-    if (!ids.insert(id).second) Fail(manifestPath, where + ": the id is listed twice");
-
-    std::error_code ec;
-    if (!fs::is_regular_file(picturePath, ec)) Fail(picturePath, "the picture is missing");
-    std::string error;
-    engine::PicturePtr texture = engine::Picture::LoadPng(picturePath, &error);
-    if (!texture || texture->Empty()) Fail(picturePath, "cannot decode the picture: " + (error.empty() ? "empty picture" : error));
-    texture->name = id;
-    texture->filterMode = engine::FilterMode::Point;
-    texture->wrapMode = engine::WrapMode::Clamp;
-    result.definitions.diamondLevels.push_back(DiamondLevel{std::move(texture), video.get<bool>()});
+    result.definitions.diamondLevels.push_back(std::move(level));
   }
+  if (playable == 0) Fail(manifestPath, "none of its " + std::to_string(levels.size()) + " levels can be played");
   return result;
 }
 

@@ -16,6 +16,12 @@ namespace facet {
 inline constexpr std::string_view kQuickCatalogue = "quick";
 inline constexpr std::string_view kSlowCatalogue = "slow";
 
+/// The largest level picture, in pixels across and down: every pixel is a tile of the canvas,
+/// which is built and measured to play smoothly up to this size. Larger pictures are refused.
+inline constexpr int kMaxLevelPictureSide = 256;
+inline constexpr engine::DecodeLimits kLevelPictureLimits{kMaxLevelPictureSide, kMaxLevelPictureSide,
+                                                          size_t{kMaxLevelPictureSide} * kMaxLevelPictureSide * 4};
+
 struct CatalogueLoadResult {
   /// The levels in manifest order; empty when loading failed.
   DiamondLevelDefinitions definitions;
@@ -27,10 +33,12 @@ struct CatalogueLoadResult {
   bool ok() const { return error.empty(); }
 };
 
-/// Loads and checks the catalogue in `folder`. On any problem (a missing or malformed manifest, a
-/// missing or undecodable picture, an id that does not match its picture's file name, a duplicate
-/// id, a picture path outside the folder) the result holds no levels and an error, which is also
-/// logged. Never throws.
+/// Loads and checks the catalogue in `folder`. A level whose entry or picture is bad (a missing,
+/// undecodable or too large picture, an id that does not match its picture's file name, a
+/// duplicate id, a picture path outside the folder) keeps its place as an unavailable level
+/// (DiamondLevel::Available() false) with one error logged that names the file and the reason.
+/// A missing or malformed manifest, or one whose levels are all unavailable, gives a result with
+/// no levels and an error, which is also logged. Never throws.
 CatalogueLoadResult LoadCatalogue(const std::filesystem::path& folder);
 
 /// The folder of the catalogue `name`: AssetDir()/levels/<name>.

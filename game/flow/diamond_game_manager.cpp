@@ -1,6 +1,7 @@
 #include "game/flow/diamond_game_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -209,6 +210,15 @@ void DiamondGameManager::Start() {
   const DiamondLevel& level = levels.GetLevel(index);
   DiamondData::SetLastPlayed(index);
   DiamondTexture* canvas = Texture();
+  if (!level.Available()) {
+    // The catalogue could not load this level: the player goes back to the gallery, where it
+    // shows as unavailable, rather than to an empty canvas.
+    engine::log::Error("Level " + std::to_string(index) + " cannot be played (" +
+                       (level.unavailable.empty() ? std::string("no picture") : level.unavailable) +
+                       "); back to the gallery");
+    if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(QuilloManager::kGalleryScene);
+    return;
+  }
   if (!level.texture || level.texture->Empty() || !canvas) {
     engine::log::Error("No level picture or canvas for level " + std::to_string(index));
     return;

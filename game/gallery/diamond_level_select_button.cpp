@@ -34,6 +34,17 @@ void DiamondLevelSelectButton::Initialize(const DiamondLevelState& levelState, c
     clickHandler_ = button->onClick.AddListener([this] { HandleClick(); });
   }
 
+  if (!levelDefinition_.Available()) {
+    // A level the catalogue could not load keeps its slot as an empty, untappable card.
+    SetImageEnabled(image_Texture, false);
+    SetImageEnabled(image_GreyscaleTexture, false);
+    SetImageEnabled(image_GreyscaleMask, false);
+    SetImageEnabled(image_LockIcon, false);
+    SetImageEnabled(image_Completed, false);
+    if (engine::Button* button = button_Level.Get()) button->SetInteractable(false);
+    DisableHighlight();
+    return;
+  }
   SetImageEnabled(image_Texture, true);
   SetImageEnabled(image_GreyscaleTexture, !(levelState_.completed || levelState_.previouslyCompleted));
   SetImageEnabled(image_LockIcon, RequiresUnlock());
@@ -68,8 +79,9 @@ bool DiamondLevelSelectButton::RequiresUnlock() const {
 
 engine::Routine DiamondLevelSelectButton::HandleTextureSetup(float delay) {
   co_await engine::WaitForSeconds(delay);
-  if (!levelDefinition_.texture) {
-    engine::log::Warning("Level " + std::to_string(levelIndex_) + " has no picture for its thumbnail");
+  if (!levelDefinition_.Available()) {
+    engine::log::Warning("Level " + std::to_string(levelIndex_) + " is unavailable" +
+                         (levelDefinition_.unavailable.empty() ? "" : ": " + levelDefinition_.unavailable));
     co_return;
   }
   const engine::Sprite picture = CreateTexture();
@@ -133,6 +145,7 @@ void DiamondLevelSelectButton::HandleClick() {
     engine::log::Warning("Level " + std::to_string(levelIndex_) + " was tapped without a level select screen");
     return;
   }
+  if (!levelDefinition_.Available()) return;
   const int group = DiamondLevelManager::GetGroupForLevel(levelIndex_);
   DiamondSaveData save = DiamondData::LoadLevelData();
   if (DiamondLevelManager::IsGroupLocked(group, save, screen->levelData())) {

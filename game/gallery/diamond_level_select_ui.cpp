@@ -97,7 +97,7 @@ void DiamondLevelSelectUI::BuildGallery() {
   bool repaired = false;
   for (DiamondLevelState& state : save.levelStates) {
     const DiamondLevel* level = levels.GetLevelByID(state.levelID);
-    if (!level || state.completed) continue;
+    if (!level || !level->Available() || state.completed) continue;
     if (!DiamondLevelManager::ValidateLevelState(state, *level)) repaired = true;
   }
   if (repaired) DiamondData::SaveLevelData(save);
@@ -107,7 +107,7 @@ void DiamondLevelSelectUI::BuildGallery() {
     const int current = DiamondData::LastPlayed();
     highlight = DiamondLevelManager::GetNextLevelIndex(current, save, levels);
     const DiamondLevel& currentLevel = levels.GetLevel(current);
-    if (!save.GetStateFor(currentLevel.LevelID()).completed) highlight = current;
+    if (currentLevel.Available() && !save.GetStateFor(currentLevel.LevelID()).completed) highlight = current;
   }
 
   sections_.clear();

@@ -5,8 +5,7 @@
 namespace facet {
 
 const std::string& DiamondLevel::LevelID() const {
-  static const std::string kNone;
-  return texture ? texture->name : kNone;
+  return texture ? texture->name : unavailableID;
 }
 
 const DiamondLevel& DiamondLevelDefinitions::GetLevel(int index) const {

@@ -10,13 +10,25 @@
 namespace facet {
 
 struct DiamondLevel {
+  DiamondLevel() = default;
+  DiamondLevel(engine::PicturePtr picture, bool requiresVideo = false)
+      : texture(std::move(picture)), requiresRewardedVideo(requiresVideo) {}
+
   /// The level picture; its `name` (the file name without extension) is the level id.
   engine::PicturePtr texture;
   /// The level must be unlocked with a rewarded video before it can be played.
   bool requiresRewardedVideo = false;
+  /// Why the level cannot be played (its picture or its catalogue entry is bad); empty when it
+  /// can. Such a level keeps its place (the levels after it keep their indices), has no picture,
+  /// shows as unavailable and is passed over when the next level is chosen.
+  std::string unavailable;
+  /// The id of an unavailable level as its catalogue entry gives it (when it gives one).
+  std::string unavailableID;
 
-  /// The level id: the picture's asset name ("" without a picture).
+  /// The level id: the picture's asset name (for an unavailable level, unavailableID).
   const std::string& LevelID() const;
+  /// Whether the level can be played: it has a picture and nothing is wrong with it.
+  bool Available() const { return unavailable.empty() && texture && !texture->Empty(); }
 };
 
 class DiamondLevelDefinitions {

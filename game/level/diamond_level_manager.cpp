@@ -65,7 +65,7 @@ namespace {
 int NextLevelFrom(int currentLevel, bool passOverCurrent, DiamondSaveData& data,
                   const DiamondLevelDefinitions& definitions) {
   const auto open = [&](int i) {
-    return !(passOverCurrent && i == currentLevel) &&
+    return !(passOverCurrent && i == currentLevel) && definitions.diamondLevels[static_cast<size_t>(i)].Available() &&
            !data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(i)].LevelID()).previouslyCompleted;
   };
   const int groupCurrent = DiamondLevelManager::GetGroupForLevel(currentLevel);
@@ -102,6 +102,7 @@ bool DiamondLevelManager::CanAutoplayLevel(int levelIndex, DiamondSaveData& data
     engine::log::Error("CanAutoplayLevel: level index " + std::to_string(levelIndex) + " is outside the catalogue");
     return false;
   }
+  if (!definitions.diamondLevels[static_cast<size_t>(levelIndex)].Available()) return false;
   const bool needsVideo = definitions.GetLevel(levelIndex).requiresRewardedVideo;
   const DiamondLevelState& state = data.GetStateFor(definitions.diamondLevels[static_cast<size_t>(levelIndex)].LevelID());
   return (!needsVideo || state.unlocked) && !state.previouslyCompleted;

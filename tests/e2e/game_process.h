@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace facet::e2e {
@@ -31,6 +32,7 @@ struct GameProcessOptions {
   /// Largest file the game may write, in bytes (0: no limit), as a full disk would refuse more.
   long long fileSizeLimit = 0;
   bool consoleLog = false;           ///< the log's console lines on stderr
+  std::vector<std::pair<std::string, std::string>> environment;  ///< more variables to set
 };
 
 class GameProcess {
@@ -62,6 +64,7 @@ class GameProcess {
     close(pipeFds[1]);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("FACET_LOG_CONSOLE", options.consoleLog ? "1" : "0", 1);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     if (options.fileSizeLimit > 0) {
       signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec: a refused write fails as on a full disk
       struct rlimit limit {};

@@ -90,26 +90,7 @@ const BrokenCase kBroken[] = {
     {"empty_levels", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest("")); }, "manifest.json", "no levels"},
     {"levels_not_array", [](const fs::path& f) { WriteFile(f / "manifest.json", R"({"catalogue":"mini","levels":{}})"); }, "manifest.json", "not an array"},
     {"group_names_not_text", [](const fs::path& f) { WriteFile(f / "manifest.json", R"({"catalogue":"mini","groupNames":[1],"levels":[]})"); }, "manifest.json", "groupNames"},
-    {"level_not_object", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest("3")); }, "manifest.json", "level 0 is not an object"},
-    {"id_not_text", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(R"({"id":1,"picture":"apple.png","requiresRewardedVideo":false})")); }, "manifest.json", "\"id\" is not a string"},
-    {"video_flag_missing", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(R"({"id":"apple","picture":"apple.png"})")); }, "manifest.json", "requiresRewardedVideo"},
-    {"video_flag_not_bool", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", "apple.png", "\"yes\""))); }, "manifest.json", "not true or false"},
-    {"climbs_out", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", "../apple.png"))); }, "manifest.json", "leaves the catalogue folder"},
-    {"climbs_out_and_back", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", "x/../apple.png"))); }, "manifest.json", "leaves the catalogue folder"},
-    {"absolute_path", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", (f / "apple.png").string()))); }, "manifest.json", "absolute"},
-    {"not_png", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", "apple.jpg"))); }, "manifest.json", "not a .png"},
-    {"link_out_of_folder",
-     [](const fs::path& f) {
-       fs::copy_file(f / "apple.png", f.parent_path() / "outside.png");
-       fs::create_symlink(f.parent_path() / "outside.png", f / "outside.png");
-       WriteFile(f / "manifest.json", Manifest(Level("outside", "outside.png")));
-     },
-     "manifest.json", "leaves the catalogue folder"},
-    {"id_not_file_name", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("pear", "apple.png"))); }, "manifest.json", "does not match"},
-    {"duplicate_id", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("apple", "apple.png") + "," + Level("apple", "apple.png"))); }, "manifest.json", "listed twice"},
-    {"missing_picture", [](const fs::path& f) { fs::remove(f / "leaf.png"); }, "leaf.png", "missing"},
-    {"undecodable_picture", [](const fs::path& f) { WriteFile(f / "wave.png", "\x89PNG\r\n\x1a\nthis is no picture"); }, "wave.png", "cannot decode"},
-    {"empty_picture_file", [](const fs::path& f) { WriteFile(f / "apple.png", ""); }, "apple.png", "cannot decode"},
+    {"every_level_bad", [](const fs::path& f) { WriteFile(f / "manifest.json", Manifest(Level("pear", "apple.png"))); }, "manifest.json", "none of its 1 levels can be played"},
 };
 
 class BrokenCatalogueTest : public CatalogueTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -125,6 +106,79 @@ TEST_P(BrokenCatalogueTest, IsAClearErrorNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenCatalogueTest, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bad level costs only itself: it keeps its place (the levels after it keep their indices) as
+// an unavailable level without a picture, and one error names the file and the reason.
+struct BadLevelCase {
+  const char* name;
+  std::function<void(const fs::path& folder)> breakIt;
+  int level;             // the level that becomes unavailable
+  const char* file;      // the file the error must name
+  const char* fragment;  // and what it must say
+};
+
+// The fixture's manifest with `middle` in place of the leaf's entry.
+void WithMiddle(const fs::path& f, const std::string& middle) {
+  WriteFile(f / "manifest.json", Manifest(Level("apple", "apple.png") + "," + middle + "," + Level("wave", "wave.png")));
+}
+
+const BadLevelCase kBadLevels[] = {
+    {"level_not_object", [](const fs::path& f) { WithMiddle(f, "3"); }, 1, "manifest.json", "level 1 is not an object"},
+    {"id_not_text", [](const fs::path& f) { WithMiddle(f, R"({"id":1,"picture":"leaf.png","requiresRewardedVideo":false})"); }, 1, "manifest.json", "\"id\" is not a string"},
+    {"video_flag_missing", [](const fs::path& f) { WithMiddle(f, R"({"id":"leaf","picture":"leaf.png"})"); }, 1, "manifest.json", "requiresRewardedVideo"},
+    {"video_flag_not_bool", [](const fs::path& f) { WithMiddle(f, Level("leaf", "leaf.png", "\"yes\"")); }, 1, "manifest.json", "not true or false"},
+    {"climbs_out", [](const fs::path& f) { WithMiddle(f, Level("leaf", "../leaf.png")); }, 1, "manifest.json", "leaves the catalogue folder"},
+    {"climbs_out_and_back", [](const fs::path& f) { WithMiddle(f, Level("leaf", "x/../leaf.png")); }, 1, "manifest.json", "leaves the catalogue folder"},
+    {"absolute_path", [](const fs::path& f) { WithMiddle(f, Level("leaf", (f / "leaf.png").string())); }, 1, "manifest.json", "absolute"},
+    {"not_png", [](const fs::path& f) { WithMiddle(f, Level("leaf", "leaf.jpg")); }, 1, "manifest.json", "not a .png"},
+    {"link_out_of_folder",
+     [](const fs::path& f) {
+       fs::copy_file(f / "apple.png", f.parent_path() / "outside.png");
+       fs::create_symlink(f.parent_path() / "outside.png", f / "outside.png");
+       WithMiddle(f, Level("outside", "outside.png"));
+     },
+     1, "manifest.json", "leaves the catalogue folder"},
+    {"id_not_file_name", [](const fs::path& f) { WithMiddle(f, Level("pear", "leaf.png")); }, 1, "manifest.json", "does not match"},
+    {"duplicate_id", [](const fs::path& f) { WithMiddle(f, Level("apple", "apple.png")); }, 1, "manifest.json", "listed twice"},
+    {"missing_picture", [](const fs::path& f) { fs::remove(f / "leaf.png"); }, 1, "leaf.png", "missing"},
+    {"undecodable_picture", [](const fs::path& f) { WriteFile(f / "wave.png", "\x89PNG\r\n\x1a\nthis is no picture"); }, 2, "wave.png", "cannot decode"},
+    {"empty_picture_file", [](const fs::path& f) { WriteFile(f / "apple.png", ""); }, 0, "apple.png", "cannot decode"},
+    {"picture_too_large", [](const fs::path& f) { ASSERT_TRUE(engine::Picture(kMaxLevelPictureSide + 1, 4).SavePng(f / "wave.png")); }, 2, "wave.png", "larger than the limit of 256 x 256"},
+};
+
+class BadLevelTest : public CatalogueTest, public ::testing::WithParamInterface<BadLevelCase> {};
+
+TEST_P(BadLevelTest, KeepsItsPlaceUnavailableWithOneErrorAndTheRestLoads) {
+  const BadLevelCase& c = GetParam();
+  c.breakIt(folder_);
+  CatalogueLoadResult r = LoadCatalogue(folder_);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.definitions.Count(), 3);
+  const char* ids[] = {"apple", "leaf", "wave"};
+  for (int i = 0; i < 3; ++i) {
+    const DiamondLevel& level = r.definitions.diamondLevels[static_cast<size_t>(i)];
+    if (i != c.level) {
+      EXPECT_TRUE(level.Available()) << i;
+      EXPECT_EQ(level.LevelID(), ids[i]);
+      continue;
+    }
+    EXPECT_FALSE(level.Available());
+    EXPECT_EQ(level.texture, nullptr);
+    EXPECT_NE(level.unavailable.find((folder_ / c.file).string()), std::string::npos) << level.unavailable;
+    EXPECT_NE(level.unavailable.find(c.fragment), std::string::npos) << level.unavailable;
+  }
+  int errors = 0;
+  for (const engine::LogLine& line : log_.Lines()) {
+    if (line.level != engine::LogLevel::Error) continue;
+    ++errors;
+    EXPECT_NE(line.text.find((folder_ / c.file).string()), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(c.fragment), std::string::npos) << line.text;
+  }
+  EXPECT_EQ(errors, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadLevelTest, ::testing::ValuesIn(kBadLevels),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueTest, AssetDirFollowsTheEnvironment) {

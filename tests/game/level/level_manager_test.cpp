@@ -41,6 +41,23 @@ class LevelManagerTest : public ::testing::Test {
   engine::LogCapture log_;
 };
 
+// A level the catalogue could not load is never chosen as the next level nor autoplayed.
+TEST_F(LevelManagerTest, UnavailableLevelsArePassedOver) {
+  for (int i : {1, 2}) {
+    DiamondLevel& level = defs_.diamondLevels[static_cast<size_t>(i)];
+    level.unavailableID = level.LevelID();
+    level.texture = nullptr;
+    level.unavailable = "broken picture";
+  }
+  EXPECT_EQ(M::GetNextLevelIndex(1, data_, defs_), 3);
+  Complete({0});
+  EXPECT_EQ(M::GetNextLevelIndex(0, data_, defs_), 3);
+  EXPECT_EQ(M::GetLevelIndexAfterSkip(3, data_, defs_), 4);
+  EXPECT_FALSE(M::CanAutoplayLevel(1, data_, defs_));
+  EXPECT_TRUE(M::CanAutoplayLevel(3, data_, defs_));
+  EXPECT_EQ(State(1).levelID, "lv1");  // its saved state keeps its id
+}
+
 TEST_F(LevelManagerTest, NoProgress) {
   EXPECT_FALSE(M::IsGroupLocked(0, data_, defs_));
   EXPECT_TRUE(M::IsGroupLocked(1, data_, defs_));
