@@ -239,6 +239,7 @@ class VexaManager : public engine::RuntimeService {
     float elapsed = 0.0f;  ///< seconds shown
     bool closable = false; ///< the close button is showing
     bool rewardEarned = false;
+    std::string card;      ///< title of the house ad shown (ads only)
   };
   /// The overlays open, bottom first.
   std::vector<OverlayInfo> Overlays() const;
@@ -286,6 +287,7 @@ class VexaManager : public engine::RuntimeService {
     float elapsed = 0.0f;
     bool closable = false;
     bool rewardEarned = false;
+    std::string card;
     std::function<void()> onContinue;
     std::function<void(bool)> onResult;
     std::function<void()> onClosed;
@@ -358,6 +360,8 @@ class VexaManager : public engine::RuntimeService {
   uint64_t nextOverlayId_ = 1;
   engine::Ref<engine::GameObject> root_;
   engine::Ref<engine::GameObject> overlayCanvas_;
+  /// The house ad card the next ad shows (they take turns).
+  size_t nextHouseAd_ = 0;
 
   // analytics
   std::vector<EventRecord> recentEvents_;

@@ -83,7 +83,7 @@ bool VexaManager::OnBackPressed() {
 
 std::vector<VexaManager::OverlayInfo> VexaManager::Overlays() const {
   std::vector<OverlayInfo> out;
-  for (const Overlay& o : overlays_) out.push_back({o.kind, o.location, o.elapsed, o.closable, o.rewardEarned});
+  for (const Overlay& o : overlays_) out.push_back({o.kind, o.location, o.elapsed, o.closable, o.rewardEarned, o.card});
   return out;
 }
 

@@ -12,7 +12,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/content/hud_icons.h"
 #include "game/services/vexa.h"
+#include "game/services/vexa_house_ads.h"
 
 namespace facet {
 namespace {
@@ -86,26 +88,56 @@ engine::Transform* VexaManager::OverlayParent() {
 
 void VexaManager::BuildAdView(Overlay& overlay) {
   const bool rewarded = overlay.kind == OverlayKind::Rewarded;
+  const std::vector<VexaHouseAd>& ads = VexaHouseAds();
+  const VexaHouseAd& ad = ads[nextHouseAd_++ % ads.size()];
+  overlay.card = ad.title;
   engine::GameObject* root =
       Area(rewarded ? "RewardedVideo" : "Interstitial", OverlayParent(), engine::Vec2(0.0f), engine::Vec2(1.0f));
   // The backing takes every tap, so nothing under the ad reacts while it is up.
   root->AddComponent<engine::Image>()->SetColor(kAdBackground);
   overlay.root = root;
-
   AddText(Area("Tag", &root->transform(), {0.05f, 0.9f}, {0.6f, 0.97f}), rewarded ? "Rewarded video" : "Advertisement",
           36.0f, engine::Color(0.75f, 0.75f, 0.8f), engine::TextAnchor::MiddleLeft);
-  AddText(Area("Title", &root->transform(), {0.08f, 0.55f}, {0.92f, 0.75f}), "Paint something new today",
-          72.0f, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
-  AddText(Area("Body", &root->transform(), {0.1f, 0.4f}, {0.9f, 0.55f}),
-          "A fresh gallery of pictures is waiting for your diamonds.", 44.0f, engine::Color(0.85f, 0.85f, 0.9f));
-  AddText(Area("Location", &root->transform(), {0.1f, 0.03f}, {0.9f, 0.08f}), overlay.location, 28.0f,
-          engine::Color(0.5f, 0.5f, 0.55f));
-  overlay.status = AddText(Area("Status", &root->transform(), {0.1f, 0.2f}, {0.9f, 0.3f}), "", 48.0f, kAccent);
 
-  engine::GameObject* close = Area("Close", &root->transform(), {0.84f, 0.9f}, {0.96f, 0.97f});
+  // The card: the feature's artwork, its name and a line about it, and the countdown.
+  engine::GameObject* card = Area("Card", &root->transform(), {0.07f, 0.14f}, {0.93f, 0.87f});
+  engine::Image* face = card->AddComponent<engine::Image>();
+  face->SetSprite(HudIcons::RoundedPanel(48));
+  face->type = engine::Image::Type::Sliced;
+  face->SetColor(kPanelColor);
+  face->raycastTarget = false;
+  engine::GameObject* frame = Area("Artwork Frame", &card->transform(), {0.5f, 1.0f}, {0.5f, 1.0f});
+  Rect(frame)->SetPivot({0.5f, 1.0f});
+  Rect(frame)->SetSizeDelta({620.0f, 620.0f});
+  Rect(frame)->SetAnchoredPosition({0.0f, -70.0f});
+  engine::Image* frameImage = frame->AddComponent<engine::Image>();
+  frameImage->SetColor(ad.accent);
+  frameImage->raycastTarget = false;
+  engine::GameObject* art = Area("Artwork", &frame->transform(), engine::Vec2(0.0f), engine::Vec2(1.0f));
+  Rect(art)->SetOffsetMin(engine::Vec2(14.0f));
+  Rect(art)->SetOffsetMax(engine::Vec2(-14.0f));
+  engine::Image* artwork = art->AddComponent<engine::Image>();
+  artwork->SetPicture(ad.artwork);
+  artwork->raycastTarget = false;
+  AddText(Area("Title", &card->transform(), {0.06f, 0.27f}, {0.94f, 0.38f}), ad.title, 64.0f, ad.accent,
+          engine::TextAnchor::MiddleCenter, true);
+  AddText(Area("Body", &card->transform(), {0.08f, 0.15f}, {0.92f, 0.27f}), ad.body, 40.0f, kDarkText);
+  overlay.status = AddText(Area("Status", &card->transform(), {0.08f, 0.03f}, {0.92f, 0.13f}), "", 44.0f, kAccent);
+
+  // A round white close button in the top corner, shown when the ad may be closed.
+  engine::GameObject* close = Area("Close", &root->transform(), {1.0f, 1.0f}, {1.0f, 1.0f});
+  Rect(close)->SetPivot({1.0f, 1.0f});
+  Rect(close)->SetSizeDelta({130.0f, 130.0f});
+  Rect(close)->SetAnchoredPosition({-40.0f, -40.0f});
+  engine::Image* disc = close->AddComponent<engine::Image>();
+  disc->SetPicture(HudIcons::Disc());
+  disc->SetColor(engine::Color::White());
+  engine::Button* button = close->AddComponent<engine::Button>();
+  button->targetGraphic = disc;
+  AddText(Area("Label", &close->transform(), engine::Vec2(0.0f), engine::Vec2(1.0f)), "X", 64.0f, kDarkText,
+          engine::TextAnchor::MiddleCenter, true);
   const uint64_t id = overlay.id;
-  AddButton(close, "X", 56.0f, engine::Color(1.0f, 1.0f, 1.0f, 0.15f), engine::Color::White())
-      ->onClick.AddListener([this, id] { CloseOverlay(id); });
+  button->onClick.AddListener([this, id] { CloseOverlay(id); });
   overlay.closeButton = close;
 }
 

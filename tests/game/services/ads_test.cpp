@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -101,6 +102,47 @@ TEST_F(AdTest, ShownInterstitialMutesUntilClosedAndContinuesOnce) {
   StepSeconds(1.0f);
   EXPECT_EQ(continued_, 1);
   EXPECT_TRUE(DiamondAdManager::CanShowInterstitial());  // loaded again
+}
+
+TEST_F(AdTest, AdsAreHouseCardsWithArtworkACountdownAndACloseButtonButNoPlacementName) {
+  const auto overlayCanvas = [&]() -> engine::GameObject* {
+    for (engine::GameObject* o : rt_.scenes().PersistentScene().GetRootObjects())
+      if (o->name == VexaManager::kOverlayCanvasName) return o;
+    return nullptr;
+  };
+  std::vector<std::string> cards;
+  const char* locations[] = {"SectionCompleted", "SegmentCompleted", "LevelCompleted", "SectionCompleted"};
+  for (const char* location : locations) {
+    SCOPED_TRACE(location);
+    Layer().SetInterstitialReady(true);
+    ASSERT_TRUE(VexaInterstitials::Show(location, [] {}));
+    ASSERT_EQ(Layer().Overlays().size(), 1u);
+    cards.push_back(Layer().Overlays()[0].card);
+    engine::Transform* ad = overlayCanvas()->transform().Find("Interstitial");
+    ASSERT_NE(ad, nullptr);
+    std::string texts;
+    for (engine::Text* t : ad->gameObject().GetComponentsInChildren<engine::Text>(true)) texts += t->text() + "|";
+    EXPECT_EQ(texts.find(location), std::string::npos) << texts;
+    EXPECT_NE(texts.find(cards.back()), std::string::npos) << texts;
+    EXPECT_NE(texts.find("You can close this ad in 1"), std::string::npos) << texts;
+    engine::Transform* art = ad->Find("Card/Artwork Frame/Artwork");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(art->gameObject().GetComponent<engine::Image>()->hasSprite());
+    engine::Transform* close = ad->Find("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->gameObject().activeSelf()) << "not before the countdown ends";
+    StepSeconds(1.1f);
+    EXPECT_TRUE(close->gameObject().activeSelf());
+    EXPECT_TRUE(Layer().PressClose());
+    rt_.Step();  // the closed ad's objects go at the end of the frame
+  }
+  // The cards take turns: three different features, then the first again.
+  EXPECT_NE(cards[0], cards[1]);
+  EXPECT_NE(cards[1], cards[2]);
+  EXPECT_NE(cards[0], cards[2]);
+  EXPECT_EQ(cards[3], cards[0]);
+  // The placement goes to the log only.
+  EXPECT_TRUE(log_.Contains("Vexa: showing interstitial at SegmentCompleted"));
 }
 
 TEST_F(AdTest, InterstitialLocationsAndTheTwoThatNeverShowAnAd) {
