@@ -1,22 +1,40 @@
 #include "game/scenes/launch_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <set>
+#include <type_traits>
 
 #include "game/services/vexa.h"
 
 namespace facet {
 namespace {
 
+// Every number option goes through here: the whole text must be the number, within [min, max];
+// "nan" and "inf", which no range test catches, are refused too.
 template <class T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
   T value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+  if (ec != std::errc() || ptr != end) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return false;
+  }
+  if (value < min || value > max) return false;
   out = value;
   return true;
 }
+
+// Options that mean nothing without another one: a row per such option.
+struct NeededOption {
+  const char* option;
+  const char* needs;
+};
+constexpr NeededOption kNeededOptions[] = {
+    {"--autoplay-levels", "--autoplay"},
+};
 
 }  // namespace
 
@@ -44,11 +62,22 @@ std::string LaunchUsage() {
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
   ParseResult r;
   LaunchOptions& o = r.options;
+  // Checks that hold for every option: given once, its value not another option, and the
+  // options it needs given too (kNeededOptions).
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a.rfind("-", 0) == 0 && !given.insert(a == "-h" ? "--help" : a).second) {
+      r.error = a + " is given more than once";
+      return r;
+    }
     auto value = [&](std::string& out) -> bool {
       if (i + 1 >= args.size()) {
         r.error = a + " needs a value";
+        return false;
+      }
+      if (args[i + 1].rfind("--", 0) == 0) {
+        r.error = a + " needs a value, not the option " + args[i + 1];
         return false;
       }
       out = args[++i];
@@ -130,6 +159,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       }
     } else {
       r.error = "unknown option '" + a + "' (see --help)";
+      return r;
+    }
+  }
+  for (const NeededOption& n : kNeededOptions) {
+    if (given.count(n.option) && !given.count(n.needs)) {
+      r.error = std::string(n.option) + " needs " + n.needs;
       return r;
     }
   }

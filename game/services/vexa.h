@@ -152,7 +152,9 @@ struct VexaFileContents {
 /// are taken as they are, booleans as "true"/"false", numbers as their JSON text; other values are
 /// skipped with a note in `warning`. The "services" member updates `config`. A file that is not
 /// JSON or not an object gives no values and a warning naming the file; a missing file gives no
-/// values and no warning. Never throws.
+/// values and no warning. Only a regular file of at most kMaxRemoteValuesBytes is read; anything
+/// else (a device, a pipe, a larger file) is treated as malformed. Never throws.
+inline constexpr std::uintmax_t kMaxRemoteValuesBytes = 1024 * 1024;
 VexaFileContents ReadVexaFile(const std::filesystem::path& file, VexaConfig* config);
 
 /// Parses an --ads value ("always", "never" or a fill rate from 0 to 1) into `config`. False for

@@ -124,16 +124,26 @@ VexaFileContents ReadVexaFile(const std::filesystem::path& file, VexaConfig* con
   VexaFileContents out;
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return out;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    out.warning = "Remote values file " + file.string() + " cannot be opened; running without remote values";
+  auto refuse = [&](const std::string& why) {
+    out.warning = "Remote values file " + file.string() + " " + why + "; running without remote values";
     out.malformed = true;
     engine::log::Warning(out.warning);
     return out;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  };
+  // Only a small regular file is read: a device (/dev/zero), a pipe or a huge file would take
+  // the game's memory or never end.
+  if (!std::filesystem::is_regular_file(file, ec)) return refuse("is not a regular file");
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return refuse("cannot be read (" + ec.message() + ")");
+  if (size > kMaxRemoteValuesBytes) return refuse("is larger than " + std::to_string(kMaxRemoteValuesBytes / 1024) + " KB");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return refuse("cannot be opened");
+  // Read up to one byte past the cap, so that a file that grew since it was measured is caught.
+  std::string text(static_cast<size_t>(kMaxRemoteValuesBytes) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxRemoteValuesBytes) return refuse("is larger than " + std::to_string(kMaxRemoteValuesBytes / 1024) + " KB");
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     out.warning = "Remote values file " + file.string() +
                   (doc.is_discarded() ? " is not valid JSON" : " is not a JSON object") +

@@ -28,9 +28,35 @@ TEST(LaunchOptions, RejectsBadInputWithAMessage) {
       {"--level", "1e3"},    {"--seed", "x"},     {"--ads", "sometimes"}, {"--ads", "1.5"},
       {"--size", "100"},     {"--size", "9x9"},   {"--bogus"},            {"--data-dir", ""},
       {"--headless", "--screenshot", "a.png"},
+      // a number that is not one, for any number option
+      {"--ads", "nan"},      {"--ads", "-nan"},   {"--ads", "inf"},       {"--frames", "nan"},
+      // an option that needs another
+      {"--autoplay-levels", "2"},
+      // an option given twice, with the same value or not
+      {"--headless", "--headless"},
+      {"--frames", "1", "--frames", "2"},
+      {"--help", "-h"},
+      // a value that is the next option
+      {"--data-dir", "--headless"},
   };
   for (const auto& args : bad) {
     auto r = ParseLaunchOptions(args);
-    EXPECT_FALSE(r.error.empty()) << args[0];
+    EXPECT_FALSE(r.error.empty()) << ::testing::PrintToString(args);
   }
+}
+
+// The checks that hold for every option say what is wrong in words.
+TEST(LaunchOptions, GeneralChecksNameTheOption) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--autoplay-levels", "2"}, "--autoplay-levels needs --autoplay"},
+      {{"--autoplay", "--seed", "1", "--seed", "1"}, "--seed is given more than once"},
+      {{"--remote-values", "--autoplay"}, "--remote-values needs a value, not the option --autoplay"},
+      {{"--ads", "nan"}, "--ads needs always, never or a fill rate from 0 to 1, not 'nan'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
+  EXPECT_EQ(ParseLaunchOptions({"--autoplay-levels", "2", "--autoplay"}).error, "");
+  EXPECT_EQ(ParseLaunchOptions({"--frames", "-5"}).error.find("needs a value, not the option"), std::string::npos);
 }

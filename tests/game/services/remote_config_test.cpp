@@ -132,6 +132,37 @@ TEST_F(RemoteValuesFileTest, MalformedFileGivesNoValuesOneWarningAndAFailedFetch
   }
 }
 
+// Files the game must not read whole: a device that never ends, a folder, a file past the cap.
+// Each gives the defaults and one warning, at once and without taking memory.
+TEST_F(RemoteValuesFileTest, DevicesFoldersAndOversizedFilesAreNotRead) {
+  const std::filesystem::path big = Write(R"({"remoteValues":{"level_Quick":"false"},"pad":")" +
+                                          std::string(kMaxRemoteValuesBytes, ' ') + "\"}");
+  const struct {
+    std::filesystem::path file;
+    const char* why;
+  } cases[] = {
+      {"/dev/zero", "is not a regular file"},
+      {big.parent_path(), "is not a regular file"},
+      {big, "is larger than 1024 KB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    log_.Clear();
+    VexaConfig config;
+    const VexaFileContents contents = ReadVexaFile(c.file, &config);
+    EXPECT_TRUE(contents.malformed);
+    EXPECT_TRUE(contents.values.empty());
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_EQ(log_.Lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_NE(log_.Lines()[0].text.find(c.why), std::string::npos) << log_.Lines()[0].text;
+    EXPECT_NE(log_.Lines()[0].text.find(c.file.string()), std::string::npos);
+  }
+  // Just under the cap is read.
+  const std::string fits = R"({"remoteValues":{"level_Quick":"false"}})";
+  std::filesystem::resize_file(Write(fits + std::string(kMaxRemoteValuesBytes - fits.size(), ' ')), kMaxRemoteValuesBytes);
+  EXPECT_TRUE(ReadVexaFile(big.parent_path() / "remote_values.json", nullptr).read);
+}
+
 TEST_F(RemoteValuesFileTest, LaunchFlagsOverrideTheFileAndAMissingFileIsNoError) {
   LaunchOptions options;
   options.remoteValues = Write(R"({"remoteValues":{"level_Quick":"false"},"services":{"ads":"always"}})").string();
