@@ -27,6 +27,12 @@ class PhysicsWorld : public RuntimeService {
   ~PhysicsWorld() override;
 
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  /// Standard gravity, metres (world units) per second squared, downwards along -Y.
+  static inline const Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+
+  /// The world's gravity vector (world units per second squared). Everything that falls reads it
+  /// (particles with a gravity modifier); a scene may turn it, e.g. towards its camera's view axis.
+  Vec3 gravity = kDefaultGravity;
 
   /// The nearest hit along the ray within maxDistance world units, on a collider whose object's
   /// layer is in layerMask.

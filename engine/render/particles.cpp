@@ -5,12 +5,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-const Vec3 kGravity(0.0f, -9.81f, 0.0f);
 
 Vec3 RandomDirection() {
   const float z = Rand().Range(-1.0f, 1.0f);
@@ -104,7 +104,7 @@ void ParticleBurst::Simulate(float dt) {
   if (!(dt > 0.0f)) dt = 0.0f;
   // Age, move and shade the live particles; the dead leave (order kept).
   if (!particles_.empty()) {
-    Vec3 g = kGravity * gravityModifier;
+    Vec3 g = gravityModifier != 0.0f ? Physics().gravity * gravityModifier : Vec3(0.0f);
     if (simulationSpace == ParticleSpace::Local && gravityModifier != 0.0f) g = transform().InverseTransformDirection(g);
     for (Particle& p : particles_) {
       p.age += dt;

@@ -88,7 +88,7 @@ class ParticleBurst : public Component, public detail::RenderSlot {
   FloatRange startSpeed = 1.0f;
   FloatRange startLifetime = 1.0f;
   FloatRange startRotation = 0.0f;  ///< degrees
-  /// Multiplies the world gravity (0, -9.81, 0).
+  /// Multiplies the physics world's gravity vector (by default (0, -9.81, 0)).
   float gravityModifier = 0.0f;
   ParticleSpace simulationSpace = ParticleSpace::World;
   /// Live particles never exceed this; emissions beyond it are dropped.

@@ -3,6 +3,7 @@
 #include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/startup_scene.h"
+#include "game/scenes/wax_scene.h"
 #include "game/services/debug_controls.h"
 
 namespace facet {
@@ -18,6 +19,7 @@ void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   runtime.scenes().Register(0, "Startup", BuildStartupScene);
   runtime.scenes().Register(1, "Gallery", BuildGalleryScene);
   runtime.scenes().Register(2, "Game", BuildGameScene);
+  runtime.scenes().Register(3, "Wax", BuildWaxScene);
 }
 
 }  // namespace facet

@@ -1,0 +1,541 @@
+#include "game/scenes/wax_scene.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/template.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_world.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/hud_icons.h"
+#include "game/content/wax_look.h"
+#include "game/content/wax_sound_clips.h"
+#include "game/hud/diamond_hud_builder.h"
+#include "game/scenes/scenes.h"
+#include "game/wax/face_animation.h"
+#include "game/wax/face_manager.h"
+#include "game/wax/hair_strand.h"
+#include "game/wax/spread_client.h"
+#include "game/wax/spread_core.h"
+#include "game/wax/tool.h"
+#include "game/wax/wax_manager.h"
+#include "game/wax/wax_phase_hint.h"
+#include "game/wax/wax_sounds.h"
+#include "game/wax/wax_ui.h"
+
+namespace facet {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quat;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+
+// ------------------------------------------------------------------------------------------------
+// The designers' values. The character lies in the XY plane (head towards +Y) facing the camera,
+// which looks along +Z; its skin faces -Z.
+
+constexpr float kFieldOfView = 45.0f;
+const Vec3 kHeadCentre{0.0f, 13.5f, 0.0f};
+constexpr float kHeadRadius = 7.0f;
+const Vec3 kTorsoCentre{0.0f, -8.0f, 0.0f};
+const Vec3 kTorsoRadii{11.0f, 14.0f, 5.0f};
+constexpr float kArmX = 14.6f;
+const Vec3 kArmRadii{3.0f, 12.5f, 3.0f};
+constexpr float kArmCentreY = -9.0f;
+constexpr float kArmCentreZ = 0.5f;
+/// Strands and wax start this far in front of the body (z) and are laid onto it by rays.
+constexpr float kInFront = -9.0f;
+
+struct HairyPatch {
+  const char* name;
+  Vec2 centre;
+  Vec2 radii;
+  int strands;
+};
+const HairyPatch kChest{"Chest", Vec2(0.0f, -0.5f), Vec2(4.6f, 2.6f), 40};
+const HairyPatch kBelly{"Belly", Vec2(0.0f, -11.0f), Vec2(3.8f, 3.2f), 36};
+
+/// The swab tracks run along the forearms, from the wrist (start) up towards the elbow (end).
+constexpr float kTrackBottom = -19.0f;
+constexpr float kTrackTop = -9.5f;
+constexpr int kArmStrands = 16;
+
+// The wax: a dollop of 64 × 64 vertices, its brush and rays.
+constexpr int kDollopSide = 64;
+constexpr float kDollopRadius = 2.0f;
+constexpr float kDollopHeight = 0.35f;
+constexpr float kBrushRadius = 1.3f;
+constexpr float kBrushPower = 1.0f;
+constexpr float kRaycastOffset = 1.0f;
+constexpr float kRaycastDistance = 3.0f;
+constexpr float kPeelLiftRate = 2.5f;
+
+const Quat kFacingCamera = glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0));  // up -Z, forward +Y
+
+const Color kInk{0.24f, 0.2f, 0.32f, 1.0f};
+
+// ------------------------------------------------------------------------------------------------
+
+GameObject* Part(const std::string& name, Transform* parent, const engine::MeshPtr& mesh,
+                 const engine::MaterialPtr& material, Vec3 position, bool collider) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetLocalPosition(position);
+  o->AddComponent<engine::MeshRenderer>(mesh, material);
+  if (collider) o->AddComponent<engine::MeshCollider>()->SetMesh(*mesh);
+  return o;
+}
+
+float ArmSurfaceZ(float y) {
+  const float dy = (y - kArmCentreY) / kArmRadii.y;
+  return kArmCentreZ - kArmRadii.z * std::sqrt(std::max(0.0f, 1.0f - dy * dy));
+}
+
+void BuildBody() {
+  GameObject* body = GameObject::Create("Character");
+  Transform* b = &body->transform();
+  const auto skin = wax_look::Skin();
+  Part("Torso", b, wax_look::Ellipsoid(kTorsoRadii, 32, 40), skin, kTorsoCentre, true);
+  Part("Head", b, wax_look::Ellipsoid(Vec3(kHeadRadius), 28, 36), skin, kHeadCentre, true);
+  Part("Neck", b, wax_look::Ellipsoid(Vec3(3.2f, 3.0f, 3.0f)), skin, Vec3(0, 6.0f, 0.8f), true);
+  for (int side : {-1, 1}) {
+    const float s = static_cast<float>(side);
+    const std::string tag = side < 0 ? "_L" : "_R";
+    Part("Shoulder" + tag, b, wax_look::Ellipsoid(Vec3(4.6f, 3.6f, 3.6f)), skin, Vec3(s * 10.2f, 2.2f, 0.6f), true);
+    Part("Arm" + tag, b, wax_look::Ellipsoid(kArmRadii, 24, 28), skin, Vec3(s * kArmX, kArmCentreY, kArmCentreZ), true);
+    Part("Hand" + tag, b, wax_look::Ellipsoid(Vec3(2.6f, 3.0f, 2.0f)), skin, Vec3(s * kArmX, -22.5f, 0.4f), true);
+    Part("Ear" + tag, b, wax_look::Ellipsoid(Vec3(1.2f, 1.9f, 0.9f)), skin, kHeadCentre + Vec3(s * 6.9f, 0.2f, 0.3f), false);
+    Part("Leg" + tag, b, wax_look::Ellipsoid(Vec3(4.6f, 12.0f, 4.2f)), skin, Vec3(s * 5.6f, -33.0f, 0.6f), true);
+  }
+  Part("Shorts", b, wax_look::RoundedBox(Vec3(11.8f, 5.2f, 5.4f), 0.45f, 16, 24),
+       wax_look::Lit(Color(0.2f, 0.45f, 0.85f, 1.0f), 0.35f, "shorts"), Vec3(0, -21.5f, 0.3f), true);
+  Part("Hair Cap", b, wax_look::Ellipsoid(Vec3(7.4f, 4.4f, 6.8f)), wax_look::Lit(wax_look::kHair, 0.45f, "hair cap"),
+       kHeadCentre + Vec3(0, 4.2f, 1.0f), false);
+  // The towel the character lies on.
+  Part("Towel", nullptr, engine::Mesh::CreateQuad(Vec2(140.0f, 160.0f)),
+       wax_look::Lit(Color(0.96f, 0.97f, 1.0f, 1.0f), 0.05f, "towel"), Vec3(0, -6.0f, 5.5f), false);
+  for (int i = -3; i <= 3; ++i) {
+    Part("Towel Stripe", nullptr, engine::Mesh::CreateQuad(Vec2(140.0f, 2.2f)),
+         wax_look::Lit(Color(0.45f, 0.72f, 0.9f, 1.0f), 0.05f, "towel stripe"), Vec3(0, -6.0f + i * 11.0f, 5.45f), false);
+  }
+}
+
+/// Sets every bone of the face to a pose, then stores it as a named expression.
+struct Pose {
+  float browTilt;     ///< degrees, inner ends up when positive
+  float browLift;     ///< y scale of the brows' bones (raised brows read as surprise)
+  float eyeOpen;      ///< y scale of the eyes
+  float smile;        ///< degrees the mouth corners turn up
+  float upperLip;     ///< y scale of the upper lip
+  float lowerLip;     ///< y scale of the lower lip
+  float mouthWidth;   ///< x scale of the corners
+};
+
+FaceManager* BuildFace() {
+  GameObject* face = GameObject::Create("Face");
+  face->transform().SetPosition(kHeadCentre);
+  GameObject* rig = GameObject::Create("Face Root", &face->transform());
+  Transform* root = &rig->transform();
+  const auto white = wax_look::Lit(Color(1, 1, 1, 1), 0.6f, "eye white");
+  const auto dark = wax_look::Lit(Color(0.12f, 0.08f, 0.1f, 1.0f), 0.8f, "pupil");
+  const auto brow = wax_look::Lit(wax_look::kHair, 0.3f, "brow");
+  const auto surface = [](float dx, float dy, float lift) {
+    return Vec3(dx, dy, -std::sqrt(std::max(0.0f, kHeadRadius * kHeadRadius - dx * dx - dy * dy)) - lift);
+  };
+  std::vector<Transform*> eyes, brows;
+  for (int side : {-1, 1}) {
+    const float s = static_cast<float>(side);
+    const std::string tag = side < 0 ? "_L" : "_R";
+    GameObject* eye = GameObject::Create("Eye" + tag, root);
+    eye->transform().SetLocalPosition(surface(s * 2.5f, 1.0f, -0.15f));
+    Part("White", &eye->transform(), wax_look::Ellipsoid(Vec3(1.3f, 1.55f, 0.6f)), white, Vec3(0), false);
+    Part("Pupil", &eye->transform(), wax_look::Ellipsoid(Vec3(0.62f, 0.72f, 0.3f)), dark, Vec3(s * -0.15f, -0.2f, -0.42f), false);
+    Part("Gleam", &eye->transform(), wax_look::Ellipsoid(Vec3(0.2f, 0.2f, 0.1f)), white, Vec3(0.2f, 0.12f, -0.72f), false);
+    eyes.push_back(&eye->transform());
+    GameObject* b = GameObject::Create("Brow" + tag, root);
+    b->transform().SetLocalPosition(surface(s * 2.7f, 3.4f, 0.0f));
+    Part("Brow Shape", &b->transform(), wax_look::RoundedBox(Vec3(1.45f, 0.34f, 0.32f), 0.5f), brow, Vec3(0), false);
+    brows.push_back(&b->transform());
+    Part("Cheek" + tag, root, wax_look::Ellipsoid(Vec3(1.2f, 0.75f, 0.2f)),
+         [] {
+           auto m = engine::Material::Create(engine::ShaderKind::TransparentLit, "blush");
+           m->SetColor(Color(1.0f, 0.45f, 0.5f, 0.45f));
+           return m;
+         }(),
+         surface(s * 4.3f, -1.6f, 0.02f), false);
+  }
+  Part("Nose", root, wax_look::Ellipsoid(Vec3(0.95f, 0.85f, 0.8f)), wax_look::Skin(), surface(0.0f, -0.7f, -0.25f), false);
+
+  // The mouth: a skinned lens on four bones at its centre.
+  GameObject* mouth = GameObject::Create("Mouth", root);
+  mouth->transform().SetLocalPosition(surface(0.0f, -3.0f, 0.1f));
+  std::vector<Transform*> bones;
+  for (const char* name : {"Corner_L", "Corner_R", "Upper_Lip", "Lower_Lip"})
+    bones.push_back(&GameObject::Create(name, &mouth->transform())->transform());
+  auto* skinned = mouth->AddComponent<engine::SkinnedMeshRenderer>(
+      wax_look::SkinnedMouth(2.3f, 1.0f), wax_look::Lit(Color(0.55f, 0.1f, 0.16f, 1.0f), 0.5f, "mouth"));
+  skinned->SetBones(bones);
+
+  auto* manager = face->AddComponent<FaceManager>();
+  const auto store = [&](const char* name, const Pose& p) {
+    for (int i = 0; i < 2; ++i) {
+      const float s = i == 0 ? 1.0f : -1.0f;  // the left brow's inner end is towards +x
+      brows[i]->SetLocalRotation(glm::angleAxis(glm::radians(s * p.browTilt), Vec3(0, 0, 1)));
+      brows[i]->SetLocalScale(Vec3(1.0f, p.browLift, 1.0f));
+      eyes[i]->SetLocalScale(Vec3(1.0f, p.eyeOpen, 1.0f));
+    }
+    bones[0]->SetLocalRotation(glm::angleAxis(glm::radians(-p.smile), Vec3(0, 0, 1)));
+    bones[1]->SetLocalRotation(glm::angleAxis(glm::radians(p.smile), Vec3(0, 0, 1)));
+    bones[0]->SetLocalScale(Vec3(p.mouthWidth, 1, 1));
+    bones[1]->SetLocalScale(Vec3(p.mouthWidth, 1, 1));
+    bones[2]->SetLocalScale(Vec3(1, p.upperLip, 1));
+    bones[3]->SetLocalScale(Vec3(1, p.lowerLip, 1));
+    auto* animation = face->AddComponent<FaceAnimation>();
+    animation->animationName = name;
+    animation->rootBone = root;
+    animation->SaveAnimation();
+    return animation;
+  };
+  FaceAnimation* base = store("Base", {0.0f, 1.0f, 1.0f, 12.0f, 0.25f, 0.45f, 1.0f});
+  store("Worried", {16.0f, 1.0f, 1.1f, -14.0f, 0.2f, 0.35f, 0.85f});
+  store("PendingOuch", {24.0f, 0.9f, 0.55f, -20.0f, 0.35f, 0.5f, 1.1f});
+  store("Ouch", {-14.0f, 1.25f, 0.12f, -10.0f, 0.9f, 2.4f, 0.9f});
+  store("Happy", {-6.0f, 1.1f, 0.75f, 24.0f, 0.35f, 1.5f, 1.1f});
+  base->SetToAnimation();
+  manager->Awake();  // map the expressions (they were added after the manager)
+  return manager;
+}
+
+void AddStrand(const std::string& name, Transform* parent, Vec3 position) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetPosition(position);
+  o->transform().SetRotation(kFacingCamera);
+  auto* line = o->AddComponent<engine::LineRenderer>();
+  line->startColor = wax_look::kHair;
+  line->endColor = Color(wax_look::kHair.r * 1.6f, wax_look::kHair.g * 1.5f, wax_look::kHair.b * 1.4f, 1.0f);
+  auto* strand = o->AddComponent<HairStrand>();
+  strand->line = line;
+  strand->particle_Snap = engine::Template("Hair Puff", [](GameObject& root) {
+    GameObject* child = GameObject::Create("Puff", &root.transform());
+    child->transform().SetLocalPosition(Vec3(0, 0.6f, 0));
+    auto* p = child->AddComponent<engine::ParticleBurst>();
+    p->playOnAwake = false;
+    p->duration = 0.2f;
+    p->burstCount = 7;
+    p->startSpeed = engine::FloatRange(2.0f, 5.0f);
+    p->startLifetime = engine::FloatRange(0.25f, 0.45f);
+    p->startSize = engine::FloatRange(0.25f, 0.5f);
+    p->startColor = Color(1.0f, 0.95f, 0.85f, 0.9f);
+    p->colorOverLifetime = engine::ColorGradient::Between(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
+    p->sizeOverLifetime = engine::FloatCurve::Linear(1.0f, 0.3f);
+    p->shapeRadius = 0.2f;
+    p->stopAction = engine::ParticleStopAction::Destroy;
+  });
+}
+
+/// A holder of `count` strands scattered over an ellipse on the body.
+GameObject* BuildHairs(const std::string& name, Vec2 centre, Vec2 radii, int count) {
+  GameObject* holder = GameObject::Create("Hair " + name);
+  holder->transform().SetPosition(Vec3(centre, kInFront));
+  engine::Random& random = engine::Rand();
+  for (int i = 0; i < count; ++i) {
+    // Even cover: a sunflower spiral over the ellipse, nudged at random.
+    const float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+    const float angle = static_cast<float>(i) * 2.39996f;
+    const float r = std::sqrt(k);
+    const Vec2 at = centre + Vec2(std::cos(angle) * radii.x, std::sin(angle) * radii.y) * r +
+                    Vec2(random.Range(-0.25f, 0.25f), random.Range(-0.25f, 0.25f));
+    AddStrand(name + " Hair " + std::to_string(i), &holder->transform(), Vec3(at, kInFront));
+  }
+  return holder;
+}
+
+SpreadClient* BuildWax(const HairyPatch& patch, GameObject* hairs) {
+  GameObject* o = GameObject::Create("Wax " + std::string(patch.name));
+  o->transform().SetPosition(Vec3(patch.centre, kInFront));
+  o->transform().SetRotation(kFacingCamera);
+  auto* client = o->AddComponent<SpreadClient>();
+  client->root_Hair = hairs;
+  client->raycastOffset = kRaycastOffset;
+  client->raycastDistance = kRaycastDistance;
+  client->testRadius = kBrushRadius;
+  client->testPower = kBrushPower;
+  client->testCurve = engine::FloatCurve({{0.0f, 0.0f}, {0.35f, 0.55f}, {0.7f, 0.92f}, {1.0f, 1.0f}});
+  client->maxScale = Vec2(patch.radii.x * 2.4f, patch.radii.y * 2.4f);
+  GameObject* meshObject = GameObject::Create("Wax Mesh", &o->transform());
+  auto* renderer = meshObject->AddComponent<engine::MeshRenderer>(
+      wax_look::WaxDollop(kDollopSide, kDollopRadius, kDollopHeight), wax_look::Wax());
+  renderer->castShadows = false;
+  auto* core = meshObject->AddComponent<SpreadCore>();
+  core->_meshFilter = renderer;
+  core->upAxis = Axis::Y;
+  return client;
+}
+
+GameObject* Paddle(const std::string& name, Transform* parent, Color blade, Color handle) {
+  GameObject* body = GameObject::Create(name, parent);
+  // Up along the skin's normal, the handle towards the lower right of the screen.
+  body->transform().SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0.75f, -0.66f, 0.0f)), Vec3(0, 0, -1)));
+  Part("Blade", &body->transform(), wax_look::RoundedBox(Vec3(1.5f, 0.16f, 2.1f), 0.3f),
+       wax_look::Lit(blade, 0.45f, "blade"), Vec3(0, 0.25f, 0.6f), false);
+  GameObject* h = Part("Handle", &body->transform(), wax_look::RoundedBox(Vec3(0.42f, 0.42f, 4.6f), 0.6f),
+                       wax_look::Lit(handle, 0.5f, "handle"), Vec3(0, 2.6f, 6.4f), false);
+  h->transform().SetLocalRotation(glm::angleAxis(glm::radians(-32.0f), Vec3(1, 0, 0)));
+  return body;
+}
+
+Tool* BuildWaxTool(const std::string& name, ToolType type, Color blade, Color handle, Vec2 at) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().SetPosition(Vec3(at, -6.0f));
+  auto* tool = o->AddComponent<Tool>();
+  tool->toolType = type;
+  tool->transform_Hold = &o->transform();
+  tool->transform_Tool = &Paddle(name + " Body", &o->transform(), blade, handle)->transform();
+  tool->heightPerStep_Peel = kPeelLiftRate;
+  return tool;
+}
+
+Tool* BuildSwab(int side, GameObject* hairs) {
+  const float s = static_cast<float>(side);
+  const std::string tag = side < 0 ? "_L" : "_R";
+  GameObject* o = GameObject::Create("Swab" + tag);
+  const Vec3 start(s * kArmX, kTrackBottom, ArmSurfaceZ(kTrackBottom) - 0.55f);
+  const Vec3 end(s * kArmX, kTrackTop, ArmSurfaceZ(kTrackTop) - 0.55f);
+  o->transform().SetPosition(start);
+  auto* tool = o->AddComponent<Tool>();
+  tool->toolType = ToolType::QTip;
+  tool->transform_Hold = &o->transform();
+  GameObject* body = GameObject::Create("Swab" + tag + " Body", &o->transform());
+  const auto cotton = wax_look::Lit(Color(1.0f, 1.0f, 1.0f, 1.0f), 0.1f, "cotton");
+  Part("Stick", &body->transform(), wax_look::RoundedBox(Vec3(3.4f, 0.2f, 0.2f), 0.8f),
+       wax_look::Lit(Color(0.75f, 0.88f, 1.0f, 1.0f), 0.5f, "stick"), Vec3(0), false);
+  for (float x : {-3.6f, 3.6f}) Part("Cotton", &body->transform(), wax_look::Ellipsoid(Vec3(0.85f, 0.6f, 0.6f)), cotton, Vec3(x, 0, 0), false);
+  tool->transform_Tool = &body->transform();
+  GameObject* startObject = GameObject::Create("Track Start", &o->transform());
+  startObject->transform().SetPosition(start);
+  GameObject* endObject = GameObject::Create("Track End", &o->transform());
+  endObject->transform().SetPosition(end);
+  tool->transform_QTipStart = &startObject->transform();
+  tool->transform_QTipEnd = &endObject->transform();
+  tool->bind_QTip = hairs;
+  // The track's guide: a soft glowing lane shown while the swab is in hand.
+  GameObject* guide = GameObject::Create("Swab" + tag + " Track");
+  auto* lane = guide->AddComponent<engine::LineRenderer>();
+  lane->SetPoints({start + Vec3(0, 0, -0.4f), end + Vec3(0, 0, -0.4f)});
+  lane->startWidth = lane->endWidth = 2.4f;
+  lane->colorGradient = engine::ColorGradient({{0.0f, Color(1, 1, 1, 0.05f)}, {0.5f, Color(1, 1, 1, 0.35f)},
+                                               {1.0f, Color(0.4f, 0.9f, 0.6f, 0.6f)}});
+  guide->SetActive(false);
+  tool->hideWhenInactive = guide;
+  return tool;
+}
+
+Transform* Viewpoint(const std::string& name, Vec3 position, Vec3 lookAt) {
+  GameObject* o = GameObject::Create("View " + name);
+  o->transform().SetPosition(position);
+  o->transform().LookAt(lookAt);
+  return &o->transform();
+}
+
+engine::Template SparkleTemplate() {
+  return engine::Template("Sparkle", [](GameObject& root) {
+    GameObject* child = GameObject::Create("Sparkle Burst", &root.transform());
+    child->transform().SetLocalPosition(Vec3(0, 0, -1.8f));
+    auto* p = child->AddComponent<engine::ParticleBurst>();
+    p->playOnAwake = false;
+    p->duration = 0.3f;
+    p->burstCount = 9;
+    p->startSpeed = engine::FloatRange(3.0f, 7.0f);
+    p->startLifetime = engine::FloatRange(0.5f, 0.9f);
+    p->startSize = engine::FloatRange(0.6f, 1.3f);
+    p->startRotation = engine::FloatRange(0.0f, 360.0f);
+    p->startColor = Color(1.0f, 0.86f, 0.35f, 1.0f);
+    p->colorOverLifetime = engine::ColorGradient({{0.0f, Color(1, 1, 1, 1)}, {0.6f, Color(1.0f, 0.75f, 0.9f, 1)},
+                                                  {1.0f, Color(1, 1, 1, 0)}});
+    p->sizeOverLifetime = engine::FloatCurve({{0.0f, 0.4f}, {0.2f, 1.0f}, {1.0f, 0.0f}});
+    p->gravityModifier = 0.4f;
+    p->shapeRadius = 0.4f;
+    p->stopAction = engine::ParticleStopAction::Destroy;
+  });
+}
+
+// --- interface --------------------------------------------------------------------------------
+
+GameObject* UiNode(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  GameObject* o = engine::CreateUiObject(name, parent);
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->SetPivot(Vec2(0.5f));
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
+  return o;
+}
+
+GameObject* FillNode(const std::string& name, Transform* parent, Vec2 offset = Vec2(0.0f), Vec2 grow = Vec2(0.0f)) {
+  GameObject* o = engine::CreateUiObject(name, parent);
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(Vec2(0.0f), Vec2(1.0f));
+  rect->SetPivot(Vec2(0.5f));
+  rect->SetSizeDelta(grow);
+  rect->SetAnchoredPosition(offset);
+  return o;
+}
+
+engine::Image* Panel(GameObject* o, Color color, int radius, bool raycast) {
+  auto* image = o->AddComponent<engine::Image>();
+  image->SetSprite(HudIcons::RoundedPanel(radius));
+  image->type = engine::Image::Type::Sliced;
+  image->SetColor(color);
+  image->raycastTarget = raycast;
+  return image;
+}
+
+engine::Text* Label(Transform* parent, const std::string& text, float size, Color color, bool bold) {
+  auto* label = FillNode("Label", parent)->AddComponent<engine::Text>();
+  label->SetText(text);
+  label->fontSize = size;
+  label->bold = bold;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->wrap = true;
+  label->SetColor(color);
+  label->raycastTarget = false;
+  return label;
+}
+
+void BuildInterface() {
+  engine::CanvasOptions options;
+  options.referenceResolution = Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
+  options.sortOrder = 10;
+  options.safeArea = true;
+  engine::Canvas* canvas = engine::CreateCanvas("Wax HUD", options);
+  Transform* safe = canvas->transform().Find("SafeArea");
+  auto* ui = canvas->gameObject().AddComponent<WaxUI>();
+
+  // Next: a big green pill at the bottom, with a shadow and an edge.
+  GameObject* next = UiNode("Next", safe, Vec2(0.5f, 0.0f), Vec2(0, 190), Vec2(470, 150));
+  Panel(FillNode("Shadow", &next->transform(), Vec2(0, -10)), HudLook::kShadow, 60, false);
+  Panel(FillNode("Edge", &next->transform(), Vec2(0), Vec2(12)), Color(0.18f, 0.52f, 0.3f, 1.0f), 66, false);
+  engine::Image* face = Panel(FillNode("Face", &next->transform()), HudLook::kGood, 60, true);
+  Label(&next->transform(), "Next  >", 64.0f, Color(1, 1, 1, 1), true);
+  ui->button_Next = next->AddComponent<engine::Button>();
+  ui->button_Next->targetGraphic = face;
+  next->SetActive(false);
+
+  // Restart: a round button at the top right.
+  GameObject* restart = UiNode("Restart", safe, Vec2(1.0f, 1.0f), Vec2(-100, -100), Vec2(124, 124));
+  auto* shadow = FillNode("Shadow", &restart->transform(), Vec2(0, -6))->AddComponent<engine::Image>();
+  shadow->SetPicture(HudIcons::Disc());
+  shadow->SetColor(HudLook::kShadow);
+  shadow->raycastTarget = false;
+  auto* disc = FillNode("Face", &restart->transform())->AddComponent<engine::Image>();
+  disc->SetPicture(HudIcons::Disc());
+  disc->SetColor(HudLook::kPanel);
+  auto* icon = UiNode("Icon", &restart->transform(), Vec2(0.5f), Vec2(0), Vec2(72))->AddComponent<engine::Image>();
+  icon->SetPicture(HudIcons::Restart());
+  icon->SetColor(kInk);
+  icon->raycastTarget = false;
+  ui->button_Restart = restart->AddComponent<engine::Button>();
+  ui->button_Restart->targetGraphic = disc;
+
+  // The hint card at the top.
+  GameObject* card = UiNode("Hint", safe, Vec2(0.5f, 1.0f), Vec2(-50, -110), Vec2(760, 130));
+  Panel(FillNode("Shadow", &card->transform(), Vec2(0, -8), Vec2(10)), Color(0, 0, 0, 0.22f), 40, false);
+  Panel(FillNode("Edge", &card->transform(), Vec2(0), Vec2(10)), HudLook::kCardEdge, 44, false);
+  Panel(FillNode("Face", &card->transform()), HudLook::kCardFace, 40, false);
+  auto* hint = canvas->gameObject().AddComponent<WaxPhaseHint>();
+  hint->text_Hint = Label(&card->transform(), "", 50.0f, kInk, true);
+  hint->transform_Card = &card->transform();
+  hint->hints = {"", "Time for a wax!", "Spread the wax over the hair", "Roll the cotton swabs up the arms",
+                 "Peel the wax off!", "Pull the swabs off!", "Silky smooth!"};
+}
+
+}  // namespace
+
+WaxManager* BuildWaxObjects() {
+  engine::Render().settings.ambientColor = Color(0.55f, 0.55f, 0.62f, 1.0f);
+
+  GameObject* rig = GameObject::Create("Camera Rig");
+  GameObject* cameraObject = GameObject::Create("Main Camera", &rig->transform());
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->isMain = true;
+  camera->fieldOfView = kFieldOfView;
+  camera->farClipPlane = 400.0f;
+  camera->backgroundColor = wax_look::kBackground;
+
+  GameObject* lightObject = GameObject::Create("Sun");
+  auto* light = lightObject->AddComponent<engine::Light>(engine::LightType::Directional);
+  light->intensity = 1.0f;
+  light->color = Color(1.0f, 0.96f, 0.9f, 1.0f);
+  lightObject->transform().LookAt(Vec3(0.35f, -0.5f, 1.0f));
+
+  GameObject* soundObject = GameObject::Create("Wax Sounds");
+  auto* sounds = soundObject->AddComponent<WaxSounds>();
+  sounds->audioSource = soundObject->AddComponent<engine::AudioSource>();
+  sounds->clips = {wax_sound_clips::Spread(), wax_sound_clips::Peel(), wax_sound_clips::Snap()};
+
+  BuildBody();
+  FaceManager* face = BuildFace();
+  GameObject* chestHair = BuildHairs(kChest.name, kChest.centre, kChest.radii, kChest.strands);
+  GameObject* bellyHair = BuildHairs(kBelly.name, kBelly.centre, kBelly.radii, kBelly.strands);
+  SpreadClient* chestWax = BuildWax(kChest, chestHair);
+  SpreadClient* bellyWax = BuildWax(kBelly, bellyHair);
+  std::vector<Tool*> swabs;
+  for (int side : {-1, 1}) {
+    GameObject* tuft = BuildHairs(side < 0 ? "Arm_L" : "Arm_R",
+                                  Vec2(static_cast<float>(side) * kArmX, (kTrackBottom + kTrackTop) * 0.5f),
+                                  Vec2(1.6f, (kTrackTop - kTrackBottom) * 0.42f), kArmStrands);
+    swabs.push_back(BuildSwab(side, tuft));
+  }
+  Tool* spatula = BuildWaxTool("Spatula", ToolType::Wax_Spread, Color(0.96f, 0.86f, 0.68f, 1.0f),
+                               Color(0.8f, 0.55f, 0.34f, 1.0f), kChest.centre);
+  Tool* peeler = BuildWaxTool("Peeler", ToolType::Wax_Peel, Color(0.86f, 0.9f, 0.95f, 1.0f),
+                              Color(0.95f, 0.42f, 0.55f, 1.0f), kChest.centre);
+
+  Transform* intro = Viewpoint("Intro", Vec3(0, -3.0f, -64.0f), Vec3(0, -3.0f, 0));
+  Transform* chest = Viewpoint("Chest", Vec3(0, 1.0f, -42.0f), Vec3(0, 3.0f, 0));
+  Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -44.0f), Vec3(0, -1.0f, 0));
+  Transform* armL = Viewpoint("Arm_L", Vec3(-9.0f, -9.0f, -46.0f), Vec3(-8.5f, -7.0f, 0));
+  Transform* armR = Viewpoint("Arm_R", Vec3(9.0f, -9.0f, -46.0f), Vec3(8.5f, -7.0f, 0));
+  Transform* party = Viewpoint("Celebrate", Vec3(0, 0.0f, -60.0f), Vec3(0, 1.0f, 0));
+  rig->transform().SetPositionAndRotation(intro->position(), intro->rotation());
+
+  BuildInterface();
+
+  // Last, so that everything above has started (wax fitted, hairs laid) when the game begins.
+  auto* manager = GameObject::Create("Wax Manager")->AddComponent<WaxManager>();
+  manager->faceManager = face;
+  manager->transform_Camera = &rig->transform();
+  manager->particle_Sparkle = SparkleTemplate();
+  const auto step = [](SpreadClient* client, Tool* tool, Transform* view) {
+    return GameSubPhaseMapping{client, tool, view};
+  };
+  manager->phaseMappings = {
+      {GamePhase::Intro, {step(nullptr, nullptr, intro)}},
+      {GamePhase::Apply_Wax, {step(chestWax, spatula, chest), step(bellyWax, spatula, belly)}},
+      {GamePhase::Apply_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
+      {GamePhase::Remove_Wax, {step(chestWax, peeler, chest), step(bellyWax, peeler, belly)}},
+      {GamePhase::Remove_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
+      {GamePhase::Celebrate, {step(nullptr, nullptr, party)}},
+  };
+  return manager;
+}
+
+void BuildWaxScene(engine::Scene&) { BuildWaxObjects(); }
+
+}  // namespace facet

@@ -1,0 +1,75 @@
+#pragma once
+// SpreadClient: one patch of wax lying on the character's skin. At start it wraps itself onto
+// the body below it and hides; spatula strokes push the vertices near the finger along the
+// stroke and lay them back onto the body; when it is tied to the peeling tool every vertex
+// follows the tool at its own speed (the nearest fastest), so the strip peels off from the
+// tool's side and drags its hairs along. All queries are rays against the scene's colliders.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/render/curves.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace facet {
+
+class HairStrand;
+class SpreadCore;
+class Tool;
+
+class SpreadClient : public engine::Component {
+ public:
+  /// World units per frame a vertex moves towards the tool at full speed while peeling.
+  static constexpr float PEEL_SPEED = 0.2f;
+
+  // Scene data.
+  engine::Vec2 maxScale{10.0f};
+  float raycastOffset = 2.0f;
+  float raycastDistance = 4.0f;
+  engine::GameObject* root_Hair = nullptr;
+  float testRadius = 1.5f;
+  engine::FloatCurve testCurve = engine::FloatCurve::Linear(0.0f, 1.0f);
+  float testPower = 1.0f;
+
+  // State.
+  std::vector<engine::Vec2> radiusResult;
+  std::vector<engine::Ref<HairStrand>> boundStrands;
+  engine::Vec3 previousPos{0.0f};
+  engine::Vec3 currentPos{0.0f};
+  bool init = false;
+
+  SpreadCore* Core();
+  engine::Transform& CachedTransform() { return transform(); }
+
+  void Start() override;
+  void FitToTarget();
+  void HandleRaycastInput(engine::Vec2 position);
+  void EndInput() { init = false; }
+  /// (vertex index, falloff weight) of every vertex within `radius` of `point`; the list is
+  /// reused by the next call.
+  const std::vector<engine::Vec2>& GetVerticesInRadius(const engine::Vec3& point, float radius,
+                                                       const engine::FloatCurve& falloff);
+  void MoveVerticesInDirection(const engine::Vec3& startPoint, const engine::Vec3& endPoint, float radius,
+                               const engine::FloatCurve& falloff, float power, const engine::Vec3& hostRoot);
+  void EnableWax();
+  void LockWaxToTool(Tool& tool);
+  void BindToTransform(engine::Transform* t);
+  void StopBind();
+  bool following() const { return static_cast<bool>(_bindFunction); }
+  engine::Vec2 GetConstraints();
+  bool IsAtMaxSize() { return GetConstraints() == engine::Vec2(0.0f); }
+
+ private:
+  engine::Routine Follow(engine::Ref<engine::Transform> t);
+
+  SpreadCore* _core = nullptr;
+  engine::RoutineHandle _bindFunction;
+  bool fitted_ = false;
+};
+
+}  // namespace facet
