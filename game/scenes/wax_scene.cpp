@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/autoplay/wax_autoplay.h"
 #include "game/content/hud_icons.h"
 #include "game/content/wax_look.h"
 #include "game/content/wax_sound_clips.h"
@@ -536,6 +537,9 @@ WaxManager* BuildWaxObjects() {
   return manager;
 }
 
-void BuildWaxScene(engine::Scene&) { BuildWaxObjects(); }
+void BuildWaxScene(engine::Scene&) {
+  if (CurrentLaunchOptions().autoplay) WaxAutoplay::Ensure();
+  BuildWaxObjects();
+}
 
 }  // namespace facet
