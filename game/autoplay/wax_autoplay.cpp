@@ -159,7 +159,9 @@ engine::Routine WaxAutoplay::Spread(SpreadClient* clientPointer, Tool* tool) {
   co_await engine::NextFrame();
   if (client) {
     engine::log::Info("Wax autoplay: " + client->gameObject().name + " covers " +
-                      std::to_string(static_cast<int>(Coverage(*client) * 100.0f + 0.5f)) + "% of its hair");
+                      std::to_string(static_cast<int>(Coverage(*client) * 100.0f + 0.5f)) + "% of its hair, " +
+                      std::to_string(client->Core()->GetBounds().Size().x) + " x " +
+                      std::to_string(client->Core()->GetBounds().Size().z) + " units");
   }
 }
 

@@ -82,8 +82,10 @@ constexpr int kArmStrands = 16;
 constexpr int kDollopSide = 64;
 constexpr float kDollopRadius = 2.0f;
 constexpr float kDollopHeight = 0.35f;
-constexpr float kBrushRadius = 1.3f;
-constexpr float kBrushPower = 1.0f;
+/// The brush is a sphere round the finger's point on the skin, and the wax lies its depth (1.25 and
+/// more) above the skin: the radius reaches past that depth to take the wax around the finger.
+constexpr float kBrushRadius = 2.5f;
+constexpr float kBrushPower = 0.5f;
 constexpr float kRaycastOffset = 1.0f;
 constexpr float kRaycastDistance = 3.0f;
 constexpr float kPeelLiftRate = 2.5f;
@@ -277,7 +279,7 @@ SpreadClient* BuildWax(const HairyPatch& patch, GameObject* hairs) {
   client->raycastDistance = kRaycastDistance;
   client->testRadius = kBrushRadius;
   client->testPower = kBrushPower;
-  client->testCurve = engine::FloatCurve({{0.0f, 0.0f}, {0.35f, 0.55f}, {0.7f, 0.92f}, {1.0f, 1.0f}});
+  client->testCurve = engine::FloatCurve({{0.0f, 0.0f}, {0.3f, 0.6f}, {0.62f, 1.0f}, {1.0f, 1.0f}});
   client->maxScale = Vec2(patch.radii.x * 2.4f, patch.radii.y * 2.4f);
   GameObject* meshObject = GameObject::Create("Wax Mesh", &o->transform());
   auto* renderer = meshObject->AddComponent<engine::MeshRenderer>(

@@ -183,6 +183,15 @@ engine::Routine Tool::Finish() {
   disabled = true;
   co_await engine::WaitUntil([] { return !engine::GetInput().GetPointer(); });
   finishing_ = false;
+  if (flipQTip && bind_QTip) {
+    int snapped = 0, total = 0;
+    for (HairStrand* strand : bind_QTip->GetComponentsInChildren<HairStrand>()) {
+      ++total;
+      if (strand->snapped()) ++snapped;
+    }
+    engine::log::Info("Pulled the swab " + gameObject().name + " off: " + std::to_string(snapped) + " of " +
+                      std::to_string(total) + " hairs snapped");
+  }
   if (WaxManager* manager = WaxManager::Instance()) manager->ProgressState();
 }
 

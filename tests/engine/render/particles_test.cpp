@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 
 using namespace engine;
 
@@ -150,6 +151,20 @@ TEST_F(Particles, StartColourTintsTheGradientAndGravityPulls) {
     EXPECT_NEAR(q.color.r, 0.5f, 1e-5f);
     EXPECT_NEAR(q.color.a, 0.5f, 1e-3f);
     EXPECT_NEAR(q.velocity.y, -9.81f * 0.5f, 1e-3f);
+  }
+}
+
+TEST_F(Particles, GravityFollowsTheWorldsGravityVectorWhenTurned) {
+  Physics().gravity = Vec3(0.0f, 0.0f, 9.81f);  // as a scene lying in front of its camera turns it
+  ParticleBurst* p = MakeBurst("turned", 3, 1.0f);
+  p->startSpeed = 0.0f;
+  p->gravityModifier = 0.5f;
+  p->Play();
+  for (int i = 0; i < 16; ++i) rt.Step();
+  ASSERT_GT(p->particleCount(), 0u);
+  for (const Particle& q : p->particles()) {
+    EXPECT_NEAR(q.velocity.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(q.velocity.z, 9.81f * 0.5f * 0.5f, 1e-3f);
   }
 }
 

@@ -1,0 +1,72 @@
+// The wax mini-game played from the intro to the celebration: the facet binary run headless with
+// --scene 3 --autoplay over a fresh data folder (pointer input only), checked through its log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaxAutoplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_wax_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Run() {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY +
+                            "' --headless --ads never --scene 3 --autoplay --frames 20000 --data-dir '" +
+                            dir_.string() + "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dir_ / "facet.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndEndsInTheStartUpScene) {
+  const std::string log = Run();
+  size_t at = log.find("Loading scene 3 (Wax)");
+  ASSERT_NE(at, std::string::npos) << log;
+  for (const char* phase : {"Intro", "Apply_Wax", "Apply_QTips", "Remove_Wax", "Remove_QTips", "Celebrate"}) {
+    const size_t next = log.find(std::string("Begin state: ") + phase, at);
+    ASSERT_NE(next, std::string::npos) << phase << " after the one before\n" << log;
+    at = next;
+  }
+  EXPECT_NE(log.find("Playign animation: Ouch"), std::string::npos);
+
+  // Two strips of wax and two swabs came off, each with every hair it covered.
+  const std::regex pulled(R"(Pulled the (wax|swab) (.+) off: (\d+) of (\d+) hairs snapped)");
+  int wax = 0, swabs = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), pulled); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    ((m[1] == "wax") ? wax : swabs) += 1;
+    EXPECT_GT(std::stoi(m[4]), 0) << m[0];
+    EXPECT_EQ(m[3], m[4]) << m[0];
+  }
+  EXPECT_EQ(wax, 2);
+  EXPECT_EQ(swabs, 2);
+
+  // The celebration's Next is the last thing: the start-up scene loads and the run stops there.
+  const size_t done = log.find("Wax autoplay: done", at);
+  ASSERT_NE(done, std::string::npos) << log;
+  const size_t lastLoad = log.rfind("Loading scene ");
+  EXPECT_EQ(log.compare(lastLoad, 25, "Loading scene 0 (Startup)"), 0) << log.substr(lastLoad, 60);
+  EXPECT_GT(lastLoad, done);
+  EXPECT_EQ(log.find("[error]", log.find("Loading scene 3 (Wax)")), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The wax game's phases and steps, the character's expressions and the hand tools, on the flat
+// body of the fixture, driven by injected pointer input.
+#include <algorithm>
+
+#include "engine/core/template.h"
+#include "engine/input/input.h"
+#include "engine/render/particles.h"
+#include "game/wax/face_animation.h"
+#include "game/wax/face_manager.h"
+#include "game/wax/wax_manager.h"
+#include "game/wax/wax_ui.h"
+#include "tests/game/wax/wax_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+class WaxGameTest : public WaxSceneTest {
+ protected:
+  WaxGameTest() {
+    rt->scenes().Register(0, "Startup", [](engine::Scene&) {});
+    face = engine::GameObject::Create("Face")->AddComponent<FaceManager>();
+    for (const char* name : {"Base", "Worried", "PendingOuch", "Ouch", "Happy"}) {
+      auto* a = face->gameObject().AddComponent<FaceAnimation>();
+      a->animationName = name;
+    }
+    face->Awake();
+    rig = engine::GameObject::Create("Rig");
+  }
+
+  /// A manager over these phase mappings (made last, as the scene does); runs its first frame.
+  /// The celebration gets a step when it has none, so that the game stops there instead of
+  /// loading the start-up scene at once.
+  WaxManager* Start(std::vector<GamePhaseMapping> mappings) {
+    if (std::none_of(mappings.begin(), mappings.end(),
+                     [](const GamePhaseMapping& m) { return m.phase == GamePhase::Celebrate; }))
+      mappings.push_back({GamePhase::Celebrate, {GameSubPhaseMapping{}}});
+    manager = engine::GameObject::Create("Wax Manager")->AddComponent<WaxManager>();
+    manager->faceManager = face;
+    manager->transform_Camera = &rig->transform();
+    manager->phaseMappings = std::move(mappings);
+    rt->Step();
+    return manager;
+  }
+
+  Tool* MakeSwab(Vec3 start, Vec3 end) {
+    engine::GameObject* o = engine::GameObject::Create("Swab");
+    o->transform().SetPosition(start);
+    auto* tool = o->AddComponent<Tool>();
+    tool->toolType = ToolType::QTip;
+    tool->transform_Hold = &o->transform();
+    tool->transform_Tool = &engine::GameObject::Create("Swab Body", &o->transform())->transform();
+    tool->transform_QTipStart = &engine::GameObject::Create("Start", &o->transform())->transform();
+    tool->transform_QTipStart->SetPosition(start);
+    tool->transform_QTipEnd = &engine::GameObject::Create("End", &o->transform())->transform();
+    tool->transform_QTipEnd->SetPosition(end);
+    return tool;
+  }
+
+  Tool* MakeSpatula(ToolType type = ToolType::Wax_Spread) {
+    engine::GameObject* o = engine::GameObject::Create(type == ToolType::Wax_Peel ? "Peeler" : "Spatula");
+    o->transform().SetPosition(Vec3(0, 0, -2));
+    auto* tool = o->AddComponent<Tool>();
+    tool->toolType = type;
+    tool->transform_Hold = &o->transform();
+    engine::GameObject* bodyObject = engine::GameObject::Create("Body", &o->transform());
+    bodyObject->transform().SetRotation(FacingCamera());
+    tool->transform_Tool = &bodyObject->transform();
+    tool->heightPerStep_Peel = 3.0f;
+    return tool;
+  }
+
+  void Press(Vec2 p) {
+    rt->input().InjectPointerMove(p);
+    rt->input().InjectPointerDown(p);
+    rt->Step();
+  }
+  void DragTo(Vec2 p) {
+    rt->input().InjectPointerMove(p);
+    rt->Step();
+  }
+  void Release() {
+    rt->input().InjectPointerUp(rt->input().pointerPosition());
+    rt->Step();
+  }
+  std::vector<std::string> BeganStates() const {
+    std::vector<std::string> out;
+    for (const auto& line : log.Lines())
+      if (line.text.rfind("Begin state: ", 0) == 0) out.push_back(line.text.substr(13));
+    return out;
+  }
+
+  FaceManager* face = nullptr;
+  engine::GameObject* rig = nullptr;
+  WaxManager* manager = nullptr;
+};
+
+// --- phases --------------------------------------------------------------------------------------
+
+TEST_F(WaxGameTest, PhasesWithoutStepsPassAtOnceAndNextInTheCelebrationReloadsTheStartUp) {
+  engine::GameObject* view = engine::GameObject::Create("View");
+  view->transform().SetPosition(Vec3(0, 0, -30));
+  Start({{GamePhase::Intro, {GameSubPhaseMapping{nullptr, nullptr, &view->transform()}}}});
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Intro);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Attempting to progress to: 0 of state: Intro"));
+  StepSeconds(1.1f);
+  EXPECT_LT(glm::distance(rig->transform().position(), Vec3(0, 0, -30)), 1e-3f);  // the viewpoint
+
+  manager->ProgressState();  // Next: the intro has one step, so the phases run on to the end
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Celebrate);
+  EXPECT_EQ(BeganStates(), (std::vector<std::string>{"Intro", "Apply_Wax", "Apply_QTips", "Remove_Wax",
+                                                      "Remove_QTips", "Celebrate"}));
+  EXPECT_TRUE(log.Contains("Playign animation: Happy"));
+
+  const engine::TweenHandle spin = engine::Tweens().Move(&view->transform(), Vec3(5, 0, 0), 10.0f);
+  manager->ProgressState();  // Next in the celebration, after its only step
+  EXPECT_FALSE(spin.IsActive());
+  EXPECT_TRUE(rt->scenes().HasPendingLoad());
+  rt->Step();
+  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), 0);
+}
+
+TEST_F(WaxGameTest, EnteringARemovalShowsPendingOuchAndTakesNoOtherExpressionForItsBlend) {
+  Start({{GamePhase::Remove_Wax, {GameSubPhaseMapping{}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Remove_Wax);
+  EXPECT_EQ(log.Count("Playign animation: PendingOuch"), 1);  // the second request is dropped
+  StepSeconds(0.2f);
+  face->PlayAnimation("Worried", 0.66f);
+  EXPECT_FALSE(log.Contains("Playign animation: Worried"));
+  StepSeconds(0.2f);
+  face->PlayAnimation("Worried", 0.66f);
+  EXPECT_TRUE(log.Contains("Playign animation: Worried"));
+}
+
+TEST_F(WaxGameTest, AnUnknownExpressionLogsAnErrorAndStillBlocksForItsDuration) {
+  face->PlayAnimation("Sneeze", 0.5f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No animation named: Sneeze"));
+  face->PlayAnimation("Base", 0.1f);
+  EXPECT_FALSE(log.Contains("Playign animation: Base"));
+  StepSeconds(0.6f);
+  face->PlayAnimation("Base", 0.1f);
+  EXPECT_TRUE(log.Contains("Playign animation: Base"));
+}
+
+TEST_F(WaxGameTest, AnExpressionBlendsEveryBoneToItsPose) {
+  engine::GameObject* bone = engine::GameObject::Create("Brow", &face->transform());
+  auto* smile = face->gameObject().AddComponent<FaceAnimation>();
+  smile->animationName = "Grin";
+  smile->rootBone = &bone->transform();
+  bone->transform().SetLocalRotation(glm::angleAxis(glm::radians(40.0f), Vec3(0, 0, 1)));
+  bone->transform().SetLocalScale(Vec3(1, 2, 1));
+  smile->SaveAnimation();
+  bone->transform().SetLocalRotation(engine::QuatIdentity());
+  bone->transform().SetLocalScale(Vec3(1));
+  face->Awake();
+  face->PlayAnimation("Grin", 0.5f);
+  StepSeconds(0.25f);
+  EXPECT_GT(bone->transform().localScale().y, 1.2f);
+  EXPECT_LT(bone->transform().localScale().y, 1.8f);
+  StepSeconds(0.4f);
+  EXPECT_NEAR(bone->transform().localScale().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(glm::angle(bone->transform().localRotation()), glm::radians(40.0f), 1e-3f);
+}
+
+TEST_F(WaxGameTest, HairsPulledOutTogetherGiveOnePainReactionWithAShakeThatSettles) {
+  Start({});
+  engine::GameObject* swab = engine::GameObject::Create("Swab");
+  HairStrand* a = MakeStrand(Vec3(0, 0, -1), &swab->transform(), "A");
+  HairStrand* b = MakeStrand(Vec3(1, 0, -1), &swab->transform(), "B");
+  rt->Step();
+  a->BindToTransform(&swab->transform());
+  b->BindToTransform(&swab->transform());
+  log.Clear();
+  face->isPlaying = false;
+  swab->transform().Translate(Vec3(0, 20, 0));
+  rt->Step();
+  ASSERT_TRUE(a->snapped() && b->snapped());
+  StepSeconds(0.1f);
+  EXPECT_NE(rig->transform().position(), Vec3(0));  // shaking
+  StepSeconds(0.5f);
+  EXPECT_LT(glm::length(rig->transform().position()), 1e-4f);  // back where it was
+  StepSeconds(0.6f);
+  EXPECT_EQ(log.Count("Playign animation: Ouch"), 1);
+  EXPECT_EQ(log.Count("Playign animation: Worried"), 1);
+  EXPECT_FALSE(manager->playing);
+}
+
+TEST_F(WaxGameTest, SparklesRunFromTheLeftmostHairToTheRightmostOneEvery25Milliseconds) {
+  std::vector<std::pair<engine::GameObject*, double>> made;  // sparkle, time made
+  Start({});
+  manager->hairPositions = {Vec3(3, 0, 0), Vec3(-2, 1, 0), Vec3(5, 0, 0), Vec3(0, 2, 0)};
+  manager->particle_Sparkle = engine::Template("Sparkle", [&made](engine::GameObject& root) {
+    made.emplace_back(&root, engine::GetTime().time);
+    root.AddComponent<engine::ParticleBurst>()->playOnAwake = false;
+  });
+  manager->StartRoutine(manager->PlaySparkles());
+  StepSeconds(0.3f);
+  ASSERT_EQ(made.size(), 4u);
+  const float xs[] = {-2.0f, 0.0f, 3.0f, 5.0f};
+  for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i].first->transform().position().x, xs[i]) << i;
+  for (size_t i = 1; i < made.size(); ++i) {
+    // 0.025 s apart, each resumed on the first frame (1/30 s) after its wait.
+    EXPECT_GE(made[i].second - made[i - 1].second, 0.025 - 1e-6);
+    EXPECT_LE(made[i].second - made[i - 1].second, 1.0 / 30.0 + 1e-6);
+  }
+}
+
+// --- tools ---------------------------------------------------------------------------------------
+
+TEST_F(WaxGameTest, ASwabRollsAlongItsTrackBothWaysAndFinishesOnlyOnceTheFingerLifts) {
+  Tool* swab = MakeSwab(Vec3(0, -5, -0.5f), Vec3(0, 5, -0.5f));
+  Start({{GamePhase::Apply_QTips, {GameSubPhaseMapping{nullptr, swab, nullptr}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Apply_QTips);
+  const float h = rt->input().screenSize().y;
+  StepSeconds(0.7f);  // the phase's own expression blends in first
+  Press(Vec2(200, 100));
+  EXPECT_TRUE(log.Contains("Playign animation: Worried"));
+  DragTo(Vec2(200, 100 + h / 30.0f * 4.0f));  // 4 units up the track
+  EXPECT_NEAR(swab->transform().position().y, -1.0f, 1e-3f);
+  DragTo(Vec2(200, 100 + h / 30.0f * 2.0f));  // back down 2
+  EXPECT_NEAR(swab->transform().position().y, -3.0f, 1e-3f);
+  DragTo(Vec2(200, 100 + h / 30.0f * 20.0f));  // far past the end: stops there
+  EXPECT_NEAR(swab->transform().position().y, 5.0f, 1e-3f);
+  Steps(10);
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Apply_QTips);  // still held
+  Release();
+  EXPECT_NE(manager->GetGameState(), GamePhase::Apply_QTips);
+}
+
+TEST_F(WaxGameTest, HorizontalTracksFollowTheFingerSidewaysAndLeftRightReversesThem) {
+  const struct {
+    bool leftRight;
+    float fingerDx;
+  } cases[] = {{false, 40.0f}, {true, -40.0f}};
+  for (const auto& c : cases) {
+    Tool* swab = MakeSwab(Vec3(-5, 0, -0.5f), Vec3(5, 0, -0.5f));
+    swab->flipAxis = true;
+    swab->leftRight = c.leftRight;
+    swab->EnableTool(GamePhase::Apply_QTips, nullptr);
+    Press(Vec2(300, 300));
+    DragTo(Vec2(300 + c.fingerDx, 300));
+    DragTo(Vec2(300 + c.fingerDx, 360));  // vertical moves do nothing on such a track
+    EXPECT_NEAR(swab->transform().position().x, -5.0f + 40.0f / rt->input().screenSize().y * 30.0f, 1e-3f)
+        << c.leftRight;
+    Release();
+  }
+}
+
+TEST_F(WaxGameTest, PeelLiftKeepsGrowingWhileTheFingerIsDownAndAPullPastTwentyPeelsTheWax) {
+  SpreadClient* wax = MakeWax(Vec2(0.0f), 5, 0.5f);
+  HairStrand* hair = MakeStrand(Vec3(0, 0, -1), nullptr, "Under");
+  const engine::Ref<HairStrand> hairRef(hair);
+  engine::GameObject* hairRoot = engine::GameObject::Create("Hairs");
+  hair->transform().SetParent(&hairRoot->transform(), true);
+  wax->root_Hair = hairRoot;
+  Tool* peeler = MakeSpatula(ToolType::Wax_Peel);
+  Start({{GamePhase::Remove_Wax, {GameSubPhaseMapping{wax, peeler, nullptr}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Remove_Wax);
+  EXPECT_TRUE(peeler->peel);
+  EXPECT_NEAR(peeler->transform().position().x, -1.0f, 1e-3f);  // at the strip's left end
+  EXPECT_NEAR(peeler->transform().position().z, 0.0f, 1e-3f);
+
+  Press(Screen(peeler->transform().position()));
+  float previous = 0.0f;
+  for (int i = 0; i < 5; ++i) {
+    rt->Step();
+    const float lift = -peeler->transform().position().z;
+    EXPECT_GT(lift, previous);
+    EXPECT_NEAR(lift, peeler->peelHeight, 1e-3f);
+    previous = lift;
+  }
+  EXPECT_NEAR(peeler->peelHeight, 3.0f * 6.0f / 30.0f, 1e-3f);  // the rate times the six frames held
+
+  for (int i = 0; i < 60 && peeler->working(); ++i) DragTo(rt->input().pointerPosition() + Vec2(15, 0));
+  EXPECT_FALSE(peeler->working());
+  StepSeconds(1.2f);
+  EXPECT_FALSE(hairRef);
+  EXPECT_TRUE(log.Contains("Pulled the wax Wax off: 1 of 1 hairs snapped"));
+  EXPECT_NE(manager->GetGameState(), GamePhase::Remove_Wax);
+}
+
+TEST_F(WaxGameTest, EveryTouchDownOfTheSpatulaWorriesTheCharacter) {
+  SpreadClient* wax = MakeWax(Vec2(0.0f));
+  Tool* spatula = MakeSpatula();
+  Start({{GamePhase::Apply_Wax, {GameSubPhaseMapping{wax, spatula, nullptr}}}});
+  ASSERT_TRUE(wax->gameObject().activeSelf());
+  StepSeconds(0.7f);
+  Press(Screen(Vec3(0.5f, 0, 0)));
+  Release();
+  StepSeconds(0.7f);
+  Press(Screen(Vec3(0.5f, 0, 0)));
+  EXPECT_EQ(log.Count("Playign animation: Worried"), 2);
+}
+
+}  // namespace
+}  // namespace facet::testing
