@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/particles.h"
 #include "engine/tween/tween.h"
+#include "game/services/debug_controls.h"
 #include "game/wax/face_manager.h"
 #include "game/wax/hair_strand.h"
 #include "game/wax/spread_client.h"
@@ -56,8 +57,9 @@ void WaxManager::OnEnable() { engine::Tweens().KillAll(); }
 void WaxManager::OnDisable() { engine::Tweens().KillAll(); }
 
 void WaxManager::Update() {
+  // The expression keys are development controls, offered with --debug.
+  if (!faceManager || !DebugControls::Enabled()) return;
   const engine::Input& input = engine::GetInput();
-  if (!faceManager) return;
   if (input.GetKeyDown(engine::Key::C)) faceManager->PlayAnimation("Worried", 0.66f);
   if (input.GetKeyDown(engine::Key::X)) faceManager->PlayAnimation("Base", 0.66f);
 }
