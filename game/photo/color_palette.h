@@ -3,12 +3,20 @@
 // compared exactly, all four channels (-0 and +0 are one key; a NaN channel matches the same
 // bits). The entries are kept in one array in the order they were added, with an open-addressing
 // index over them, so that a map of thousands of colours is built and read without a node per key.
-#include <bit>
+//
+// Colours read from pictures hold channels k / 255; the index keys such a colour by its four bytes
+// alone, so that it is found without reading the entry array. Other colours are keyed by a hash of
+// their bits and checked against the entry.
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/core/color.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace facet {
 
@@ -54,58 +62,119 @@ class ColorPalette {
   /// Position of `key` among the entries, or kNone.
   uint32_t IndexOf(const engine::Color& key) const {
     if (slots_.empty()) return kNone;
-    const Key k = Normalise(key);
-    for (size_t s = Slot(k);; s = (s + 1) & mask_) {
-      const uint32_t stored = slots_[s];
+    const Key k = KeyOf(key);
+    for (size_t s = Slot(k.tag);; s = (s + 1) & mask_) {
+      const uint64_t stored = slots_[s];
       if (stored == 0) return kNone;
-      if (SameKey(entries_[stored - 1].key, k)) return stored - 1;
+      if (Matches(stored, k)) return static_cast<uint32_t>(stored >> kPositionShift) - 1;
     }
   }
   /// Position of `key` among the entries, adding it (with its value set to the key) when new.
   uint32_t AddKey(const engine::Color& key, bool* added = nullptr) {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow(entries_.size() + 1);
-    const Key k = Normalise(key);
-    for (size_t s = Slot(k);; s = (s + 1) & mask_) {
-      const uint32_t stored = slots_[s];
-      if (stored == 0) {
-        slots_[s] = static_cast<uint32_t>(entries_.size() + 1);
-        const engine::Color c(k.c[0], k.c[1], k.c[2], k.c[3]);
-        entries_.push_back({c, c});
-        if (added) *added = true;
-        return static_cast<uint32_t>(entries_.size() - 1);
-      }
-      if (SameKey(entries_[stored - 1].key, k)) {
-        if (added) *added = false;
-        return stored - 1;
-      }
-    }
+    const Key k = KeyOf(key);
+    return AddAt(k, Slot(k.tag), added);
   }
+  /// AddKey for every colour of `pixels` in order; `entryOfPixel`, when given, receives each
+  /// pixel's position among the entries.
+  void AddKeys(std::span<const engine::Color> pixels, uint32_t* entryOfPixel);
   /// Sets the value of the entry at `index` (a position given by AddKey or IndexOf).
   void SetValueAt(uint32_t index, const engine::Color& value) { entries_[index].value = value; }
 
+  /// Whether every key holds 8-bit channels (k / 255 in 0..1).
+  bool AllKeysAreBytes() const { return nonByteKeys_ == 0; }
+  /// The channel bytes of the key at `index` (red in bits 0..7, then green, blue, alpha), when it
+  /// is an 8-bit colour; 0 otherwise.
+  uint32_t PackedKey(uint32_t index) const { return packed_[index]; }
+
+  /// The four bytes of an 8-bit colour (red in bits 0..7, then green, blue, alpha); false when a
+  /// channel is not k / 255 for a k in 0..255.
+  static bool PackBytes(const engine::Color& c, uint32_t* packed) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(&c.r);
+    const __m128i k = _mm_cvtps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
+    const __m128 back = _mm_div_ps(_mm_cvtepi32_ps(k), _mm_set1_ps(255.0f));
+    const __m128i inRange = _mm_andnot_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(255)), _mm_cmpgt_epi32(k, _mm_set1_epi32(-1)));
+    const __m128i ok = _mm_and_si128(_mm_castps_si128(_mm_cmpeq_ps(back, v)), inRange);
+    if (_mm_movemask_epi8(ok) != 0xffff) return false;
+    const __m128i words = _mm_packs_epi32(k, k);
+    *packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    return true;
+#else
+    const float ch[4] = {c.r, c.g, c.b, c.a};
+    uint32_t out = 0;
+    for (int n = 0; n < 4; ++n) {
+      if (!(ch[n] >= 0.0f && ch[n] <= 1.0f)) return false;
+      const uint32_t k = static_cast<uint32_t>(ch[n] * 255.0f + 0.5f);
+      if (static_cast<float>(k) / 255.0f != ch[n]) return false;
+      out |= k << (8 * n);
+    }
+    *packed = out;
+    return true;
+#endif
+  }
+
  private:
+  // A slot holds the key's tag in bits 0..32 and the entry position + 1 above; 0 is an empty
+  // slot. The tag of an 8-bit colour is its four bytes with bit 32 set, which tells the colour
+  // exactly; other colours have a 32-bit hash of their bits as tag and are compared in full.
+  static constexpr uint64_t kBytesFlag = uint64_t{1} << 32;
+  static constexpr int kPositionShift = 33;
+
   struct Key {
-    float c[4];
+    engine::Color color;  ///< with -0 turned into +0
+    uint64_t tag;
+    bool IsBytes() const { return (tag & kBytesFlag) != 0; }
   };
-  static Key Normalise(const engine::Color& c) {
+  static Key KeyOf(const engine::Color& c) {
     // Adding +0 turns -0 into +0 and leaves every other value as it is.
-    return Key{{c.r + 0.0f, c.g + 0.0f, c.b + 0.0f, c.a + 0.0f}};
+    Key k{engine::Color(c.r + 0.0f, c.g + 0.0f, c.b + 0.0f, c.a + 0.0f), 0};
+    uint32_t packed;
+    if (PackBytes(k.color, &packed)) {
+      k.tag = kBytesFlag | packed;
+    } else {
+      uint64_t lo;
+      uint64_t hi;
+      std::memcpy(&lo, &k.color.r, 8);
+      std::memcpy(&hi, &k.color.b, 8);
+      const uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ ((hi * 0xC2B2AE3D27D4EB4Full) >> 29);
+      k.tag = (h ^ (h >> 32)) & 0xffffffffull;
+    }
+    return k;
   }
-  static bool SameKey(const engine::Color& stored, const Key& k) { return std::memcmp(&stored, k.c, sizeof k.c) == 0; }
-  size_t Slot(const Key& k) const {
-    uint64_t lo;
-    uint64_t hi;
-    std::memcpy(&lo, &k.c[0], 8);
-    std::memcpy(&hi, &k.c[2], 8);
-    const uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ std::rotl(hi * 0xC2B2AE3D27D4EB4Full, 31);
-    return static_cast<size_t>((h ^ (h >> 32)) * 0x9E3779B97F4A7C15ull >> shift_);
+  bool Matches(uint64_t stored, const Key& k) const {
+    if ((stored & (kBytesFlag | 0xffffffffull)) != k.tag) return false;
+    return k.IsBytes() || std::memcmp(&entries_[(stored >> kPositionShift) - 1].key, &k.color, sizeof(engine::Color)) == 0;
   }
+  size_t Slot(uint64_t tag) const { return static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // Adds `k` (or finds it) probing from slot `s`; the index has room.
+  uint32_t AddAt(const Key& k, size_t s, bool* added) {
+    for (;; s = (s + 1) & mask_) {
+      const uint64_t stored = slots_[s];
+      if (stored == 0) {
+        const uint32_t position = static_cast<uint32_t>(entries_.size());
+        slots_[s] = k.tag | (static_cast<uint64_t>(position) + 1) << kPositionShift;
+        entries_.push_back({k.color, k.color});
+        packed_.push_back(k.IsBytes() ? static_cast<uint32_t>(k.tag) : 0u);
+        nonByteKeys_ += k.IsBytes() ? 0 : 1;
+        if (added) *added = true;
+        return position;
+      }
+      if (Matches(stored, k)) {
+        if (added) *added = false;
+        return static_cast<uint32_t>(stored >> kPositionShift) - 1;
+      }
+    }
+  }
+
   void Grow(size_t count);
 
   std::vector<Entry> entries_;
-  std::vector<uint32_t> slots_;  ///< entry position + 1; 0 is an empty slot
+  std::vector<uint32_t> packed_;  ///< PackedKey of each entry
+  size_t nonByteKeys_ = 0;
+  std::vector<uint64_t> slots_;
   size_t mask_ = 0;
-  int shift_ = 64;
+  int shift_ = 63;
 };
 
 }  // namespace facet

@@ -82,12 +82,14 @@ std::vector<Item> ItemsOf(std::span<const Color> colors) {
   return items;
 }
 
-// ---- 8-bit colours: the same cut on packed channel bytes, split by counting ----
+// ---- 8-bit colours: the same cut on channel bytes, split by counting ----
 //
-// Colours read from a picture file or a camera frame hold channels k / 255. Their node sets are
-// kept as packed bytes (red, green, blue in bits 0..23) beside their entry positions, each node in
-// ascending position order; a split counts the chosen channel's values to find the median value and
-// then partitions stably, so equal values keep position order without a sort.
+// Colours read from a picture file or a camera frame hold channels k / 255. Each colour is one
+// 64-bit word, its entry position in bits 0..31 and its red, green and blue bytes in bits 32..55.
+// A node's words stay in ascending position order; a split counts the chosen channel's values to
+// find the median value m and the position of the first colour at m that goes up, after which the
+// lower part is exactly the words whose (value, position) is below that pair: one comparison per
+// colour, a stable partition without a sort.
 
 const std::array<float, 256> kByteValue = [] {
   std::array<float, 256> t{};
@@ -95,164 +97,168 @@ const std::array<float, 256> kByteValue = [] {
   return t;
 }();
 
-bool ToByte(float v, uint32_t* out) {
-  if (!(v >= 0.0f && v <= 1.0f)) return false;
-  const uint32_t k = static_cast<uint32_t>(v * 255.0f + 0.5f);
-  if (kByteValue[k] != v) return false;
-  *out = k;
-  return true;
-}
+constexpr int kRgbShift = 32;
 
 struct ByteScratch {
-  std::vector<uint32_t> rgb[2];
-  std::vector<uint32_t> pos[2];
-  std::vector<uint32_t> upperRgb;
-  std::vector<uint32_t> upperPos;
+  std::vector<uint64_t> words[2];
+  std::vector<uint64_t> upper;
   void Fit(size_t n) {
-    for (int k = 0; k < 2; ++k) {
-      if (rgb[k].size() < n) rgb[k].resize(n);
-      if (pos[k].size() < n) pos[k].resize(n);
+    for (auto& w : words) {
+      if (w.size() < n) w.resize(n);
     }
-    if (upperRgb.size() < n + 1) upperRgb.resize(n + 1);
-    if (upperPos.size() < n + 1) upperPos.resize(n + 1);
+    if (upper.size() < n + 1) upper.resize(n + 1);
   }
 };
+
+// Smallest and largest byte of red, green and blue over n words.
+void Bounds(const uint64_t* words, size_t n, uint32_t* lo, uint32_t* hi) {
+  for (int c = 0; c < 3; ++c) {
+    lo[c] = 255;
+    hi[c] = 0;
+  }
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n >= 2) {
+    __m128i vmn = _mm_set1_epi8(-1);
+    __m128i vmx = _mm_setzero_si128();
+    for (; k + 2 <= n; k += 2) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k));
+      vmn = _mm_min_epu8(vmn, v);
+      vmx = _mm_max_epu8(vmx, v);
+    }
+    alignas(16) uint8_t a[16];
+    alignas(16) uint8_t b[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), vmn);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), vmx);
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::min(a[4 + c], a[12 + c]);
+      hi[c] = std::max(b[4 + c], b[12 + c]);
+    }
+  }
+#endif
+  for (; k < n; ++k) {
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = static_cast<uint32_t>(words[k] >> (kRgbShift + 8 * c)) & 0xffu;
+      lo[c] = std::min(lo[c], v);
+      hi[c] = std::max(hi[c], v);
+    }
+  }
+}
+
+// Counts of one channel's values over n words, in four interleaved tables so that runs of one
+// value do not wait on each other's increments.
+template <int Shift>
+void CountValues(const uint64_t* words, size_t n, uint32_t (&counts)[4][256]) {
+  std::memset(counts, 0, sizeof counts);
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    ++counts[0][(words[k] >> Shift) & 0xffu];
+    ++counts[1][(words[k + 1] >> Shift) & 0xffu];
+    ++counts[2][(words[k + 2] >> Shift) & 0xffu];
+    ++counts[3][(words[k + 3] >> Shift) & 0xffu];
+  }
+  for (; k < n; ++k) ++counts[0][(words[k] >> Shift) & 0xffu];
+}
+
+// Splits n words stably: the first `half` in (channel value, position) order go to `low`, the
+// rest to `up` (which has room for one word more than it receives). Returns how many went up.
+template <int Shift>
+size_t Partition(const uint64_t* words, size_t n, size_t half, uint32_t lowest, uint64_t* low, uint64_t* up) {
+  uint32_t counts[4][256];
+  CountValues<Shift>(words, n, counts);
+  // The median value m: the colours below it and the first `take` of those at it go lower.
+  uint32_t m = lowest;
+  size_t below = 0;
+  for (;; ++m) {
+    const size_t here = size_t{counts[0][m]} + counts[1][m] + counts[2][m] + counts[3][m];
+    if (below + here > half) break;
+    below += here;
+  }
+  size_t take = half - below;
+  uint64_t firstUp = 0;
+  for (size_t k = 0;; ++k) {
+    if (((words[k] >> Shift) & 0xffu) == m && take-- == 0) {
+      firstUp = words[k] & 0xffffffffu;
+      break;
+    }
+  }
+  // With the other channels masked out a word orders by (value, position).
+  constexpr uint64_t kOrderMask = (uint64_t{0xff} << Shift) | 0xffffffffu;
+  const uint64_t limit = (uint64_t{m} << Shift) | firstUp;
+  size_t nLow = 0;
+  size_t nUp = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint64_t w = words[k];
+    const size_t isLow = (w & kOrderMask) < limit;
+    // Both places are written; only the one that the colour belongs to advances. The lower
+    // part's spare write lands at or past `half`, where the upper part is copied over it.
+    low[nLow] = w;
+    up[nUp] = w;
+    nLow += isLow;
+    nUp += 1 - isLow;
+  }
+  return nUp;
+}
 
 struct ByteCut {
   ByteScratch& s;
   ColorPalette& palette;
 
-  // Smallest and largest byte of each channel over n packed colours.
-  static void Bounds(const uint32_t* rgb, size_t n, uint32_t* lo, uint32_t* hi) {
-    size_t k = 0;
-#if defined(__SSE2__)
-    if (n >= 4) {
-      __m128i vmn = _mm_set1_epi32(-1);
-      __m128i vmx = _mm_setzero_si128();
-      for (; k + 4 <= n; k += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + k));
-        vmn = _mm_min_epu8(vmn, v);
-        vmx = _mm_max_epu8(vmx, v);
-      }
-      alignas(16) uint32_t a[4];
-      alignas(16) uint32_t b[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(a), vmn);
-      _mm_store_si128(reinterpret_cast<__m128i*>(b), vmx);
-      for (int c = 0; c < 3; ++c) {
-        const int shift = 8 * c;
-        uint32_t l = 255;
-        uint32_t h = 0;
-        for (int j = 0; j < 4; ++j) {
-          l = std::min(l, (a[j] >> shift) & 0xffu);
-          h = std::max(h, (b[j] >> shift) & 0xffu);
-        }
-        lo[c] = l;
-        hi[c] = h;
-      }
-    } else
-#endif
-    {
-      for (int c = 0; c < 3; ++c) {
-        lo[c] = 255;
-        hi[c] = 0;
-      }
-    }
-    for (; k < n; ++k) {
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t v = (rgb[k] >> (8 * c)) & 0xffu;
-        lo[c] = std::min(lo[c], v);
-        hi[c] = std::max(hi[c], v);
-      }
-    }
-  }
-
   // Cuts the node at [offset, offset + n) of buffer `from`; a split writes its parts into the other
   // buffer at the same place.
   void Cut(int from, size_t offset, size_t n, int generation) {
-    const uint32_t* rgb = s.rgb[from].data() + offset;
-    const uint32_t* pos = s.pos[from].data() + offset;
+    const uint64_t* words = s.words[from].data() + offset;
     if (generation > 0 && n >= 2) {
       uint32_t lo[3];
       uint32_t hi[3];
-      Bounds(rgb, n, lo, hi);
+      Bounds(words, n, lo, hi);
       const int channel = WidestChannel(kByteValue[hi[0]] - kByteValue[lo[0]], kByteValue[hi[1]] - kByteValue[lo[1]],
                                         kByteValue[hi[2]] - kByteValue[lo[2]]);
-      const int shift = 8 * channel;
       const size_t half = n / 2;
-
-      // The median value m: `take` of the colours equal to m go to the lower part, after every
-      // colour below m.
-      uint32_t count[256] = {};
-      for (size_t k = 0; k < n; ++k) ++count[(rgb[k] >> shift) & 0xffu];
-      uint32_t m = lo[channel];
-      size_t below = 0;
-      while (below + count[m] <= half) below += count[m++];
-      const uint32_t take = static_cast<uint32_t>(half - below);
-
       const int to = 1 - from;
-      uint32_t* lowRgb = s.rgb[to].data() + offset;
-      uint32_t* lowPos = s.pos[to].data() + offset;
-      uint32_t* upRgb = s.upperRgb.data();
-      uint32_t* upPos = s.upperPos.data();
-      size_t nLow = 0;
-      size_t nUp = 0;
-      uint32_t taken = 0;
-      for (size_t k = 0; k < n; ++k) {
-        const uint32_t x = rgb[k];
-        const uint32_t p = pos[k];
-        const uint32_t v = (x >> shift) & 0xffu;
-        const uint32_t tie = v == m;
-        const uint32_t low = (v < m) | (tie & (taken < take));
-        taken += tie & low;
-        // Both places are written; only the one that the colour belongs to advances. The lower
-        // part's spare write lands inside this node, where the upper part is copied over it.
-        lowRgb[nLow] = x;
-        lowPos[nLow] = p;
-        upRgb[nUp] = x;
-        upPos[nUp] = p;
-        nLow += low;
-        nUp += 1 - low;
-      }
-      std::memcpy(lowRgb + half, upRgb, nUp * sizeof(uint32_t));
-      std::memcpy(lowPos + half, upPos, nUp * sizeof(uint32_t));
+      uint64_t* low = s.words[to].data() + offset;
+      uint64_t* up = s.upper.data();
+      const size_t nUp = channel == 0   ? Partition<kRgbShift>(words, n, half, lo[0], low, up)
+                         : channel == 1 ? Partition<kRgbShift + 8>(words, n, half, lo[1], low, up)
+                                        : Partition<kRgbShift + 16>(words, n, half, lo[2], low, up);
+      std::memcpy(low + half, up, nUp * sizeof(uint64_t));
       Cut(to, offset, half, generation - 1);
       Cut(to, offset + half, n - half, generation - 1);
       return;
     }
-    double r = 0;
-    double g = 0;
-    double b = 0;
-    for (size_t k = 0; k < n; ++k) {
-      r += kByteValue[rgb[k] & 0xffu];
-      g += kByteValue[(rgb[k] >> 8) & 0xffu];
-      b += kByteValue[(rgb[k] >> 16) & 0xffu];
+    // Every partial sum of a leaf's k / 255 values is exact in a double (they are multiples of
+    // 2^-31 and a leaf holds far fewer than 2^22 colours), so the order of adding does not change
+    // the result: two sums per channel let the additions overlap.
+    double sum[2][3] = {};
+    size_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+      for (int j = 0; j < 2; ++j) {
+        const uint64_t w = words[k + j];
+        sum[j][0] += kByteValue[(w >> kRgbShift) & 0xffu];
+        sum[j][1] += kByteValue[(w >> (kRgbShift + 8)) & 0xffu];
+        sum[j][2] += kByteValue[(w >> (kRgbShift + 16)) & 0xffu];
+      }
     }
-    const Color replacement = DiamondColorUtility::ModifySaturation(Mean(r, g, b, n), kSaturationBoost);
-    for (size_t k = 0; k < n; ++k) palette.SetValueAt(pos[k], replacement);
+    if (k < n) {
+      sum[0][0] += kByteValue[(words[k] >> kRgbShift) & 0xffu];
+      sum[0][1] += kByteValue[(words[k] >> (kRgbShift + 8)) & 0xffu];
+      sum[0][2] += kByteValue[(words[k] >> (kRgbShift + 16)) & 0xffu];
+    }
+    const Color mean = Mean(sum[0][0] + sum[1][0], sum[0][1] + sum[1][1], sum[0][2] + sum[1][2], n);
+    const Color replacement = DiamondColorUtility::ModifySaturation(mean, kSaturationBoost);
+    for (k = 0; k < n; ++k) palette.SetValueAt(static_cast<uint32_t>(words[k]), replacement);
   }
 };
 
-// Runs the byte cut over every entry of `palette`; false (and nothing changed) when a key has a
-// channel that is not an 8-bit value.
-bool CutEntriesAsBytes(ColorPalette& palette, int generation) {
+// Runs the byte cut over every entry of `palette`, whose keys are all 8-bit colours.
+void CutEntriesAsBytes(ColorPalette& palette, int generation) {
   thread_local ByteScratch scratch;
   const size_t n = palette.size();
   scratch.Fit(n);
-  uint32_t* rgb = scratch.rgb[0].data();
-  uint32_t* pos = scratch.pos[0].data();
-  const auto& entries = palette.Entries();
-  for (size_t k = 0; k < n; ++k) {
-    const Color& c = entries[k].key;
-    uint32_t r;
-    uint32_t g;
-    uint32_t b;
-    if (!ToByte(c.r, &r) || !ToByte(c.g, &g) || !ToByte(c.b, &b)) return false;
-    rgb[k] = r | (g << 8) | (b << 16);
-    pos[k] = static_cast<uint32_t>(k);
-  }
+  uint64_t* words = scratch.words[0].data();
+  for (uint32_t k = 0; k < n; ++k) words[k] = k | uint64_t{palette.PackedKey(k) & 0xffffffu} << kRgbShift;
   ByteCut cut{scratch, palette};
   cut.Cut(0, 0, n, generation);
-  return true;
 }
 
 }  // namespace
@@ -271,16 +277,16 @@ Color Mean(double redSum, double greenSum, double blueSum, size_t count) {
 
 void CollectDistinct(std::span<const Color> pixels, ColorPalette& palette, std::vector<uint32_t>* entryOfPixel) {
   palette.Clear();
-  palette.Reserve(pixels.size());
   if (entryOfPixel) entryOfPixel->resize(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint32_t e = palette.AddKey(pixels[i]);
-    if (entryOfPixel) (*entryOfPixel)[i] = e;
-  }
+  palette.AddKeys(pixels, entryOfPixel ? entryOfPixel->data() : nullptr);
 }
 
 void CutEntries(ColorPalette& palette, int generation) {
-  if (palette.empty() || CutEntriesAsBytes(palette, generation)) return;
+  if (palette.empty()) return;
+  if (palette.AllKeysAreBytes()) {
+    CutEntriesAsBytes(palette, generation);
+    return;
+  }
   std::vector<Color> keys(palette.size());
   for (size_t k = 0; k < keys.size(); ++k) keys[k] = palette.Entries()[k].key;
   std::vector<Item> items = ItemsOf(keys);

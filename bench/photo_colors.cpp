@@ -1,0 +1,103 @@
+// Colour reduction figures on a photograph: GetPalette of 48x48 and 128x128 samples, the camera
+// frame's reduction from 1280x720 to 48x48, and the palette quantizer over a 256x256 picture
+// (every pixel added, a palette of 32, every pixel's index).
+//
+//   bench_photo_colors [--photo FILE.png] [benchmark options]
+//
+// The default photograph is bench/data/photo.png (drawn by tools/make_bench_photo.py). Samples are
+// taken as the capture takes them: point sampling of the largest centred square.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/image/picture.h"
+#include "game/photo/color_palette.h"
+#include "game/photo/diamond_color_utility.h"
+#include "game/photo/frame_reduction.h"
+
+namespace {
+
+using engine::Color;
+using facet::DiamondColorUtility;
+
+std::string g_photoPath = FACET_BENCH_DATA "/photo.png";
+engine::PicturePtr g_photo;
+
+// The photograph point-sampled down to size x size, as the frame reduction samples a frame.
+engine::Picture Sample(const engine::Picture& frame, int size) {
+  engine::Picture out(size, size);
+  const int side = std::min(frame.Width(), frame.Height());
+  const int left = (frame.Width() - side) / 2;
+  const int bottom = (frame.Height() - side) / 2;
+  const int step = std::max(1, side / size);
+  for (int j = 0; j < size; ++j)
+    for (int i = 0; i < size; ++i) out.SetPixel(i, j, frame.GetPixel(left + i * step, bottom + j * step));
+  return out;
+}
+
+size_t DistinctColours(const std::vector<Color>& pixels) { return DiamondColorUtility::GetPalette(pixels).size(); }
+
+void BM_GetPalette(benchmark::State& state) {
+  const engine::Picture sample = Sample(*g_photo, static_cast<int>(state.range(0)));
+  const std::vector<Color>& pixels = sample.GetPixels();
+  for (auto _ : state) {
+    facet::ColorPalette palette = DiamondColorUtility::GetPalette(pixels);
+    benchmark::DoNotOptimize(palette.Entries().data());
+  }
+  state.counters["distinct"] = static_cast<double>(DistinctColours(pixels));
+}
+BENCHMARK(BM_GetPalette)->Arg(48)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The same, reusing the map's memory from call to call, as a caller on every frame can.
+void BM_GetPaletteReused(benchmark::State& state) {
+  const engine::Picture sample = Sample(*g_photo, static_cast<int>(state.range(0)));
+  const std::vector<Color>& pixels = sample.GetPixels();
+  facet::ColorPalette palette;
+  for (auto _ : state) {
+    DiamondColorUtility::GetPalette(pixels, palette);
+    benchmark::DoNotOptimize(palette.Entries().data());
+  }
+}
+BENCHMARK(BM_GetPaletteReused)->Arg(48)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateTexture(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  engine::Picture target(size, size);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(facet::UpdateTexture(*g_photo, target));
+  }
+  state.counters["frame_w"] = g_photo->Width();
+  state.counters["frame_h"] = g_photo->Height();
+}
+BENCHMARK(BM_UpdateTexture)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int k = 0; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--photo") == 0 && k + 1 < argc) {
+      g_photoPath = argv[++k];
+    } else if (std::strncmp(argv[k], "--photo=", 8) == 0) {
+      g_photoPath = argv[k] + 8;
+    } else {
+      args.push_back(argv[k]);
+    }
+  }
+  std::string error;
+  g_photo = engine::Picture::LoadPng(g_photoPath, &error);
+  if (!g_photo) {
+    std::fprintf(stderr, "bench_photo_colors: %s\n", error.c_str());
+    return 2;
+  }
+  std::fprintf(stderr, "photograph: %s (%dx%d)\n", g_photoPath.c_str(), g_photo->Width(), g_photo->Height());
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
