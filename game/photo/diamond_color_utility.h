@@ -3,7 +3,13 @@
 // can be painted with one symbol per colour. GetPalette reduces a picture's colours to at most 32
 // by median cut, each result a little more saturated; SortYIQ re-orders a picture's pixels by
 // their YIQ values.
+//
+// The photo library (diamond_photo_library.cpp): reduced camera pictures stored as PNG files
+// named by a fresh GUID in "DiamondPhotos" of the data folder, and read back. Files in that
+// folder may come from anyone, so reading skips whatever is not a plain PNG file within the
+// decoder's limits.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -57,6 +63,35 @@ class DiamondColorUtility {
   static engine::Color ModifySaturation(const engine::Color& a, float saturationMod);
   /// The mean of red, green and blue over `colors`, alpha 1 (black for no colours).
   static engine::Color GetAverageColor(std::span<const engine::Color> colors);
+
+  // ---- the photo library ----
+  /// The folder's name inside the data folder.
+  static constexpr const char* TEXTURE_SAVE_DIR = "DiamondPhotos";
+
+  /// The library folder (created when missing, with the log line "Created directory: ").
+  static std::string Folder();
+  /// Stores the picture under a new unique name; the full path, or "" when it could not be written.
+  static std::string SaveTexture(const engine::Picture& texture);
+  /// Encodes the picture as PNG and writes it to the path, replacing any file there. False (with
+  /// an error in the log) when it cannot be written.
+  static bool SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath);
+  /// A new random GUID in its standard text form, followed by ".png".
+  static std::string GetUniqueTextureName();
+  /// The full paths of the library's PNG files (extension exactly "png"), in directory order.
+  static std::vector<std::string> GetAllSavedTexturePaths();
+  /// The library's pictures, decoded, in path order; unreadable files are skipped.
+  static std::vector<engine::PicturePtr> GetAllSavedTextures();
+  /// One file of the library as GetAllSavedTextures reads it: null (logged) when it is gone or is
+  /// not a plain, decodable PNG file.
+  static engine::PicturePtr LoadSavedTexture(const std::string& path);
+};
+
+/// Archives of the photo library. This platform keeps no archives: the operations do nothing.
+struct ZipUtil {
+  static void Zip(const std::string& zipFileName, const std::vector<std::string>& files);
+  static void Unzip(const std::string& zipFilePath, const std::string& location);
+  static std::vector<std::string> ZipDirectoryContents(const std::string& zipFileName, const std::string& directoryPath);
 };
 
 }  // namespace facet
+

@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "game/scenes/capture_scene.h"
 #include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/startup_scene.h"
@@ -20,6 +21,7 @@ void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   runtime.scenes().Register(1, "Gallery", BuildGalleryScene);
   runtime.scenes().Register(2, "Game", BuildGameScene);
   runtime.scenes().Register(3, "Wax", BuildWaxScene);
+  runtime.scenes().Register(4, "Capture", BuildCaptureScene);
 }
 
 }  // namespace facet

@@ -1,0 +1,47 @@
+#include "game/autoplay/capture_autoplay.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/template.h"
+#include "game/photo/diamond_capture.h"
+
+namespace facet {
+void CaptureAutoplay::Start() { StartRoutine(Play()); }
+
+bool CaptureAutoplay::TapButton(const char* name) {
+  engine::Vec2 point;
+  if (!autoplay::FindButtonOnScreen(name, nullptr, &point)) {
+    engine::log::Error(std::string("Autoplay: the capture screen shows no ") + name + " button");
+    return false;
+  }
+  engine::log::Info(std::string("Autoplay: tapping ") + name);
+  finger_.Press(point);
+  return true;
+}
+
+engine::Routine CaptureAutoplay::Play() {
+  DiamondCapture* capture = engine::FindFirstObjectOfType<DiamondCapture>(false);
+  // Let the camera deliver its first picture, so that the stored one is not the empty texture.
+  for (float waited = 0.0f; waited < cameraWaitSeconds; waited += engine::GetTime().deltaTime) {
+    if (capture && capture->camTexture() && capture->camTexture()->width() > 0) break;
+    co_await engine::NextFrame();
+  }
+  co_await engine::WaitForSeconds(stepSeconds);
+  const int savedBefore = capture ? capture->savedCount() : 0;
+  if (TapButton("Shutter")) {
+    co_await engine::NextFrame();
+    finger_.Release();
+  }
+  co_await engine::WaitForSeconds(stepSeconds);
+  if (capture && capture->savedCount() == savedBefore) engine::log::Error("Autoplay: the shutter stored no picture");
+  if (TapButton("Library")) {
+    co_await engine::NextFrame();
+    finger_.Release();
+  }
+  co_await engine::WaitForSeconds(stepSeconds);
+  engine::log::Info("Autoplay: the capture scene is done");
+  if (engine::Runtime* rt = engine::Runtime::Current()) rt->Quit();
+}
+
+}  // namespace facet

@@ -1,0 +1,123 @@
+// The photo capture scene as a player meets it: the facet binary with a picture file as its
+// camera, pressing the shutter and the library button by itself; headless for the stored file and
+// the log, and in its window on a virtual display for what the screen shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "engine/image/picture.h"
+#ifdef FACET_HAVE_DESKTOP
+#include "engine/platform/test_display.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CaptureRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_capture_e2e_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // A landscape camera picture: a warm sky with a sun above green stripes of many shades.
+    engine::Picture frame(640, 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        engine::Color c(0.95f - y / 1600.0f, 0.5f + y / 1600.0f, 0.3f, 1.0f);
+        if (y < 200) c = engine::Color(0.15f, 0.3f + 0.4f * ((x * 13 + y * 7) % 17) / 17.0f, 0.2f, 1.0f);
+        if ((x - 400) * (x - 400) + (y - 330) * (y - 330) < 50 * 50) c = engine::Color(1.0f, 0.9f, 0.3f, 1.0f);
+        frame.SetPixel(x, y, c);
+      }
+    }
+    ASSERT_TRUE(frame.SavePng(dir_ / "camera.png"));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::vector<fs::path> Photos() const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_ / "data" / "DiamondPhotos", ec)) files.push_back(e.path());
+    return files;
+  }
+  fs::path dir_;
+};
+
+TEST_F(CaptureRun, AutoplayStoresOneReducedPhotoAndReadsTheLibraryBack) {
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads never --data-dir '" +
+                          (dir_ / "data").string() + "' --scene 4 --camera-file '" + (dir_ / "camera.png").string() +
+                          "' --autoplay --frames 900 > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
+  const std::string log = ReadFile(dir_ / "data" / "facet.log");
+  EXPECT_NE(log.find("Loading scene 4 (Capture)"), std::string::npos) << log;
+  EXPECT_NE(log.find("0) camera.png, front facing: False"), std::string::npos) << log;
+  EXPECT_NE(log.find("Kb was saved as: " + (dir_ / "data" / "DiamondPhotos").string()), std::string::npos) << log;
+  EXPECT_NE(log.find("Returned: 1 files"), std::string::npos) << log;
+  EXPECT_NE(log.find("Added texture. Readable? True"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: the capture scene is done"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  const std::vector<fs::path> photos = Photos();
+  ASSERT_EQ(photos.size(), 1u);
+  const engine::PicturePtr photo = engine::Picture::LoadPng(photos[0]);
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->Width(), 48);
+  EXPECT_EQ(photo->Height(), 48);
+  std::set<std::tuple<int, int, int, int>> colours;
+  for (const engine::Color& c : photo->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8(), c.A8()});
+  EXPECT_LE(colours.size(), 32u);
+  EXPECT_GE(colours.size(), 3u) << "the sky, the sun and the grass";
+}
+
+TEST_F(CaptureRun, WindowShowsTheLivePictureAndItsDiamondPreview) {
+#ifndef FACET_HAVE_DESKTOP
+  GTEST_SKIP() << "this build has no desktop front end";
+#else
+  REQUIRE_DISPLAY();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string childAsan = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  const fs::path shot = dir_ / "shot.png";
+  const std::string cmd = "ASAN_OPTIONS='" + childAsan + "' ALSOFT_DRIVERS=null '" + FACET_BINARY +
+                          "' --ads never --size 540x960 --scene 4 --camera-file '" + (dir_ / "camera.png").string() +
+                          "' --data-dir '" + (dir_ / "data").string() + "' --frames 90 --screenshot '" + shot.string() +
+                          "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
+  const engine::PicturePtr picture = engine::Picture::LoadPng(shot);
+  ASSERT_NE(picture, nullptr);
+  // Rows from the bottom: the live picture fills the top third, the diamond board the middle right.
+  const auto count = [&](int x0, int x1, int y0, int y1, auto&& match) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += match(picture->GetPixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto sun = [](const engine::Color& c) { return c.r > 0.85f && c.g > 0.75f && c.b < 0.5f; };
+  const auto grass = [](const engine::Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; };
+  const auto sky = [](const engine::Color& c) { return c.r > 0.7f && c.g > 0.45f && c.g < 0.75f && c.b < 0.45f; };
+  // The live picture: sun, sky and grass all show in its frame (top 40 % of the window).
+  EXPECT_GT(count(40, 500, 576, 900, sun), 400);
+  EXPECT_GT(count(40, 500, 576, 900, sky), 2000);
+  EXPECT_GT(count(40, 500, 576, 900, grass), 2000);
+  // The board of drills on the right of the middle row holds the reduced sky and grass too.
+  EXPECT_GT(count(200, 530, 230, 540, sky), 1000);
+  EXPECT_GT(count(200, 530, 230, 540, grass), 1000);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The photo library: PNG files named by fresh GUIDs in DiamondPhotos of the data folder, listed
+// and read back, with whatever else may lie in that folder skipped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "engine/core/log.h"
+#include "engine/storage/data_folder.h"
+#include "game/photo/diamond_color_utility.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using facet::DiamondColorUtility;
+
+class PhotoLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_photos_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    engine::SetDataFolder(dir_);
+  }
+  void TearDown() override {
+    engine::SetDataFolder({});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path Folder() const { return dir_ / "DiamondPhotos"; }
+  static engine::Picture Checker(int size, float shade) {
+    engine::Picture p(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) p.SetPixel(x, y, engine::Color((x + y) % 2 ? shade : 0.0f, 0.5f, y / 8.0f, 1.0f));
+    return p;
+  }
+  fs::path dir_;
+};
+
+TEST_F(PhotoLibraryTest, TwoSavesGiveTwoGuidNamedFilesThatReadBackAsSaved) {
+  engine::LogCapture log;
+  const engine::Picture first = Checker(6, 1.0f), second = Checker(5, 0.25f);
+  const std::string a = DiamondColorUtility::SaveTexture(first);
+  const std::string b = DiamondColorUtility::SaveTexture(second);
+  ASSERT_FALSE(a.empty());
+  ASSERT_NE(a, b);
+  const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.png");
+  EXPECT_TRUE(std::regex_match(fs::path(a).filename().string(), guid)) << a;
+  EXPECT_EQ(fs::path(a).parent_path(), Folder());
+  EXPECT_TRUE(log.Contains("Base path: " + dir_.string()));
+  EXPECT_TRUE(log.Contains("Path: " + Folder().string()));
+  EXPECT_TRUE(log.Contains("Created directory: " + Folder().string()));
+  EXPECT_EQ(log.Count("Created directory: " + Folder().string()), 1) << "only the first save makes the folder";
+  EXPECT_TRUE(log.Contains("0Kb was saved as: " + a));
+
+  std::vector<engine::PicturePtr> pictures = DiamondColorUtility::GetAllSavedTextures();
+  ASSERT_EQ(pictures.size(), 2u);
+  int matched = 0;
+  for (const auto& p : pictures) {
+    EXPECT_EQ(p->filterMode, engine::FilterMode::Point);
+    EXPECT_EQ(p->wrapMode, engine::WrapMode::Clamp);
+    for (const engine::Picture* saved : {&first, &second}) {
+      if (p->Width() != saved->Width()) continue;
+      for (size_t i = 0; i < p->GetPixels().size(); ++i) {
+        const engine::Color x = p->GetPixels()[i], y = saved->GetPixels()[i];
+        EXPECT_EQ(x.R8(), y.R8());
+        EXPECT_EQ(x.B8(), y.B8());
+      }
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, 2);
+  EXPECT_EQ(log.Count("Added texture. Readable? True"), 2);
+}
+
+TEST_F(PhotoLibraryTest, MissingFolderGivesEmptyListsAndIsLeftBehindEmpty) {
+  engine::LogCapture log;
+  EXPECT_TRUE(DiamondColorUtility::GetAllSavedTexturePaths().empty());
+  EXPECT_TRUE(fs::is_directory(Folder()));
+  EXPECT_TRUE(DiamondColorUtility::GetAllSavedTextures().empty());
+  EXPECT_TRUE(fs::is_empty(Folder()));
+  EXPECT_TRUE(log.Contains("Attempting load from: " + Folder().string()));
+  EXPECT_TRUE(log.Contains("Returned: 0 files"));
+}
+
+TEST_F(PhotoLibraryTest, OnlyFilesEndingExactlyInPngAreListedAndPositionsCountTheShrinkingList) {
+  fs::create_directories(Folder() / "album.png");
+  std::ofstream(Folder() / "upper.PNG") << "x";
+  const std::string kept = DiamondColorUtility::SaveTexture(Checker(2, 1.0f));
+  engine::LogCapture log;
+  const std::vector<std::string> paths = DiamondColorUtility::GetAllSavedTexturePaths();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0], kept);
+  EXPECT_TRUE(log.Contains("Returned: 2 files")) << "no subfolders";
+  // Whatever order the folder gives, the kept file is logged at position 0 or 1 and the dropped
+  // one never moves the count past the list's length.
+  EXPECT_TRUE(log.Contains("0) " + kept) || log.Contains("1) " + kept));
+  EXPECT_FALSE(log.ContainsFragment("2) "));
+}
+
+TEST_F(PhotoLibraryTest, FilesThatAreNoPlainPictureAreSkippedWithTheirLine) {
+  fs::create_directories(Folder());
+  const engine::Picture good = Checker(4, 1.0f);
+  ASSERT_TRUE(good.SavePng(Folder() / "good.png"));
+  std::ofstream(Folder() / "text.png") << "hello, not a picture";
+  // A PNG cut in the middle of its pixels.
+  std::vector<uint8_t> bytes = Checker(64, 0.5f).EncodePng();
+  std::ofstream(Folder() / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 80);
+  // A valid header that claims a picture far larger than any photo.
+  bytes = Checker(1, 0.5f).EncodePng();
+  for (int i = 16; i < 24; ++i) bytes[i] = i % 4 == 1 ? 0x7f : 0x00;
+  std::ofstream(Folder() / "huge.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // A link to a picture elsewhere (and one to a device) is not read through.
+  ASSERT_TRUE(good.SavePng(dir_ / "outside.png"));
+  fs::create_symlink(dir_ / "outside.png", Folder() / "link.png");
+  fs::create_symlink("/dev/zero", Folder() / "zero.png");
+
+  engine::LogCapture log;
+  const std::vector<engine::PicturePtr> pictures = DiamondColorUtility::GetAllSavedTextures();
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0]->Width(), 4);
+  EXPECT_EQ(log.Count("Read Failed"), 5);
+
+  log.Clear();
+  EXPECT_EQ(DiamondColorUtility::LoadSavedTexture((Folder() / "gone.png").string()), nullptr);
+  EXPECT_TRUE(log.Contains("Loading: " + (Folder() / "gone.png").string()));
+  EXPECT_TRUE(log.Contains("Path does not exist."));
+}
+
+TEST_F(PhotoLibraryTest, AFolderThatCannotBeMadeFailsTheSaveWithoutClaimingSuccess) {
+  std::ofstream(Folder()) << "a file where the folder should be";
+  engine::LogCapture log;
+  EXPECT_EQ(DiamondColorUtility::SaveTexture(Checker(2, 1.0f)), "");
+  EXPECT_FALSE(log.ContainsFragment("Kb was saved as: "));
+  EXPECT_TRUE(log.ContainsFragment("cannot be created"));
+}
+
+TEST(ZipUtilTest, ArchivesAreNotKeptOnThisPlatform) {
+  facet::ZipUtil::Zip("a.zip", {"x"});
+  facet::ZipUtil::Unzip("a.zip", "/tmp");
+  EXPECT_TRUE(facet::ZipUtil::ZipDirectoryContents("a.zip", "/tmp").empty());
+  EXPECT_FALSE(std::filesystem::exists("a.zip"));
+}
+
+}  // namespace
