@@ -10,11 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "engine/camera/camera.h"
+#include "engine/camera/frame_exchange.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -78,12 +78,7 @@ class VideoDeviceStream : public CameraStream {
 
   bool isPlaying() const override { return playing_.load(); }
 
-  bool TakeFrame(Picture& frame) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!fresh_) return false;
-    fresh_ = false;
-    return frame.SwapPixels(latest_, width_, height_);
-  }
+  bool TakeFrame(Picture& frame) override { return frames_.Take(frame); }
 
   void Stop() override {
     stopping_ = true;
@@ -111,11 +106,9 @@ class VideoDeviceStream : public CameraStream {
         log::Warningf("The camera stopped: {}", n < 0 ? std::strerror(errno) : "a frame came short");
         break;
       }
+      back.resize(static_cast<size_t>(width_) * height_);
       Convert(back);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (latest_.size() != back.size()) latest_.resize(back.size());
-      latest_.swap(back);
-      fresh_ = true;
+      frames_.Publish(back, width_, height_);
     }
     playing_ = false;
   }
@@ -138,9 +131,7 @@ class VideoDeviceStream : public CameraStream {
   std::thread worker_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> playing_{true};
-  std::mutex mutex_;
-  std::vector<Color> latest_;
-  bool fresh_ = false;
+  FrameExchange frames_;
 };
 
 class VideoDeviceCameras : public CameraBackend {

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "engine/camera/camera.h"
 #include "engine/camera/camera_texture.h"
+#include "engine/camera/frame_exchange.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -137,6 +140,44 @@ TEST_F(CameraTest, TextureKeepsOnePictureAcrossFramesAndItsLastFrameAfterStop) {
   texture.Stop();
   EXPECT_FALSE(texture.isPlaying());
   EXPECT_EQ(texture.width(), 6) << "a stopped camera keeps its last frame";
+}
+
+TEST(FrameExchangeTest, TheMainThreadNeverSeesAHalfWrittenFrame) {
+  // A worker publishes frames as fast as it can, each of one shade and of alternating sizes; every
+  // frame taken must be whole: one size, one shade, shades only growing.
+  engine::FrameExchange exchange;
+  std::atomic<bool> done{false};
+  constexpr int kFrames = 3000;
+  std::thread worker([&] {
+    std::vector<engine::Color> back;
+    for (int k = 1; k <= kFrames; ++k) {
+      const int w = k % 2 ? 16 : 8, h = k % 2 ? 8 : 16;
+      back.assign(static_cast<size_t>(w) * h, engine::Color(k / float(kFrames), 0.0f, 0.0f, 1.0f));
+      exchange.Publish(back, w, h);
+    }
+    done = true;
+  });
+  engine::Picture frame;
+  int taken = 0;
+  float last = 0.0f;
+  for (;;) {
+    const bool finished = done.load();
+    if (!exchange.Take(frame)) {
+      if (finished) break;
+      continue;
+    }
+    ++taken;
+    const float shade = frame.GetPixel(0, 0).r;
+    EXPECT_GE(shade, last);
+    last = shade;
+    EXPECT_EQ(frame.Width() * frame.Height(), 128);
+    bool whole = true;
+    for (const engine::Color& c : frame.GetPixels()) whole = whole && c.r == shade;
+    EXPECT_TRUE(whole) << "frame of shade " << shade;
+  }
+  worker.join();
+  EXPECT_GT(taken, 0);
+  EXPECT_FLOAT_EQ(last, 1.0f) << "the last frame published is the last one taken";
 }
 
 TEST(PictureSwap, ExchangesBuffersOnlyWhenTheSizeFits) {
