@@ -75,7 +75,13 @@ engine::Transform* ToolModeMapping::CachedTransform() {
 void DiamondTool::Update() {
   DiamondGameManager* game = DiamondGameManager::Instance();
   DiamondUI* hud = DiamondUI::Instance();
-  if (!game || game->GetGameState() != DiamondGameState::Paint_Section || (hud && hud->BombMode())) {
+  const bool painting =
+      game && game->GetGameState() == DiamondGameState::Paint_Section && !(hud && hud->BombMode());
+  // A finished section sends the camera back to the whole canvas while the state is still
+  // Paint_Section: the cursor goes with the section framing.
+  const DiamondCamera* camera = DiamondCamera::Instance();
+  SetCursorShown(painting && (!camera || camera->sectionFocus));
+  if (!painting) {
     StopWaitForHighlight();
     return;
   }
@@ -130,6 +136,13 @@ void DiamondTool::Update() {
   } else if (input.GetPointerUp()) {
     isFingerDown_ = false;
   }
+}
+
+void DiamondTool::SetCursorShown(bool shown) {
+  if (shown == cursorShown_) return;
+  cursorShown_ = shown;
+  if (engine::Transform* hold = transform_Hold.Get())
+    for (engine::Transform* part : hold->children()) part->gameObject().SetActive(shown);
 }
 
 void DiamondTool::UpdateBounds() {

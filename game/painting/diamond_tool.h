@@ -65,8 +65,10 @@ class DiamondTool : public engine::Component {
   /// Seconds of the show, hide and move animations.
   static constexpr float kVisSeconds = 1.0f;
   static constexpr float kMoveSeconds = 1.5f;
-  /// Local position of bind_Viz while the tool is hidden (above the camera).
-  static constexpr engine::Vec3 kHiddenPose{0.0f, 80.0f, 0.0f};
+  /// Local position of bind_Viz while the tool is hidden: far off to the right of the screen at
+  /// its own height, so that it slides in and out sideways at its own size (a hide straight up
+  /// passed the camera and drew the applicator huge on its way back) and never stays in view.
+  static constexpr engine::Vec3 kHiddenPose{-12.0f, 0.0f, 0.0f};
   /// World units per second at which the hold point slides back into the section.
   static constexpr float kContainSpeed = 20.0f;
   /// Seconds of the bomb's flight to the centre tile, of its press before the blast (down and up),
@@ -113,6 +115,8 @@ class DiamondTool : public engine::Component {
   bool IsPinching() const { return isPinching_; }
   bool isFingerDown() const { return isFingerDown_; }
   bool isHighlighting() const { return isHighlighting_; }
+  /// The cursor marker at the hold point shows (only while a section is being painted).
+  bool cursorShown() const { return cursorShown_; }
   int tileCount() const { return tileCount_; }
   int rainbowCount() const { return rainbowCount_; }
   engine::Vec2 inputOffset() const { return inputOffset_; }
@@ -186,6 +190,8 @@ class DiamondTool : public engine::Component {
 
  private:
   void UpdateBounds();
+  /// Shows the cursor marker while there is something to paint, hides it otherwise.
+  void SetCursorShown(bool shown);
   void BeginStroke(DiamondTile* tile);
   void PressStroke(engine::Transform* v, float t);
   void HandOver(engine::Transform* v, float t);
@@ -213,6 +219,7 @@ class DiamondTool : public engine::Component {
   bool isFingerDown_ = false;
   /// The press in progress paints under the finger (the player's setting, read at each press).
   bool paintAtTouch_ = false;
+  bool cursorShown_ = true;
   bool isPinching_ = false;
   engine::Vec2 pos_PinchA_{0.0f};
   engine::Vec2 pos_PinchB_{0.0f};

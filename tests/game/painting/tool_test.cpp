@@ -346,6 +346,43 @@ TEST_F(ToolTest, WithoutTheDelayTheControllerHighlightsAtOnce) {
 
 // --- show, hide, move ------------------------------------------------------------------------------
 
+TEST_F(ToolTest, CursorShowsOnlyWhileThereIsSomethingToPaintAndTheHiddenToolIsOutOfView) {
+  AddLevel(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }, "two"));
+  Start();
+  const auto cursorParts = [&] {
+    int shown = 0;
+    for (engine::Transform* part : tool->transform_Hold->children()) shown += part->gameObject().activeSelf();
+    return shown;
+  };
+  ASSERT_GT(tool->transform_Hold->children().size(), 0u);
+  // Choosing a section: no cursor, and the parked tool stands outside the camera's view.
+  rt->Step();
+  EXPECT_FALSE(tool->cursorShown());
+  EXPECT_EQ(cursorParts(), 0);
+  const engine::Vec3 parked = camera->camera_Raycast->WorldToScreenPoint(tool->bind_Viz->position());
+  const engine::Vec2 screen = rt->input().screenSize();
+  EXPECT_TRUE(parked.x < 0.0f || parked.x > screen.x || parked.y < 0.0f || parked.y > screen.y)
+      << parked.x << ", " << parked.y;
+
+  DiamondSection* s = canvas->sections[0];
+  game->SetCurrentSection(s);
+  game->SetState(DiamondGameState::Peel_Section);
+  s->Activate(false, true);
+  ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Paint_Section; }, 3.0f));
+  rt->Step();
+  EXPECT_TRUE(tool->cursorShown());
+  EXPECT_EQ(cursorParts(), static_cast<int>(tool->transform_Hold->children().size()));
+
+  // A finished section leaves no cursor behind, on it or on the board.
+  FillSection(s);
+  rt->Step();
+  EXPECT_FALSE(tool->cursorShown());
+  EXPECT_EQ(cursorParts(), 0);
+  StepSeconds(3.0f);
+  EXPECT_NE(game->GetGameState(), DiamondGameState::Paint_Section);
+  EXPECT_FALSE(tool->cursorShown());
+}
+
 TEST_F(ToolTest, HideAndShowMoveTheVisualAndBlockPaintingWhileMoving) {
   StartPainting(RedWithBlue({}));
   tool->HideTool(true);
