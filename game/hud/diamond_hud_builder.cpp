@@ -419,11 +419,28 @@ DiamondUI* BuildGameHud() {
   // --- tutorial, next level, bomb, no-video panel, debug panel ---
   // The tutorial takes the tool hub's place above the colour bar (the hub slides out while it is
   // up), clear of the section being painted, and pops from its middle.
-  GameObject* tutorial = Node("Tutorial", root, At(Vec2(0, 0), Vec2(625, 380), Vec2(850, 160)));
+  // It shows the gesture: a hand drags to and fro on a pad while a pink cursor runs over a row
+  // of tiles, further than the hand, as the tool's cursor does.
+  GameObject* tutorial = Node("Tutorial", root, At(Vec2(0, 0), Vec2(540, 420), Vec2(1020, 240)));
   AddCard(tutorial, HudLook::kCardFace, 40);
-  Picture("Hand", &tutorial->transform(), At(Vec2(0, 0.5f), Vec2(85, 0), Vec2(120)), HudIcons::Hand(), HudLook::kAccent);
-  Label("Text", &tutorial->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(75, 0), Vec2(-200, -24)},
-        "Drag over the tiles with the selected symbol to place diamonds", 40.0f, HudLook::kInk, true);
+  Transform* tutT = &tutorial->transform();
+  GameObject* pad = Node("Pad", tutT, At(Vec2(0, 0.5f), Vec2(130, 0), Vec2(220, 200)));
+  AddPanel(pad, Color(0.88f, 0.86f, 0.94f, 1.0f), 28);
+  hud->transform_TutorialHand =
+      &Picture("Hand", &pad->transform(), At(Vec2(0.5f), Vec2(0, 42), Vec2(110), Vec2(0.42f, 0.88f)), HudIcons::Hand(),
+               HudLook::kAccent)->transform();
+  GameObject* tiles = Node("Tiles", tutT, At(Vec2(0, 0.5f), Vec2(420, 0), Vec2(300, 70)));
+  for (int i = 0; i < 5; ++i)
+    AddPanel(Node("Tile " + std::to_string(i), &tiles->transform(), At(Vec2(0, 0.5f), Vec2(30 + 60 * i, 0), Vec2(54))),
+             i < 2 ? HudLook::kAccent : Color(0.85f, 0.84f, 0.9f, 1.0f), 8);
+  GameObject* cursor = Node("Cursor", &tiles->transform(), At(Vec2(0.5f), Vec2(0), Vec2(64)));
+  const Color frameInk(1.0f, 0.36f, 0.6f, 1.0f);
+  for (const Box& bar : {At(Vec2(0.5f, 1), Vec2(0, -4), Vec2(64, 8)), At(Vec2(0.5f, 0), Vec2(0, 4), Vec2(64, 8)),
+                         At(Vec2(0, 0.5f), Vec2(4, 0), Vec2(8, 64)), At(Vec2(1, 0.5f), Vec2(-4, 0), Vec2(8, 64))})
+    AddImage(Node("Bar", &cursor->transform(), bar), nullptr, frameInk);
+  hud->transform_TutorialCursor = &cursor->transform();
+  hud->text_Tutorial = Label("Text", tutT, {Vec2(0.55f, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0), Vec2(-40, -24)},
+                             "", 36.0f, HudLook::kInk, true);
   tutorial->SetActive(false);
   hud->panel_Tutorial = tutorial;
 

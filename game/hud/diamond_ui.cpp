@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -414,12 +415,37 @@ void DiamondUI::ShowTutorial() {
         .Scale(&panel->transform(), engine::Vec3(1.0f), kTutorialPopSeconds)
         .SetEase(engine::EaseType::OutBounce);
   }
+  const bool atTouch = DiamondData::PaintAtTouch();
+  if (engine::Text* text = text_Tutorial.Get())
+    text->SetText(atTouch ? "Touch the tiles with the selected symbol and drag over them to place diamonds"
+                          : "Drag anywhere: the pink cursor moves over the tiles and places diamonds on the selected symbol");
+  // The hand and the cursor swing together; the cursor goes as far as the hand, or further when
+  // it moves like a trackpad cursor.
+  const float reach = atTouch ? 1.0f : kTutorialReach;
+  const auto swing = [](engine::Transform* t, float width) -> engine::TweenHandle {
+    auto* rect = t->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return {};
+    const float y = rect->anchoredPosition().y;
+    rect->SetAnchoredPosition(engine::Vec2(-width, y));
+    return engine::Tweens()
+        .To(
+            engine::Ref<engine::RectTransform>(rect), [](engine::RectTransform& r) { return r.anchoredPosition(); },
+            [](engine::RectTransform& r, engine::Vec2 p) { r.SetAnchoredPosition(p); }, engine::Vec2(width, y),
+            kTutorialDragSeconds)
+        .SetEase(engine::EaseType::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  };
+  if (engine::Transform* hand = transform_TutorialHand.Get()) tutorialHand_ = swing(hand, kTutorialDragWidth);
+  if (engine::Transform* cursor = transform_TutorialCursor.Get())
+    tutorialCursor_ = swing(cursor, kTutorialDragWidth * reach);
 }
 
 void DiamondUI::HideTutorial() {
   tutorialActive_ = false;
   DiamondData::SetHasShownTutorial(true);
   didShowTutorial = true;
+  tutorialHand_.Kill();
+  tutorialCursor_.Kill();
   if (engine::GameObject* panel = panel_Tutorial.Get()) panel->SetActive(false);
 }
 

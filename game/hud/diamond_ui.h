@@ -30,6 +30,7 @@ class ParticleBurst;
 class RectTransform;
 class ScrollRect;
 class Text;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -52,6 +53,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   static constexpr float kFadeSeconds = 0.45f;
   static constexpr float kRVPollSeconds = 2.0f;
   static constexpr float kTutorialPopSeconds = 0.33f;
+  /// The tutorial's hand drags this far either side on its pad while the cursor runs kTutorialReach
+  /// times as far over the tiles, each way in kTutorialDragSeconds.
+  static constexpr float kTutorialDragWidth = 45.0f;
+  static constexpr float kTutorialReach = 2.6f;
+  static constexpr float kTutorialDragSeconds = 0.9f;
   static constexpr float kTapPulseSeconds = 0.4f;
   static constexpr float kTapPulseScale = 0.5f;
   /// A wave spends at most this long per tile, and at most kWaveMaxSeconds in all.
@@ -85,6 +91,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Image> panel_Fade;
 
   engine::Ref<engine::GameObject> panel_Tutorial;
+  /// The tutorial's demonstration: the dragging hand, the cursor it moves over the tiles, and the
+  /// words (they follow the "Paint where I touch" setting).
+  engine::Ref<engine::Transform> transform_TutorialHand;
+  engine::Ref<engine::Transform> transform_TutorialCursor;
+  engine::Ref<engine::Text> text_Tutorial;
   engine::Ref<engine::GameObject> panel_TapTutorial;
   std::vector<engine::Ref<engine::ParticleBurst>> particle_Celebration;
   engine::Ref<engine::Button> button_NextLevel;
@@ -254,6 +265,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   DiamondToolMode offeredPowerUp_ = DiamondToolMode::RV_Bomb;
   bool initialized_ = false;
   engine::TweenHandle tapPulse_;
+  engine::TweenHandle tutorialHand_;
+  engine::TweenHandle tutorialCursor_;
 };
 
 }  // namespace facet

@@ -1,5 +1,7 @@
 // The HUD's tool bar, tutorials, level end, navigation, back key and debug panel on the real game
 // scene.
+#include <algorithm>
+
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -389,6 +391,40 @@ TEST_F(HudFlowTest, DesktopKeysChooseToolsTheNextColourAndZoom) {
   Hud().button_Settings->Press();
   press(engine::Key::Num3);
   EXPECT_EQ(Game().Tool()->CurrentMode(), M::Single);
+}
+
+TEST_F(HudFlowTest, FirstTutorialShowsAHandDraggingWhileTheCursorRunsFurtherOverTheTiles) {
+  for (const bool atTouch : {false, true}) {
+    SCOPED_TRACE(atTouch ? "paint where I touch" : "trackpad cursor");
+    DiamondData::SetHasShownTutorial(false);
+    DiamondData::SetPaintAtTouch(atTouch);
+    StartGame({TwoColours()});
+    StepSeconds(3.0f);
+    ASSERT_TRUE(Hud().TutorialActive());
+    engine::Transform& hand = *Hud().transform_TutorialHand;
+    engine::Transform& cursor = *Hud().transform_TutorialCursor;
+    float handMin = 1e9f, handMax = -1e9f, cursorMin = 1e9f, cursorMax = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+      rt_.Step();
+      const float h = hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
+      const float c = cursor.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
+      handMin = std::min(handMin, h);
+      handMax = std::max(handMax, h);
+      cursorMin = std::min(cursorMin, c);
+      cursorMax = std::max(cursorMax, c);
+    }
+    EXPECT_GT(handMax - handMin, 60.0f) << "the hand drags to and fro";
+    EXPECT_NEAR((cursorMax - cursorMin) / (handMax - handMin), atTouch ? 1.0f : DiamondUI::kTutorialReach, 0.05f);
+    const std::string words = Hud().text_Tutorial->text();
+    EXPECT_EQ(words.find("anywhere") != std::string::npos, !atTouch) << words;
+
+    // Dismissed, nothing of it keeps moving.
+    Hud().HideTutorial();
+    const float left = hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x, left);
+    levels_.diamondLevels.clear();
+  }
 }
 
 }  // namespace
