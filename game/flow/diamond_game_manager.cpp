@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_level_manager.h"
@@ -236,13 +237,23 @@ void DiamondGameManager::Start() {
     engine::log::Warning("Repaired the saved state of " + canvas->GetLevelID());
     SaveData();
   }
-  if (state.completed) {
+  // A finished level opened from the gallery to be looked at keeps its painting; started to be
+  // played, it starts afresh.
+  const bool viewOnly = DiamondFinishedView::TakeViewRequest(index) && state.completed;
+  if (state.completed && !viewOnly) {
     state.ResetProgress();
     SaveData();
   }
 
   if (DiamondUI* hud = DiamondUI::Instance()) hud->Initialize();
   if (DiamondCamera* camera = DiamondCamera::Instance()) camera->Initialize();
+
+  if (viewOnly) {
+    canvas->LoadState(state);
+    if (DiamondTool* tool = Tool()) tool->HideTool(true);
+    if (DiamondFinishedView* view = DiamondFinishedView::Instance()) view->Open(true);
+    return;
+  }
 
   engine::log::Info("Loading state for: " + canvas->GetLevelID());
   engine::log::Info("Pixel count: " + std::to_string(state.pixelOrder.size()));

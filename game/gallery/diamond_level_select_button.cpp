@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_level_manager.h"
@@ -49,6 +50,11 @@ void DiamondLevelSelectButton::Initialize(const DiamondLevelState& levelState, c
   SetImageEnabled(image_GreyscaleTexture, !(levelState_.completed || levelState_.previouslyCompleted));
   SetImageEnabled(image_LockIcon, RequiresUnlock());
   SetImageEnabled(image_Completed, levelState_.completed || levelState_.previouslyCompleted);
+  if (engine::Button* view = button_View.Get()) {
+    if (viewHandler_) view->onClick.RemoveListener(viewHandler_);
+    viewHandler_ = view->onClick.AddListener([this] { HandleViewClick(); });
+    view->gameObject().SetActive(levelState_.completed);
+  }
   DisableHighlight();
 }
 
@@ -137,6 +143,15 @@ void DiamondLevelSelectButton::ApplyMask(const engine::PicturePtr& mask) {
   engine::Image* grey = image_GreyscaleTexture.Get();
   if (!grey || !grey->material) return;
   grey->material->SetMaskTexture(mask);
+}
+
+void DiamondLevelSelectButton::HandleViewClick() {
+  DiamondLevelSelectUI* screen = DiamondLevelSelectUI::Instance();
+  if (!screen || !levelState_.completed) return;
+  if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
+    effects->PlayEffect(DiamondEffectType::Button_Click);
+  DiamondFinishedView::RequestView(levelIndex_);
+  screen->SetSelectedLevel(levelIndex_);
 }
 
 void DiamondLevelSelectButton::HandleClick() {

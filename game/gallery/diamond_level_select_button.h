@@ -36,6 +36,9 @@ class DiamondLevelSelectButton : public engine::Component {
   engine::Ref<engine::Image> image_GroupLock;
   /// Optional badge of a finished level (completed or previouslyCompleted); may stay empty.
   engine::Ref<engine::Image> image_Completed;
+  /// Optional button on a finished level (its current run completed): shows the painting as the
+  /// diamond mosaic instead of starting the level again. A tap elsewhere starts the level as before.
+  engine::Ref<engine::Button> button_View;
 
   /// Fills the button and schedules its thumbnail (level i after i x 0.01 s).
   void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex);
@@ -64,6 +67,8 @@ class DiamondLevelSelectButton : public engine::Component {
   bool RequiresUnlock() const;
   /// The tap rules.
   void HandleClick();
+  /// The view button: opens the game scene on the level's finished painting.
+  void HandleViewClick();
 
   void OnDestroy() override;
 
@@ -80,6 +85,7 @@ class DiamondLevelSelectButton : public engine::Component {
   std::optional<engine::Sprite> cleanupSprite_;
   engine::PicturePtr cleanupTexture_;
   uint64_t clickHandler_ = 0;
+  uint64_t viewHandler_ = 0;
   bool thumbnailReady_ = false;
 };
 

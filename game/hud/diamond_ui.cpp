@@ -18,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_button.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
@@ -626,6 +627,8 @@ bool DiamondUI::PopupOpen() const {
 
 void DiamondUI::Update() {
   if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
+  // The finished painting view takes the back key while it is open.
+  if (DiamondFinishedView* view = DiamondFinishedView::Instance(); view && view->IsOpen()) return;
   VexaManager* layer = VexaManager::Find();
   if (layer && layer->OnBackPressed()) return;
   if (DiamondSettingsPanel* settings = panel_Settings.Get(); settings && settings->IsOpen())

@@ -80,6 +80,9 @@ engine::Template LevelButtonTemplate() {
     level->image_Completed = AddImage(
         Placed("Completed", &root.transform(), Vec2(1.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(6.0f, -6.0f), Vec2(84.0f)),
         art::CompletedBadge(), Color::White());
+    // A finished level's painting opens from this pill on its bottom-left corner.
+    level->button_View = scene_ui::PillButton("View", &root.transform(), Vec2(0.0f, 0.0f), Vec2(70.0f, 22.0f),
+                                              Vec2(132.0f, 64.0f), scene_ui::kAccent, "View");
     level->image_LockIcon = AddImage(
         Placed("Video", &root.transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(10.0f, 10.0f), Vec2(96.0f)),
         art::VideoBadge(), Color::White());

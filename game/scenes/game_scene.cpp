@@ -16,6 +16,8 @@
 #include "game/content/effect_sounds.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/diamond_finished_view.h"
+#include "game/gallery/diamond_finished_view_builder.h"
 #include "game/hud/diamond_hud_builder.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
@@ -60,6 +62,13 @@ const DiamondLevelDefinitions* StandaloneCatalogue() {
 void BuildGameScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
+  // --view-painting opens that level's painting once, in the first game scene of the run.
+  static bool viewRequested = false;
+  if (options.viewPainting >= 0 && !viewRequested) {
+    viewRequested = true;
+    DiamondData::SetNextLevelIndex(options.viewPainting);
+    DiamondFinishedView::RequestView(options.viewPainting);
+  }
   if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
 }
@@ -93,6 +102,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
   // The gear opens the same settings pop-up as the gallery's, over the whole HUD.
   if (engine::Transform* safe = hud->transform().Find("SafeArea")) hud->panel_Settings = BuildSettingsPanel(safe);
+  BuildFinishedView(hud);
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
   ToolLook::SetUpTool(*engine::GameObject::Create("Tool")->AddComponent<DiamondTool>());

@@ -56,6 +56,7 @@ std::string LaunchUsage() {
          "  --size WxH             window size in pixels (default 540x960)\n"
          "  --verbose              print every log line on the console (the log file has them all)\n"
          "  --debug                the debug panel (behind its own button) and the development keys\n"
+         "  --view-painting N      open finished level N as its diamond mosaic (as the gallery's View)\n"
          "  --help                 this text\n";
 }
 
@@ -113,6 +114,14 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         r.error = "--level needs a level index (0 or more), not '" + v + "'";
         return r;
       }
+    } else if (a == "--view-painting") {
+      if (!value(v)) return r;
+      if (!ParseNumber<int>(v, o.viewPainting, 0, 1000000)) {
+        r.error = "--view-painting needs a level index (0 or more), not '" + v + "'";
+        return r;
+      }
+      o.scene = 2;
+      o.sceneGiven = true;
     } else if (a == "--autoplay-levels") {
       if (!value(v)) return r;
       if (!ParseNumber<int>(v, o.autoplayLevels, 1, 100000)) {

@@ -29,6 +29,7 @@ struct LaunchOptions {
   bool help = false;
   bool debug = false;         ///< the debug panel and the development keys
   bool verbose = false;       ///< the console shows every log line, not only the important ones
+  int viewPainting = -1;      ///< show this finished level's painting in the game scene; < 0: none
 
   /// The services layer's share of the command line, handed to it at start-up.
   operator VexaLaunch() const;

@@ -38,6 +38,7 @@ TEST(LaunchOptions, RejectsBadInputWithAMessage) {
       {"--help", "-h"},
       // a value that is the next option
       {"--data-dir", "--headless"},
+      {"--view-painting", "x"},
   };
   for (const auto& args : bad) {
     auto r = ParseLaunchOptions(args);
@@ -59,4 +60,11 @@ TEST(LaunchOptions, GeneralChecksNameTheOption) {
   for (const auto& c : cases) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
   EXPECT_EQ(ParseLaunchOptions({"--autoplay-levels", "2", "--autoplay"}).error, "");
   EXPECT_EQ(ParseLaunchOptions({"--frames", "-5"}).error.find("needs a value, not the option"), std::string::npos);
+}
+
+TEST(LaunchOptions, FinishedPaintingOptions) {
+  auto view = ParseLaunchOptions({"--view-painting", "3"});
+  ASSERT_EQ(view.error, "");
+  EXPECT_EQ(view.options.viewPainting, 3);
+  EXPECT_EQ(view.options.scene, 2);
 }

@@ -1,0 +1,129 @@
+#pragma once
+// DiamondFinishedView: the finished painting as a diamond mosaic, in the game scene.
+//
+// After the celebration of a finished level a "View" button pops up beside the next-level button.
+// It opens the view: the HUD fades, the canvas sinks out of sight and the mosaic
+// (DiamondCompletedPainting) grows one diamond per frame where the canvas lay, in front of the
+// camera. Dragging turns the mosaic a little, the wheel or a pinch zooms, "Skip" finishes the
+// growth at once, and "Done" or the back key brings the canvas and the level's end back. A
+// finished level opened from the gallery (RequestView) goes straight into the view, and "Done"
+// goes back to the gallery.
+#include <memory>
+#include <string>
+
+#include "engine/core/instance.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/image/picture.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace facet {
+
+class DiamondCompletedPainting;
+
+class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
+ public:
+  // --- designer values ---------------------------------------------------------------------------
+  /// Seconds of the canvas sinking away and coming back.
+  static constexpr float kMakeWaySeconds = 0.6f;
+  /// How far the canvas sinks (world units, away from the camera).
+  static constexpr float kMakeWayDrop = 4.0f;
+  /// Height of the mosaic above the canvas plane (world units).
+  static constexpr float kMosaicLift = 0.1f;
+  /// Largest turn of the mosaic by dragging, each way, in degrees; and degrees per screen width.
+  static constexpr float kMaxTurnDegrees = 30.0f;
+  static constexpr float kTurnPerScreen = 90.0f;
+  /// Zoom range (1: the framing of the whole picture) and sensitivity per screen width of pinch.
+  static constexpr float kMinZoom = 1.0f;
+  static constexpr float kMaxZoom = 4.0f;
+  static constexpr float kPinchPower = 3.0f;
+  /// Zoom factor per wheel notch when the platform reports the wheel as scrolling.
+  static constexpr float kWheelStep = 1.12f;
+  /// The View button pops like the next-level button: after this delay, over this long.
+  static constexpr float kButtonDelay = 1.0f;
+  static constexpr float kButtonPopSeconds = 0.5f;
+  static constexpr float kHudFadeSeconds = 0.3f;
+  /// Seconds a message stays on screen.
+  static constexpr float kMessageSeconds = 4.0f;
+
+  // --- scene references --------------------------------------------------------------------------
+  engine::Ref<engine::Button> button_View;
+  engine::Ref<engine::Button> button_Done;
+  engine::Ref<engine::Button> button_Skip;
+  /// The view's own controls, shown while it is open.
+  engine::Ref<engine::GameObject> panel_View;
+  /// The HUD's controls, faded out while the view is open.
+  engine::Ref<engine::CanvasGroup> group_Hud;
+  /// A line of text for the player (where a file went, what went wrong), on its panel.
+  engine::Ref<engine::GameObject> panel_Message;
+  engine::Ref<engine::Text> text_Message;
+
+  // --- the gallery's entry -----------------------------------------------------------------------
+  /// Asks the next game scene to show level `levelIndex` as a finished painting instead of
+  /// starting it again.
+  static void RequestView(int levelIndex);
+  /// True once, when the game scene starting `levelIndex` should show it as a finished painting.
+  static bool TakeViewRequest(int levelIndex);
+
+  // --- operation ---------------------------------------------------------------------------------
+  /// Opens the view over the finished canvas. `fromGallery`: "Done" returns to the gallery.
+  void Open(bool fromGallery);
+  /// Closes it: the mosaic goes, the canvas and the level's end come back (or the gallery loads).
+  void Close();
+  /// Places the rest of the mosaic at once.
+  void SkipGrowth();
+  /// The view is open (also during the frame in which it closed, so that the back key that closed
+  /// it is not taken by the HUD too).
+  bool IsOpen() const;
+  bool OpenedFromGallery() const { return fromGallery_; }
+  /// The mosaic of the open view, or null.
+  DiamondCompletedPainting* Mosaic() const;
+  /// Current zoom factor and turn (degrees about the screen's vertical and horizontal axes).
+  float zoom() const { return zoom_; }
+  engine::Vec2 turn() const { return turn_; }
+  /// Shows a line of text for kMessageSeconds.
+  void ShowMessage(const std::string& text);
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void WatchForLevelEnd();
+  void HandleInput();
+  void ApplyCameraAndTurn();
+  void ShowViewButton(bool shown);
+  void SetCanvasShown(bool shown);
+  void FadeHud(bool shown);
+  void SetToolMarkerShown(bool shown);
+
+  bool open_ = false;
+  bool fromGallery_ = false;
+  bool sawCelebration_ = false;
+  int64_t closedFrame_ = -1;
+  engine::Ref<engine::GameObject> mosaic_;
+  engine::PicturePtr picture_;
+  // Camera framing saved when the view opened: pose, and the point on the mosaic plane it looks at.
+  engine::Vec3 savedCameraPosition_{0.0f};
+  engine::Quat savedCameraRotation_{1, 0, 0, 0};
+  engine::Vec3 pivot_{0.0f};
+  float baseDistance_ = 1.0f;
+  float zoom_ = 1.0f;
+  engine::Vec2 turn_{0.0f};
+  bool dragging_ = false;
+  engine::Vec2 lastPointer_{0.0f};
+  bool pinching_ = false;
+  float lastPinchDistance_ = 0.0f;
+  engine::TweenHandle messageTween_;
+};
+
+}  // namespace facet

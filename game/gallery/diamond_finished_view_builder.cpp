@@ -1,0 +1,130 @@
+#include "game/gallery/diamond_finished_view_builder.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/hud_icons.h"
+#include "game/gallery/diamond_finished_view.h"
+#include "game/hud/diamond_hud_builder.h"
+#include "game/hud/diamond_ui.h"
+#include "game/services/diamond_banner_manager.h"
+
+namespace facet {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+
+/// Draws above the HUD (10) and below the publisher layer's overlays.
+constexpr int kSortOrder = 11;
+
+GameObject* Node(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size) {
+  GameObject* o = engine::CreateUiObject(name, parent);
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  rect->SetAnchors(anchorMin, anchorMax);
+  rect->SetPivot(Vec2(0.5f));
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
+  return o;
+}
+GameObject* At(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+  return Node(name, parent, anchor, anchor, position, size);
+}
+GameObject* Fill(const std::string& name, Transform* parent) {
+  return Node(name, parent, Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(0.0f));
+}
+
+engine::Image* Panel(GameObject* o, Color color, int radius, bool raycast) {
+  auto* image = o->AddComponent<engine::Image>();
+  image->SetSprite(HudIcons::RoundedPanel(radius));
+  image->type = engine::Image::Type::Sliced;
+  image->SetColor(color);
+  image->raycastTarget = raycast;
+  return image;
+}
+
+engine::Text* Label(GameObject* o, const std::string& text, float size, Color color) {
+  auto* label = o->AddComponent<engine::Text>();
+  label->SetText(text);
+  label->fontSize = size;
+  label->bold = true;
+  label->alignment = engine::TextAnchor::MiddleCenter;
+  label->wrap = true;
+  label->SetColor(color);
+  label->raycastTarget = false;
+  return label;
+}
+
+/// A pill button: shadow, face (the hit target) and label, as the HUD's.
+engine::Button* Pill(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                     const std::string& text, Color face, Color ink, float fontSize) {
+  GameObject* o = At(name, parent, anchor, position, size);
+  Panel(Node("Shadow", &o->transform(), Vec2(0), Vec2(1), Vec2(0, -8), Vec2(0)), HudLook::kShadow, 40, false);
+  engine::Image* faceImage = Panel(Fill("Face", &o->transform()), face, 40, true);
+  Label(Fill("Label", &o->transform()), text, fontSize, ink);
+  auto* button = o->AddComponent<engine::Button>();
+  button->targetGraphic = faceImage;
+  return button;
+}
+
+}  // namespace
+
+DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
+  engine::CanvasOptions options;
+  options.referenceResolution = Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
+  options.sortOrder = kSortOrder;
+  options.safeArea = true;
+  engine::Canvas* canvas = engine::CreateCanvas("Finished View", options);
+  auto* view = canvas->gameObject().AddComponent<DiamondFinishedView>();
+  GameObject* rootObject = Fill("Finished View Root", canvas->transform().Find("SafeArea"));
+  Transform* root = &rootObject->transform();
+  if (hud) {
+    // The buttons keep clear of the banner as the HUD's do.
+    if (auto* banner = hud->gameObject().GetComponent<DiamondBannerManager>())
+      banner->canvas_Panels.emplace_back(rootObject->GetComponent<engine::RectTransform>());
+    view->group_Hud = hud->gameObject().GetComponentInChildren<engine::CanvasGroup>(true);
+  }
+  engine::Ref<DiamondFinishedView> self(view);
+
+  // Above the next-level button, whose pop and shrink it follows.
+  engine::Button* open = Pill("View", root, Vec2(0.5f, 0.0f), Vec2(0, HudLook::kNextLevelButtonY + 170.0f), Vec2(440, 130), "View painting",
+                              HudLook::kPanel, HudLook::kInk, 50.0f);
+  open->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->Open(false);
+  });
+  view->button_View = open;
+
+  GameObject* panel = Fill("View Controls", root);
+  engine::Button* done = Pill("Done", &panel->transform(), Vec2(0, 1), Vec2(150, -100), Vec2(240, 110), "Done",
+                              HudLook::kAccent, Color::White(), 50.0f);
+  done->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->Close();
+  });
+  view->button_Done = done;
+  engine::Button* skip = Pill("Skip", &panel->transform(), Vec2(1, 1), Vec2(-150, -100), Vec2(240, 100), "Skip  >>",
+                              Color(1, 1, 1, 0.85f), HudLook::kInk, 40.0f);
+  skip->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->SkipGrowth();
+  });
+  view->button_Skip = skip;
+  Label(At("Hint", &panel->transform(), Vec2(0.5f, 1.0f), Vec2(0, -215), Vec2(900, 60)),
+        "Drag to turn it, pinch to zoom", 38.0f, Color(1, 1, 1, 0.8f));
+  view->panel_View = panel;
+
+  GameObject* message = At("Message", root, Vec2(0.5f, 1.0f), Vec2(0, -330), Vec2(980, 130));
+  Panel(message, Color(0.1f, 0.1f, 0.14f, 0.85f), 36, false);
+  view->text_Message = Label(Node("Text", &message->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-50, -20)), "", 36.0f,
+                             Color::White());
+  view->panel_Message = message;
+  return view;
+}
+
+}  // namespace facet
