@@ -17,6 +17,7 @@
 #include "game/photo/color_palette.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/frame_reduction.h"
+#include "game/photo/palette_quantizer.h"
 
 namespace {
 
@@ -73,6 +74,41 @@ void BM_UpdateTexture(benchmark::State& state) {
   state.counters["frame_h"] = g_photo->Height();
 }
 BENCHMARK(BM_UpdateTexture)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+// AddColor of every pixel of a 256x256 sample, GetPalette(32), GetPaletteIndex of every pixel.
+void BM_PaletteQuantizer(benchmark::State& state) {
+  const engine::Picture sample = Sample(*g_photo, 256);
+  const std::vector<Color>& pixels = sample.GetPixels();
+  std::vector<uint8_t> indices(pixels.size());
+  size_t keys = 0;
+  for (auto _ : state) {
+    facet::PaletteQuantizer quantizer;
+    for (const Color& c : pixels) quantizer.AddColor(c);
+    keys = static_cast<size_t>(quantizer.GetColorCount());
+    quantizer.GetPalette(32);
+    for (size_t k = 0; k < pixels.size(); ++k) indices[k] = quantizer.GetPaletteIndex(pixels[k]);
+    benchmark::DoNotOptimize(indices.data());
+  }
+  state.counters["distinct"] = static_cast<double>(keys);
+}
+BENCHMARK(BM_PaletteQuantizer)->Unit(benchmark::kMicrosecond);
+
+// The same with one quantizer for every round, emptied by Clear, as a caller reducing picture
+// after picture can keep it.
+void BM_PaletteQuantizerReused(benchmark::State& state) {
+  const engine::Picture sample = Sample(*g_photo, 256);
+  const std::vector<Color>& pixels = sample.GetPixels();
+  std::vector<uint8_t> indices(pixels.size());
+  facet::PaletteQuantizer quantizer;
+  for (auto _ : state) {
+    quantizer.Clear();
+    for (const Color& c : pixels) quantizer.AddColor(c);
+    quantizer.GetPalette(32);
+    for (size_t k = 0; k < pixels.size(); ++k) indices[k] = quantizer.GetPaletteIndex(pixels[k]);
+    benchmark::DoNotOptimize(indices.data());
+  }
+}
+BENCHMARK(BM_PaletteQuantizerReused)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
