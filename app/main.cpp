@@ -11,6 +11,7 @@
 #include "engine/core/stop_signals.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
+#include "game/photo/reduce_command.h"
 #include "game/scenes/launch_options.h"
 #include "game/scenes/scenes.h"
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << facet::LaunchUsage();
     return 0;
+  }
+  // The converter runs on its own: no data folder, store or window.
+  if (!options.reduceInput.empty()) {
+    return facet::RunReduce(options.reduceInput, options.reduceSize, options.reduceOutput, std::cout, std::cerr);
   }
 
   if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);

@@ -34,6 +34,7 @@ struct NeededOption {
 };
 constexpr NeededOption kNeededOptions[] = {
     {"--autoplay-levels", "--autoplay"},
+    {"--out", "--reduce"},
 };
 
 }  // namespace
@@ -54,6 +55,10 @@ std::string LaunchUsage() {
          "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
          "  --camera-file FILE     a PNG picture (or a folder of them) as the camera\n"
          "  --size WxH             window size in pixels (default 540x960)\n"
+         "  --reduce IN.png --size N --out OUT.png\n"
+         "                         reduce a picture as the photo capture reduces a camera frame\n"
+         "                         (centred square, N x N pixels with N from 1 to 256, at most 32\n"
+         "                         colours) into an 8-bit RGBA PNG file, and quit\n"
          "  --verbose              print every log line on the console (the log file has them all)\n"
          "  --debug                the debug panel (behind its own button) and the development keys\n"
          "  --view-painting N      open finished level N as its diamond mosaic (as the gallery's View)\n"
@@ -66,6 +71,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
   // Checks that hold for every option: given once, its value not another option, and the
   // options it needs given too (kNeededOptions).
   std::set<std::string> given;
+  std::string reduceSizeText;  // --size given as one number
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("-", 0) == 0 && !given.insert(a == "-h" ? "--help" : a).second) {
@@ -158,11 +164,22 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         r.error = "--ads needs always, never or a fill rate from 0 to 1, not '" + o.ads + "'";
         return r;
       }
+    } else if (a == "--reduce") {
+      if (!value(o.reduceInput)) return r;
+    } else if (a == "--out") {
+      if (!value(o.reduceOutput)) return r;
     } else if (a == "--size") {
       if (!value(v)) return r;
       const size_t x = v.find('x');
-      if (x == std::string::npos || !ParseNumber<int>(v.substr(0, x), o.width, 64, 8192) ||
-          !ParseNumber<int>(v.substr(x + 1), o.height, 64, 8192)) {
+      if (x == std::string::npos) {
+        // One number: the side of the picture --reduce makes.
+        reduceSizeText = v;
+        if (!ParseNumber<int>(v, o.reduceSize, 1, 256)) {
+          r.error = "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '" + v + "'";
+          return r;
+        }
+      } else if (!ParseNumber<int>(v.substr(0, x), o.width, 64, 8192) ||
+                 !ParseNumber<int>(v.substr(x + 1), o.height, 64, 8192)) {
         r.error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
         return r;
       }
@@ -176,6 +193,19 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       r.error = std::string(n.option) + " needs " + n.needs;
       return r;
     }
+  }
+  if (!o.reduceInput.empty()) {
+    if (reduceSizeText.empty()) {
+      r.error = "--reduce needs --size N, the side of the reduced picture from 1 to 256";
+      return r;
+    }
+    if (o.reduceOutput.empty()) {
+      r.error = "--reduce needs --out FILE for the reduced picture";
+      return r;
+    }
+  } else if (!reduceSizeText.empty()) {
+    r.error = "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)";
+    return r;
   }
   if (!o.screenshot.empty() && o.headless) {
     r.error = "--screenshot needs the window (leave out --headless)";

@@ -68,3 +68,27 @@ TEST(LaunchOptions, FinishedPaintingOptions) {
   EXPECT_EQ(view.options.viewPainting, 3);
   EXPECT_EQ(view.options.scene, 2);
 }
+
+TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
+  auto r = ParseLaunchOptions({"--size", "48", "--reduce", "in.png", "--out", "out.png"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.reduceInput, "in.png");
+  EXPECT_EQ(r.options.reduceOutput, "out.png");
+  EXPECT_EQ(r.options.reduceSize, 48);
+  EXPECT_EQ(r.options.width, 540);  // the window size is untouched
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const std::vector<Case> bad = {
+      {{"--reduce", "in.png", "--size", "0", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '0'"},
+      {{"--reduce", "in.png", "--size", "257", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '257'"},
+      {{"--reduce", "in.png", "--size", "ten", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not 'ten'"},
+      {{"--reduce", "in.png", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
+      {{"--reduce", "in.png", "--size", "540x960", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
+      {{"--reduce", "in.png", "--size", "5"}, "--reduce needs --out FILE for the reduced picture"},
+      {{"--size", "5"}, "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)"},
+      {{"--out", "o.png"}, "--out needs --reduce"},
+  };
+  for (const Case& c : bad) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
+}
