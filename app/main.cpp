@@ -17,6 +17,7 @@
 
 #ifdef FACET_HAVE_DESKTOP
 #include "engine/platform/desktop/desktop_driver.h"
+#include "engine/platform/desktop/surfaceless_renderer.h"
 #endif
 
 namespace {
@@ -43,6 +44,10 @@ int RunGame(const facet::LaunchOptions& options) {
     engine::SetCameras(engine::CreateVideoDeviceCameras());
   }
 
+#ifdef FACET_HAVE_DESKTOP
+  // Headless runs draw their pictures (shares, stills) in a surfaceless OpenGL context.
+  engine::InstallSurfacelessRenderer();
+#endif
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.screenWidth = static_cast<float>(options.width);

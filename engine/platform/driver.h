@@ -13,6 +13,9 @@ namespace engine {
 class Runtime;
 class AudioDevice;
 class HapticDevice;
+class Camera;
+class Picture;
+class PictureRenderer;
 
 /// App moments a driver reports while polling.
 struct DriverEvents {
@@ -39,17 +42,31 @@ class Driver {
   virtual std::unique_ptr<AudioDevice> CreateAudioDevice();
   /// The haptic device; null means haptics do nothing.
   virtual std::unique_ptr<HapticDevice> CreateHapticDevice();
+  /// Draws the loaded scenes through `camera` into a picture (engine::RenderToPicture, which
+  /// checks the size and picks the camera). The default has no renderer and says so.
+  virtual bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
+                             std::string* error);
 };
 
 /// Runs the game without a window, sound or haptics devices, on the simulated clock.
+/// Pictures (RenderToPicture) come from the headless picture renderer, made on first use and
+/// released when the driver closes.
 class NullDriver : public Driver {
  public:
+  NullDriver();
+  ~NullDriver() override;
   const char* Name() const override { return "null"; }
   bool Open(Runtime& runtime, std::string* error) override;
   void PollEvents(Runtime&, DriverEvents&) override {}
   void Present(Runtime&) override {}
-  void Close(Runtime&) override {}
+  void Close(Runtime&) override;
   bool UsesRealClock() const override { return false; }
+  bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
+                     std::string* error) override;
+
+ private:
+  std::unique_ptr<PictureRenderer> pictures_;
+  std::string picturesError_;  ///< why the headless renderer could not start (it is not tried again)
 };
 
 }  // namespace engine

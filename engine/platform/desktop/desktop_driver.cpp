@@ -205,6 +205,17 @@ std::unique_ptr<AudioDevice> DesktopDriver::CreateAudioDevice() {
 
 std::unique_ptr<HapticDevice> DesktopDriver::CreateHapticDevice() { return std::make_unique<SdlRumbleDevice>(); }
 
+bool DesktopDriver::RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
+                                  std::string* error) {
+  Impl& d = *impl_;
+  if (!d.window || !d.renderer) {
+    if (error) *error = "the window is not open, so no picture can be drawn";
+    return false;
+  }
+  SDL_GL_MakeCurrent(d.window, d.context);
+  return d.renderer->RenderPicture(runtime, camera, width, height, out, error);
+}
+
 Picture DesktopDriver::CaptureFrame() {
   Impl& d = *impl_;
   if (!d.window || !d.renderer) return Picture();

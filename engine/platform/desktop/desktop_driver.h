@@ -65,6 +65,9 @@ class DesktopDriver final : public Driver {
   bool UsesRealClock() const override;
   std::unique_ptr<AudioDevice> CreateAudioDevice() override;
   std::unique_ptr<HapticDevice> CreateHapticDevice() override;
+  /// Draws with the window's renderer into a framebuffer of its own (engine::RenderToPicture).
+  bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
+                     std::string* error) override;
 
   /// The last presented frame read back from the offscreen framebuffer (rows bottom-up).
   Picture CaptureFrame();

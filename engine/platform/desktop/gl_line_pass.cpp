@@ -9,7 +9,7 @@ namespace engine {
 using namespace gl;
 
 // Lines: camera-facing strips, their width and colour along the line, tinted by their material.
-void GlRenderer::State::CollectLines(Camera& cam, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world) {
   const Vec3 camUp = cam.transform().up(), camFwd = cam.transform().forward();
   for (LineRenderer* lr : world.lines()) {
     const std::vector<Vec3> pts = lr->WorldPoints();

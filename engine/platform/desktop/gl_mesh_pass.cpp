@@ -28,7 +28,7 @@ uint32_t GlRenderer::State::GroupFor(const Mesh& mesh, const Material& mat, int 
   return static_cast<uint32_t>(groups.size() - 1);
 }
 
-void GlRenderer::State::DrawMeshes(Camera&, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::DrawMeshes(const Camera&, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
   const auto t0 = std::chrono::steady_clock::now();
   Frustum frustum;
   frustum.From(viewProj);

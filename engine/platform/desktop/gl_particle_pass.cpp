@@ -9,7 +9,7 @@ namespace engine {
 using namespace gl;
 
 // Particles: billboards facing the camera, turned by their rotation, tinted by their material.
-void GlRenderer::State::CollectParticles(Camera& cam, const Frustum& frustum, RenderWorld& world) {
+void GlRenderer::State::CollectParticles(const Camera& cam, const Frustum& frustum, RenderWorld& world) {
   const Vec3 camRight = cam.transform().right(), camUp = cam.transform().up();
   for (ParticleBurst* pb : world.particleSystems()) {
     if (pb->particles().empty()) continue;

@@ -1,33 +1,81 @@
-// The finished frame: shown in the window, or read back as a picture for screenshots.
+// The finished frame: shown in the window, or read back as a picture for screenshots; and the
+// framebuffers frames and pictures are drawn into.
 #include "engine/platform/desktop/gl_render_state.h"
 
 namespace engine {
 
 using namespace gl;
 
-void GlRenderer::BlitToWindow(int width, int height) {
-  State& s = *s_;
-  if (!s.fbo) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, s.fbW, s.fbH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+bool RenderTarget::Ensure(int width, int height, int wantSamples) {
+  if (fbo && w == width && h == height && samples == wantSamples) return true;
+  Release();
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &colorRb);
+  glGenRenderbuffers(1, &depthRb);
+  glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (wantSamples > 0) {
+    glGenFramebuffers(1, &resolveFbo);
+    glGenRenderbuffers(1, &resolveRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  w = width;
+  h = height;
+  samples = wantSamples;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  return complete;
 }
 
-Picture GlRenderer::ReadFrame() {
-  State& s = *s_;
-  if (!s.fbo || s.fbW <= 0 || s.fbH <= 0) return Picture();
-  std::vector<uint8_t> bytes(static_cast<size_t>(s.fbW) * s.fbH * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+void RenderTarget::Resolve() const {
+  if (!resolveFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+Picture RenderTarget::Read() const {
+  if (!fbo || w <= 0 || h <= 0) return Picture();
+  std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Finished());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, s.fbW, s.fbH, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   // glReadPixels gives rows from the bottom up, as pictures store them.
-  std::vector<Color> pixels(static_cast<size_t>(s.fbW) * s.fbH);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = Color::FromBytes(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], 255);
-  Picture p(s.fbW, s.fbH);
+  std::vector<Color> pixels(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Color::FromBytes(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], 255);
+  Picture p(w, h);
   p.SetPixels(pixels);
   return p;
 }
+
+void RenderTarget::Release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+  for (GLuint rb : {colorRb, depthRb, resolveRb})
+    if (rb) glDeleteRenderbuffers(1, &rb);
+  *this = RenderTarget{};
+}
+
+void GlRenderer::BlitToWindow(int width, int height) {
+  const RenderTarget& t = s_->frameTarget;
+  if (!t.fbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.Finished());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, t.w, t.h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+}
+
+Picture GlRenderer::ReadFrame() { return s_->frameTarget.Read(); }
 
 }  // namespace engine

@@ -129,12 +129,31 @@ inline int ShadeMode(ShaderKind k) {
   }
 }
 
+/// A framebuffer drawn into: multisampled when the driver offers it, then resolved into a plain
+/// one that is read back or shown.
+struct RenderTarget {
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;  // drawn into
+  GLuint resolveFbo = 0, resolveRb = 0;      // plain copy (multisampled targets only)
+  int w = 0, h = 0, samples = 0;
+
+  /// Sizes the target (keeping it when it fits already) and binds it. False when incomplete.
+  bool Ensure(int width, int height, int wantSamples);
+  /// Averages the samples into the plain copy.
+  void Resolve() const;
+  /// The framebuffer that holds the finished picture.
+  GLuint Finished() const { return resolveFbo ? resolveFbo : fbo; }
+  /// The finished picture, rows bottom-up (as glReadPixels gives them), opaque.
+  Picture Read() const;
+  void Release();
+};
+
 }  // namespace gl
 
 struct GlRenderer::State {
   gl::Program mesh, sprite, ui;
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;
-  int fbW = 0, fbH = 0;
+  gl::RenderTarget frameTarget, pictureTarget;
+  int samples = 0;  ///< multisampling of both targets (0: none offered)
+  int maxSize = 0;  ///< largest renderbuffer side
   GLuint whiteTex = 0;
   GLuint instanceVbo = 0, instanceTex = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
@@ -277,7 +296,9 @@ struct GlRenderer::State {
   const MeshEntry* MeshBuffers(const Mesh& m, size_t copiesWanted);
   uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
   void UploadAtlas();
-  void DrawCamera(Runtime& rt, Camera& cam, int w, int h);
+  void DrawCamera(const Camera& cam, int w, int h);
+  /// The camera's view into the pixel rectangle (vx, vy, vw, vh) of a w x h target.
+  void DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h);
   void SyncRenderers(RenderWorld& world);
   void ResetBatches();
   void AddRecord(MeshRenderer* r);
@@ -287,11 +308,11 @@ struct GlRenderer::State {
   void RemoveFromCell(uint32_t id);
   void PrepareBatch(Batch& b);
   void UploadBatch(Batch& b);
-  void DrawMeshes(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
-  void DrawSprites(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  void DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  void DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
   void CollectLabels(const gl::Frustum& frustum, RenderWorld& world);
-  void CollectLines(Camera& cam, const Vec3& eye, RenderWorld& world);
-  void CollectParticles(Camera& cam, const gl::Frustum& frustum, RenderWorld& world);
+  void CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world);
+  void CollectParticles(const Camera& cam, const gl::Frustum& frustum, RenderWorld& world);
   void AddSpriteQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud,
                      const Color& ca, const Color& cb, const Color& cc, const Color& cd);
   /// Makes the sprite vertices from `first` on a batch, joined to the last one when it continues it.

@@ -35,9 +35,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(2, vaos);
   GLuint texs[] = {s.whiteTex, s.atlasTex, s.instanceTex};
   glDeleteTextures(3, texs);
-  if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-  GLuint rbs[] = {s.colorRb, s.depthRb};
-  glDeleteRenderbuffers(2, rbs);
+  s.frameTarget.Release();
+  s.pictureTarget.Release();
   for (Program* p : {&s.mesh, &s.sprite, &s.ui})
     if (p->id) glDeleteProgram(p->id);
 }
@@ -48,6 +47,10 @@ FontLibrary& GlRenderer::fonts() { return s_->fonts; }
 bool GlRenderer::Init(std::string* error) {
   State& s = *s_;
   if (!LinkProgram(s.mesh, shaders::mesh_vert, shaders::mesh_frag, "mesh", error)) return false;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  s.samples = maxSamples >= 4 ? 4 : 0;  // four samples smooth the edges of gems and paper
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &s.maxSize);
   if (!LinkProgram(s.sprite, shaders::sprite_vert, shaders::sprite_frag, "sprite", error)) return false;
   if (!LinkProgram(s.ui, shaders::ui_vert, shaders::ui_frag, "ui", error)) return false;
   std::string fontError;
@@ -114,31 +117,14 @@ bool GlRenderer::Init(std::string* error) {
   return true;
 }
 
-void GlRenderer::Render(Runtime& rt, int width, int height) {
+void GlRenderer::Render(Runtime&, int width, int height) {
   State& s = *s_;
   ++s.frame;
   s.stats = RenderStats{};
   width = std::max(1, width);
   height = std::max(1, height);
-  if (!s.fbo || s.fbW != width || s.fbH != height) {
-    if (!s.fbo) {
-      glGenFramebuffers(1, &s.fbo);
-      glGenRenderbuffers(1, &s.colorRb);
-      glGenRenderbuffers(1, &s.depthRb);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, s.colorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colorRb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthRb);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      log::Error("The offscreen framebuffer is incomplete; frames may be empty");
-    s.fbW = width;
-    s.fbH = height;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  if (!s.frameTarget.Ensure(width, height, s.samples)) log::Error("The offscreen framebuffer is incomplete; frames may be empty");
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -151,17 +137,58 @@ void GlRenderer::Render(Runtime& rt, int width, int height) {
     s.SyncRenderers(engine::Render());
     s.stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
-  for (Camera* cam : Camera::allCameras()) s.DrawCamera(rt, *cam, width, height);
+  for (Camera* cam : Camera::allCameras()) s.DrawCamera(*cam, width, height);
   s.DrawUi(width, height);
   glBindVertexArray(0);
+  s.frameTarget.Resolve();
   if (s.frame % 120 == 0) s.Evict();
 }
 
-void GlRenderer::State::DrawCamera(Runtime&, Camera& cam, int w, int h) {
-  const auto t0 = std::chrono::steady_clock::now();
+bool GlRenderer::RenderPicture(Runtime&, const Camera& camera, int width, int height, Picture* out, std::string* error) {
+  State& s = *s_;
+  if (width > s.maxSize || height > s.maxSize) {
+    if (error)
+      *error = "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is larger than this renderer draws (" +
+               std::to_string(s.maxSize) + " a side)";
+    return false;
+  }
+  // Large pictures take fewer samples: four at 8192 a side would take two gigabytes.
+  const int samples = static_cast<int64_t>(width) * height > 4096 * 4096 / 2 ? std::min(s.samples, 2) : s.samples;
+  if (!s.pictureTarget.Ensure(width, height, samples)) {
+    s.pictureTarget.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
+    if (error) *error = "the renderer could not make a framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    return false;
+  }
+  const RenderStats frameStats = s.stats;  // the frame's figures stay those of the frame
+  s.SyncRenderers(engine::Render());
+  glBindFramebuffer(GL_FRAMEBUFFER, s.pictureTarget.fbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.DrawView(camera, 0, 0, width, height, width, height);
+  glBindVertexArray(0);
+  s.pictureTarget.Resolve();
+  *out = s.pictureTarget.Read();
+  s.stats = frameStats;
+  // Pictures are made now and then: their memory is given back at once.
+  s.pictureTarget.Release();
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
+  glViewport(0, 0, std::max(1, s.frameTarget.w), std::max(1, s.frameTarget.h));
+  return true;
+}
+
+void GlRenderer::State::DrawCamera(const Camera& cam, int w, int h) {
   const Vec4 pr = cam.pixelRect();
   const int vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
   const int vw = static_cast<int>(std::lround(pr.z)), vh = static_cast<int>(std::lround(pr.w));
+  DrawView(cam, vx, vy, vw, vh, w, h);
+}
+
+void GlRenderer::State::DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h) {
+  const auto t0 = std::chrono::steady_clock::now();
   if (vw <= 0 || vh <= 0) return;
   glViewport(vx, vy, vw, vh);
   const bool partial = vx > 0 || vy > 0 || vw < w || vh < h;

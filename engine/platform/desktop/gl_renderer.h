@@ -2,6 +2,9 @@
 // The OpenGL 3.3 core renderer: draws the render world for every camera, then the interface on
 // top, into an offscreen framebuffer (read back for screenshots, blitted to the window).
 //
+// The frame is drawn with four samples per pixel where the driver offers them (smooth edges), and
+// resolved into a plain framebuffer at the end of Render.
+//
 // Per camera: opaque meshes in render-queue order, grouped by (mesh, material, sub-mesh); a group
 // whose material has the instanced flag goes out in one instanced draw call. Objects outside the
 // view frustum are skipped; renderers with a low-detail mesh draw it beyond their lodDistance.
@@ -16,6 +19,7 @@
 namespace engine {
 
 class Runtime;
+class Camera;
 class FontLibrary;
 
 class GlRenderer {
@@ -30,6 +34,11 @@ class GlRenderer {
   void BlitToWindow(int width, int height);
   /// The offscreen frame, rows bottom-up, opaque.
   Picture ReadFrame();
+  /// Draws the scene through `camera` alone (its view filling the picture, no interface) into a
+  /// framebuffer of its own, multisampled like the frame, and reads it back into `*out`. The
+  /// offscreen frame and the frame's figures stay as they were. False with a message when the
+  /// size is beyond the driver's framebuffers.
+  bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out, std::string* error);
   const RenderStats& stats() const;
   FontLibrary& fonts();
 

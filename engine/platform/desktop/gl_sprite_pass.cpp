@@ -6,7 +6,7 @@ namespace engine {
 
 using namespace gl;
 
-void GlRenderer::State::DrawSprites(Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
   Frustum frustum;
   frustum.From(viewProj);
   spriteVerts.clear();
