@@ -23,7 +23,7 @@ class PackedKeyTable {
   }
   /// Adds 1 to the value of `key` (a new key starts at 1). Returns whether the key was new.
   bool Increment(uint32_t key) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    if (Full(size_ + 1)) Grow();
     for (size_t s = Slot(key);; s = (s + 1) & mask_) {
       uint64_t& stored = slots_[s];
       if (stored == 0) {
@@ -39,7 +39,7 @@ class PackedKeyTable {
   }
   /// Sets the value of a key that is not in the table yet.
   void AddNew(uint32_t key, uint32_t value) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
+    if (Full(size_ + 1)) Grow();
     size_t s = Slot(key);
     while (slots_[s] != 0) s = (s + 1) & mask_;
     slots_[s] = Pack(key, value);
@@ -47,7 +47,7 @@ class PackedKeyTable {
   }
   /// Makes room for `count` keys.
   void Reserve(size_t count) {
-    while (count * 2 > slots_.size()) Grow();
+    while (Full(count)) Grow();
   }
   void Clear() {
     std::fill(slots_.begin(), slots_.end(), uint64_t{0});
@@ -55,13 +55,15 @@ class PackedKeyTable {
   }
 
  private:
+  // At most half the slots are used, so that a probe for a missing key ends soon.
+  bool Full(size_t count) const { return count * 2 > slots_.size(); }
   // Key in bits 0..31, a set bit 32 (so that no used slot is 0), the value above.
   static uint64_t Pack(uint32_t key, uint32_t value) { return key | uint64_t{1} << 32 | uint64_t{value} << 33; }
   size_t Slot(uint32_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
   void Grow() {
     std::vector<uint64_t> old;
     old.swap(slots_);
-    const size_t capacity = old.empty() ? 1024 : old.size() * 2;
+    const size_t capacity = old.empty() ? 4096 : old.size() * 2;
     slots_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);

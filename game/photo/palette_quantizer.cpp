@@ -1,6 +1,7 @@
 #include "game/photo/palette_quantizer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -91,8 +92,13 @@ uint32_t PaletteQuantizer::ToArgb(const Color& color) {
 }
 
 Color PaletteQuantizer::FromArgb(uint32_t key) {
-  return Color(static_cast<float>(key >> 24) / 255.0f, static_cast<float>((key >> 16) & 0xffu) / 255.0f,
-               static_cast<float>((key >> 8) & 0xffu) / 255.0f, static_cast<float>(key & 0xffu) / 255.0f);
+  static const std::array<float, 256> kByteValue = [] {
+    std::array<float, 256> t{};
+    for (int k = 0; k < 256; ++k) t[static_cast<size_t>(k)] = static_cast<float>(k) / 255.0f;
+    return t;
+  }();
+  return Color(kByteValue[key >> 24], kByteValue[(key >> 16) & 0xffu], kByteValue[(key >> 8) & 0xffu],
+               kByteValue[key & 0xffu]);
 }
 
 void PaletteQuantizer::AddColor(const Color& color) {
