@@ -8,15 +8,18 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/hud/diamond_button.h"
+#include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/painting/diamond_tool.h"
+#include "game/services/vexa.h"
 
 namespace facet {
 namespace {
@@ -36,6 +39,14 @@ int UnfinishedTiles(const DiamondSection& s) {
 
 bool GameAutoplay::CloseOverlay() {
   DiamondUI* hud = DiamondUI::Instance();
+  // A rewarded video is watched to its end ("Reward earned!") before it is closed.
+  if (VexaManager* layer = VexaManager::Find()) {
+    const auto overlays = layer->Overlays();
+    if (!overlays.empty() && overlays.back().kind == VexaManager::OverlayKind::Rewarded && !overlays.back().rewardEarned) {
+      Progressed();
+      return true;
+    }
+  }
   engine::Vec2 p;
   if (!autoplay::FindButtonOnScreen("Close", hud ? &hud->gameObject() : nullptr, &p)) return false;
   engine::log::Info("Autoplay: closing an overlay");
@@ -44,13 +55,15 @@ bool GameAutoplay::CloseOverlay() {
   return true;
 }
 
-GameAutoplay* GameAutoplay::Ensure(int levels) {
+GameAutoplay* GameAutoplay::Ensure(int levels, bool powerUps) {
   if (auto* existing = engine::FindFirstObjectOfType<GameAutoplay>(true)) return existing;
   engine::GameObject* o = engine::GameObject::Create("Autoplay");
   engine::Runtime::Current()->scenes().DontDestroyOnLoad(o);
   auto* autoplay = o->AddComponent<GameAutoplay>();
   autoplay->levels = levels < 1 ? 1 : levels;
-  engine::log::Info("Autoplay: playing " + std::to_string(autoplay->levels) + " level(s)");
+  autoplay->powerUps = powerUps;
+  engine::log::Info("Autoplay: playing " + std::to_string(autoplay->levels) + " level(s)" +
+                    (powerUps ? " with the power-ups" : ""));
   return autoplay;
 }
 
@@ -68,12 +81,18 @@ void GameAutoplay::Update() {
     return;
   }
   if (finger_.Step()) return;
+  if (backKeyDown_) {
+    backKeyDown_ = false;
+    engine::GetInput().InjectKey(engine::Key::Escape, false);
+    return;
+  }
   if (sceneLoads_ != rt->scenes().LoadCount()) {
     // A new scene: everything seen before is gone.
     sceneLoads_ = rt->scenes().LoadCount();
     finger_.Release();
     lastState_ = -1;
     countedLevel_ = false;
+    sectionsBegun_ = 0;
     target_.Reset();
     Progressed();
   }
@@ -95,7 +114,13 @@ void GameAutoplay::Update() {
     target_.Reset();
     framesSincePlacement_ = 0;
     remainingTiles_ = -1;
-    if (state == static_cast<int>(DiamondGameState::Peel_Section)) pickedThisSection_ = false;
+    if (state == static_cast<int>(DiamondGameState::Peel_Section)) {
+      pickedThisSection_ = false;
+      askedThisSection_ = false;
+      tilesAtSectionStart_ = -1;
+      askFrames_ = 0;
+      ++sectionsBegun_;
+    }
     Progressed();
   }
   ++stateFrames_;
@@ -159,10 +184,13 @@ DiamondTile* GameAutoplay::NextTarget(engine::Vec2 from) const {
   DiamondTexture* canvas = DiamondGameManager::Instance()->Texture();
   DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
   if (!section) return nullptr;
+  // The rainbow diamond paints every colour.
+  DiamondTool* tool = DiamondGameManager::Instance()->Tool();
+  const bool anyColour = tool && tool->CurrentMode() == DiamondToolMode::RV_Rainbow;
   DiamondTile* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (DiamondTile* t : section->tiles) {
-    if (!t || t->finalized() || t->color != hud->CurrentColor()) continue;
+    if (!t || t->finalized() || (!anyColour && t->color != hud->CurrentColor())) continue;
     engine::Vec2 p;
     if (!ScreenPointOf(t->transform().position(), &p)) continue;
     const float d = glm::length(p - from);
@@ -193,6 +221,17 @@ void GameAutoplay::Paint() {
     finger_.Release();
     return;
   }
+  if (tilesAtSectionStart_ < 0) tilesAtSectionStart_ = remaining;
+  // A player paints a few tiles first, then lifts the finger to try the power-up.
+  if (powerUps && !askedThisSection_ && tilesAtSectionStart_ - remaining >= kStrokesBeforePowerUp) {
+    if (++askFrames_ > kAskFrames || !DiamondUI::Instance()->CanStartPowerUp()) {
+      // Its button never came within reach: paint on without it.
+      askedThisSection_ = true;
+    } else {
+      finger_.Release();
+    }
+  }
+  if (PlayPowerUps()) return;
   // Once per section choose a colour by hand, as a player would at the start.
   if (!pickedThisSection_ && !finger_.held()) {
     pickedThisSection_ = true;
@@ -203,7 +242,8 @@ void GameAutoplay::Paint() {
   if (!ScreenPointOf(holdNode ? holdNode->position() : tool->transform().position(), &hold)) return;
 
   DiamondTile* target = target_.Get();
-  if (!target || target->finalized() || target->color != DiamondUI::Instance()->CurrentColor()) {
+  const bool anyColour = tool->CurrentMode() == DiamondToolMode::RV_Rainbow;
+  if (!target || target->finalized() || (!anyColour && target->color != DiamondUI::Instance()->CurrentColor())) {
     target = NextTarget(hold);
     target_ = target;
   }
@@ -239,6 +279,81 @@ void GameAutoplay::Paint() {
     return;
   }
   finger_.MoveTo(autoplay::DragStep(finger_.position(), hold, goal, kDragGain, kMaxDragStep));
+}
+
+bool GameAutoplay::PlayPowerUps() {
+  DiamondUI* hud = DiamondUI::Instance();
+  engine::Vec2 p;
+  // The "no video" notice: the back key closes it, and painting goes on.
+  if (engine::GameObject* notice = hud->panel_NoVideoAd.Get(); notice && notice->activeInHierarchy()) {
+    finger_.Release();
+    engine::log::Info("Autoplay: no video ready; closing the notice with the back key");
+    engine::GetInput().InjectKey(engine::Key::Escape, true);
+    backKeyDown_ = true;
+    wait_.Start(10);
+    return true;
+  }
+  if (hud->PowerUpOfferShown()) {
+    finger_.Release();
+    if (ButtonPoint(hud->button_WatchVideo.Get(), &p) && hud->panel_PowerUpOffer->transform().localScale().x > 0.99f) {
+      engine::log::Info("Autoplay: watching the video");
+      finger_.Tap(p);
+      wait_.Start(15);
+    }
+    return true;
+  }
+  if (hud->BombMode()) {
+    // Waiting for the detonate button, then for the blast to end.
+    finger_.Release();
+    engine::Button* bomb = hud->button_Bomb.Get();
+    if (bomb && bomb->transform().localScale().x > 0.99f && ButtonPoint(bomb, &p)) {
+      engine::log::Info("Autoplay: detonating the bomb");
+      finger_.Tap(p);
+      wait_.Start(15);
+    }
+    Progressed();
+    return true;
+  }
+  if (!powerUps || askedThisSection_ || finger_.held() || !hud->CanStartPowerUp()) return false;
+  const DiamondSection* section = DiamondGameManager::Instance()->Texture()->GetCurrentSection();
+  if (!section || tilesAtSectionStart_ - UnfinishedTiles(*section) < kStrokesBeforePowerUp) return false;
+  return AskForPowerUp();
+}
+
+bool GameAutoplay::AskForPowerUp() {
+  DiamondUI* hud = DiamondUI::Instance();
+  engine::Vec2 p;
+  if (sectionsBegun_ == 2) {
+    if (!ButtonPoint(hud->button_RainbowMode.Get(), &p)) return false;
+    engine::log::Info("Autoplay: asking for the rainbow diamond");
+    askedThisSection_ = true;
+    finger_.Tap(p);
+    wait_.Start(15);
+    return true;
+  }
+  if (sectionsBegun_ == 1) {
+    DiamondToolSelection* tools = hud->panel_ToolSelection.Get();
+    if (!tools) return false;
+    for (const engine::Ref<DiamondToolButton>& ref : hud->toolButtons) {
+      DiamondToolButton* b = ref.Get();
+      if (!b || b->toolMode != DiamondToolMode::RV_Bomb || !ButtonPoint(b->button_Select.Get(), &p)) continue;
+      // Only once the tool bar has slid all the way in.
+      if (!tools->visible() || !tools->hubTween().IsEmpty()) return true;
+      engine::log::Info("Autoplay: asking for the bomb");
+      askedThisSection_ = true;
+      finger_.Tap(p);
+      wait_.Start(15);
+      return true;
+    }
+    // The bomb is on the tool bar: open it with its toggle.
+    if (!tools->visible() && ButtonPoint(tools->button_Toggle.Get(), &p)) {
+      engine::log::Info("Autoplay: opening the tool bar");
+      finger_.Tap(p);
+      wait_.Start(25);
+      return true;
+    }
+  }
+  return false;
 }
 
 void GameAutoplay::Celebrate() {

@@ -5,6 +5,12 @@
 // and drags the tool over the tiles of the selected colour until the section is done, and at the
 // celebration taps the next-level button. After `levels` finished levels it quits the run.
 //
+// With `powerUps` it also asks for the power-ups as a player would: the bomb in a level's first
+// section (its button on the tool bar, opened with the toggle when the bar is away) and the
+// rainbow diamond in the second (its button on the colour bar); it taps "Watch" on the offer card, lets the video play to
+// the end before it taps the video's close button, taps the detonate button and paints any colour
+// with the rainbow diamond. A "no video" notice it closes with the back key.
+//
 // It lives on a persistent object, so it follows the game from scene to scene.
 #include <cstdint>
 
@@ -28,6 +34,10 @@ class GameAutoplay : public engine::Component {
   static constexpr int kSettleFrames = 40;
   /// Frames a held drag may go without a placed diamond before it is released and pressed anew.
   static constexpr int kStuckFrames = 75;
+  /// Tiles painted in a section before its power-up is asked for.
+  static constexpr int kStrokesBeforePowerUp = 3;
+  /// Frames it tries to reach that power-up's button before painting on without it.
+  static constexpr int kAskFrames = 150;
   /// Seconds of game time without progress after which the run gives up and quits.
   static constexpr float kGiveUpSeconds = 90.0f;
   /// The process's exit status when the autoplay gives up.
@@ -35,9 +45,11 @@ class GameAutoplay : public engine::Component {
 
   /// Levels to finish before quitting.
   int levels = 1;
+  /// Also ask for and use the bomb and the rainbow diamond.
+  bool powerUps = false;
 
   /// Makes the persistent autoplay object once per run (later calls only return it).
-  static GameAutoplay* Ensure(int levels);
+  static GameAutoplay* Ensure(int levels, bool powerUps = false);
 
   int levelsFinished() const { return levelsFinished_; }
 
@@ -52,6 +64,10 @@ class GameAutoplay : public engine::Component {
   void SelectSection();
   void Paint();
   void Celebrate();
+  /// The power-ups' cards, notices, videos and buttons; true when it acted or waits this frame.
+  bool PlayPowerUps();
+  /// Asks for this section's power-up when it is on screen; true when it tapped.
+  bool AskForPowerUp();
   /// Taps a colour button of the bar, if one with tiles left is on screen; true when it tapped.
   bool PickColor(bool preferOther);
   DiamondTile* NextTarget(engine::Vec2 from) const;
@@ -64,6 +80,13 @@ class GameAutoplay : public engine::Component {
   int framesSincePlacement_ = 0;
   int tapsInState_ = 0;
   bool pickedThisSection_ = false;
+  /// Sections begun since the scene loaded, and whether this one's power-up was asked for.
+  int sectionsBegun_ = 0;
+  bool askedThisSection_ = false;
+  int tilesAtSectionStart_ = -1;
+  int askFrames_ = 0;
+  /// The back key is down and goes up at the next frame.
+  bool backKeyDown_ = false;
   bool countedLevel_ = false;
   int levelsFinished_ = 0;
   float idleSeconds_ = 0.0f;

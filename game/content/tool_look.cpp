@@ -199,10 +199,10 @@ engine::GameObject* BuildBomb(engine::Transform* visual) {
   shineObject->AddComponent<engine::MeshRenderer>(shine, shineMaterial)->castShadows = false;
   Box("Cap", b, engine::Vec3(s * 0.42f, s * 0.22f, s * 0.42f), engine::Vec3(0.0f, radius * 0.98f, 0.0f), brass);
   // The fuse leans back and to the side, out of the bomb's way in the top-down view.
-  engine::GameObject* fuse = Box("Fuse", b, engine::Vec3(s * 0.09f, s * 0.6f, s * 0.09f),
-                                 engine::Vec3(-s * 0.1f, radius + s * 0.32f, -s * 0.08f), cord);
-  fuse->transform().SetLocalRotation(engine::QuatFromEulerDegrees(engine::Vec3(-25.0f, 0.0f, 30.0f)));
-  const engine::Vec3 tip(-s * 0.25f, radius + s * 0.58f, -s * 0.2f);
+  engine::GameObject* fuse = Box("Fuse", b, engine::Vec3(s * 0.1f, s * 0.75f, s * 0.1f),
+                                 engine::Vec3(-s * 0.3f, radius + s * 0.22f, 0.0f), cord);
+  fuse->transform().SetLocalRotation(engine::QuatFromEulerDegrees(engine::Vec3(0.0f, 0.0f, 55.0f)));
+  const engine::Vec3 tip(-s * 0.62f, radius + s * 0.45f, 0.0f);
   Trickle(b, "Sparks", tip, 45.0f, {0.15f, 0.45f}, {0.18f, 0.4f}, {0.012f, 0.03f}, engine::Color(1.0f, 0.7f, 0.2f, 1.0f),
           0.25f);
   Trickle(b, "Flame", tip, 14.0f, {0.0f, 0.05f}, {0.12f, 0.2f}, {0.035f, 0.06f}, engine::Color(1.0f, 0.45f, 0.15f, 0.85f),
@@ -233,21 +233,28 @@ engine::ParticleBurst* BlastPart(engine::Transform* parent, const char* name, in
   return burst;
 }
 
-/// The blast over the centre tile: a white flash, a ball of fire and a ring of golden sparks.
+/// The blast over the centre tile: a white flash, a ball of fire, smoke puffs and golden sparks
+/// flying out over the section.
 engine::ParticleBurst* BuildBlast() {
   engine::GameObject* root = engine::GameObject::Create("Bomb Blast");
   const engine::ColorGradient fade(
       {{0.0f, engine::Color(1.6f, 1.6f, 1.6f, 1.0f)}, {0.4f, engine::Color::White()}, {1.0f, engine::Color(1, 1, 1, 0)}});
-  engine::ParticleBurst* flash = BlastPart(&root->transform(), "Flash", 6, {0.0f, 0.2f}, {0.18f, 0.28f}, {0.5f, 0.8f},
-                                           engine::Color(1.0f, 0.97f, 0.85f, 0.9f), 0.0f, fade);
-  flash->sizeOverLifetime = engine::FloatCurve::Linear(0.6f, 1.4f);
-  engine::ParticleBurst* fire = BlastPart(&root->transform(), "Fire", 40, {0.4f, 1.1f}, {0.35f, 0.6f}, {0.12f, 0.24f},
-                                          engine::Color(1.0f, 0.55f, 0.18f, 1.0f), -0.05f, fade);
-  fire->sizeOverLifetime = engine::FloatCurve::Linear(1.0f, 0.3f);
-  engine::ParticleBurst* sparks = BlastPart(&root->transform(), "Sparks", 70, {1.2f, 2.6f}, {0.4f, 0.8f}, {0.02f, 0.045f},
-                                            engine::Color(1.0f, 0.84f, 0.35f, 1.0f), 0.6f, fade);
+  const engine::ColorGradient fireFade({{0.0f, engine::Color(1.8f, 1.6f, 1.2f, 1.0f)},
+                                        {0.35f, engine::Color(1.0f, 0.8f, 0.6f, 0.95f)},
+                                        {1.0f, engine::Color(0.6f, 0.3f, 0.3f, 0.0f)}});
+  engine::ParticleBurst* flash = BlastPart(&root->transform(), "Flash", 5, {0.0f, 0.1f}, {0.3f, 0.4f}, {0.7f, 1.0f},
+                                           engine::Color(1.0f, 0.97f, 0.85f, 0.85f), 0.0f, fade);
+  flash->sizeOverLifetime = engine::FloatCurve::Linear(0.5f, 1.6f);
+  engine::ParticleBurst* fire = BlastPart(&root->transform(), "Fire", 50, {0.3f, 0.8f}, {0.45f, 0.8f}, {0.14f, 0.28f},
+                                          engine::Color(1.0f, 0.55f, 0.18f, 1.0f), -0.1f, fireFade);
+  fire->sizeOverLifetime = engine::FloatCurve::Linear(1.0f, 0.35f);
+  engine::ParticleBurst* smoke = BlastPart(&root->transform(), "Smoke", 24, {0.2f, 0.6f}, {0.9f, 1.4f}, {0.2f, 0.36f},
+                                           engine::Color(0.55f, 0.52f, 0.62f, 0.55f), -0.15f, fade);
+  smoke->sizeOverLifetime = engine::FloatCurve::Linear(0.6f, 1.5f);
+  engine::ParticleBurst* sparks = BlastPart(&root->transform(), "Sparks", 80, {1.0f, 2.2f}, {0.45f, 0.9f}, {0.025f, 0.05f},
+                                            engine::Color(1.0f, 0.84f, 0.35f, 1.0f), 0.8f, fade);
   sparks->emitFromShell = true;
-  // The root's own effect leads; Play(true) fires the three parts.
+  // The root's own effect leads; Play(true) fires the parts.
   auto* lead = root->AddComponent<engine::ParticleBurst>();
   lead->playOnAwake = false;
   lead->burstCount = 0;

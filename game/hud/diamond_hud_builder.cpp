@@ -464,22 +464,27 @@ DiamondUI* BuildGameHud() {
   Transform* offerT = &offer->transform();
   for (DiamondToolMode mode : {DiamondToolMode::RV_Bomb, DiamondToolMode::RV_Rainbow}) {
     GameObject* iconBack = Node(mode == DiamondToolMode::RV_Bomb ? "Bomb Icon" : "Rainbow Icon", offerT,
-                                At(Vec2(0.5f, 1), Vec2(0, -130), Vec2(190)));
+                                At(Vec2(0.5f, 1), Vec2(0, -122), Vec2(170)));
     AddImage(iconBack, HudIcons::Disc(), mode == DiamondToolMode::RV_Bomb ? Color(0.95f, 0.3f, 0.3f, 1.0f) : HudLook::kInk);
     Picture("Icon", &iconBack->transform(), {Vec2(0.18f), Vec2(0.82f), Vec2(0.5f), Vec2(0), Vec2(0)},
             HudIcons::ToolIcon(mode), Color::White());
     hud->powerUpOfferIcons.emplace_back(mode, engine::Ref<GameObject>(iconBack));
   }
-  hud->text_PowerUpOffer = Label("Question", offerT, {Vec2(0, 0.46f), Vec2(1, 0.66f), Vec2(0.5f), Vec2(0), Vec2(-80, 0)},
-                                 "", 52.0f, HudLook::kInk, true);
-  hud->text_PowerUpOfferDetail = Label("Detail", offerT, {Vec2(0, 0.33f), Vec2(1, 0.46f), Vec2(0.5f), Vec2(0), Vec2(-100, 0)},
-                                       "", 38.0f, HudLook::kInk);
-  engine::Button* watch = PillButton("Watch", offerT, At(Vec2(0.5f, 0), Vec2(0, 175), Vec2(440, 130)), "Watch",
+  hud->text_PowerUpOffer = Label("Question", offerT, {Vec2(0, 0.52f), Vec2(1, 0.72f), Vec2(0.5f), Vec2(0), Vec2(-90, 0)},
+                                 "", 50.0f, HudLook::kInk, true);
+  hud->text_PowerUpOfferDetail = Label("Detail", offerT, {Vec2(0, 0.37f), Vec2(1, 0.51f), Vec2(0.5f), Vec2(0), Vec2(-110, 0)},
+                                       "", 36.0f, HudLook::kInk);
+  engine::Button* watch = PillButton("Watch", offerT, At(Vec2(0.5f, 0), Vec2(0, 190), Vec2(440, 130)), "Watch",
                                      HudLook::kGood, Color::White(), 58.0f);
   AddVideoBadge(&watch->gameObject());
   hud->button_WatchVideo = watch;
-  hud->button_DeclineVideo = PillButton("No Thanks", offerT, At(Vec2(0.5f, 0), Vec2(0, 60), Vec2(320, 80)), "No thanks",
-                                        Color(1, 1, 1, 0), HudLook::kInk, 38.0f);
+  // A plain text button under it.
+  GameObject* decline = Node("No Thanks", offerT, At(Vec2(0.5f, 0), Vec2(0, 62), Vec2(320, 80)));
+  engine::Image* declineHit = AddImage(decline, nullptr, Color(1, 1, 1, 0), true);
+  Label("Label", &decline->transform(), Fill(), "No thanks", 38.0f, Color(0.45f, 0.42f, 0.55f, 1.0f), true);
+  auto* declineButton = decline->AddComponent<engine::Button>();
+  declineButton->targetGraphic = declineHit;
+  hud->button_DeclineVideo = declineButton;
   offer->SetActive(false);
   hud->panel_PowerUpOffer = offer;
 

@@ -492,6 +492,7 @@ engine::Routine DiamondTool::HandleBombEffect(std::vector<DiamondTile*> tiles) {
   }
   if (engine::Transform* bomb = transform_Bomb.Get()) bomb->gameObject().SetActive(false);
 
+  engine::log::Info("Bomb blast over " + std::to_string(list.size()) + " tiles");
   if (list.empty()) {
     bombTile_.Reset();
     if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();

@@ -69,7 +69,7 @@ void BuildGameScene(engine::Scene&) {
     DiamondData::SetNextLevelIndex(options.viewPainting);
     DiamondFinishedView::RequestView(options.viewPainting);
   }
-  if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels);
+  if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels, options.autoplayPowerUps);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
 }
 

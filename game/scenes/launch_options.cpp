@@ -51,6 +51,8 @@ std::string LaunchUsage() {
          "  --screenshot FILE      write the last frame as a PNG file (with --frames)\n"
          "  --autoplay             play by itself, as a person would, with pointer input\n"
          "  --autoplay-levels N    with --autoplay: play N levels, then quit\n"
+         "  --autoplay-powerups    with --autoplay: also watch the videos for the bomb and the\n"
+         "                         rainbow diamond and use them\n"
          "  --remote-values FILE   remote switches from this JSON file\n"
          "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
          "  --camera-file FILE     a PNG picture (or a folder of them) as the camera\n"
@@ -101,6 +103,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       o.debug = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--autoplay-powerups") {
+      o.autoplayPowerUps = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       if (!ParseNumber<int64_t>(v, o.frames, 0, std::numeric_limits<int64_t>::max())) {

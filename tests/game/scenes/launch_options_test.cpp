@@ -6,7 +6,7 @@ using facet::ParseLaunchOptions;
 
 TEST(LaunchOptions, ReadsEveryOption) {
   auto r = ParseLaunchOptions({"--headless", "--frames", "90", "--scene", "2", "--level", "5", "--data-dir", "/tmp/x",
-                               "--seed", "7", "--autoplay", "--autoplay-levels", "3", "--ads", "0.5", "--size", "720x1280"});
+                               "--seed", "7", "--autoplay", "--autoplay-levels", "3", "--autoplay-powerups", "--ads", "0.5", "--size", "720x1280"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 90);
@@ -17,6 +17,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_TRUE(r.options.autoplay);
   EXPECT_EQ(r.options.autoplayLevels, 3);
+  EXPECT_TRUE(r.options.autoplayPowerUps);
   EXPECT_EQ(r.options.ads, "0.5");
   EXPECT_EQ(r.options.width, 720);
   EXPECT_EQ(r.options.height, 1280);

@@ -1,0 +1,246 @@
+// The power-ups played from a fresh data folder: the facet binary with --autoplay
+// --autoplay-powerups asks for the bomb in the first section and the rainbow diamond in the
+// second, watches their videos and uses them, checked through its log and preference store; the
+// same with no video to be had; and, in a window on a virtual display, a shot of the blast.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/image/picture.h"
+#include "engine/storage/preference_store.h"
+#include "game/content/catalogue_loader.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_save_data.h"
+#ifdef FACET_HAVE_DESKTOP
+#include "engine/platform/test_display.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using facet::DiamondData;
+using facet::DiamondLevelState;
+using facet::DiamondSaveData;
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const facet::DiamondLevel& FirstLevel() {
+  static const facet::CatalogueLoadResult catalogue = facet::LoadCatalogueNamed(facet::kQuickCatalogue);
+  return catalogue.definitions.GetLevel(0);
+}
+
+class PowerUpsRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_powerups_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  /// Runs the game headless in the game scene (level 0 on a fresh folder); returns the log of all
+  /// runs so far in this folder.
+  std::string Run(const std::string& extra, int frames, const std::string& ads) {
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads " + ads +
+                            " --scene 2 --data-dir '" + dir_.string() + "' --frames " + std::to_string(frames) + " " +
+                            extra + " > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadFile(dir_ / "facet.log");
+  }
+
+  DiamondLevelState SavedState() {
+    auto store = engine::PreferenceStore::Open(dir_ / "preferences.sqlite3");
+    if (!store) return {};
+    std::optional<DiamondSaveData> save = DiamondSaveData::FromSaveString(store->GetString(DiamondData::kLevelSaveKey));
+    EXPECT_TRUE(save.has_value());
+    return save ? save->GetStateFor(FirstLevel().LevelID()) : DiamondLevelState{};
+  }
+
+  /// Every pixel of the picture recorded exactly once.
+  static void ExpectEveryPixelOnce(const DiamondLevelState& state) {
+    const int pixels = FirstLevel().texture->Width() * FirstLevel().texture->Height();
+    std::vector<int> seen(static_cast<size_t>(pixels), 0);
+    for (const auto& entry : state.pixelOrder)
+      for (int p : entry.entries) {
+        ASSERT_TRUE(p >= 0 && p < pixels) << p;
+        ++seen[static_cast<size_t>(p)];
+      }
+    for (int p = 0; p < pixels; ++p) EXPECT_EQ(seen[static_cast<size_t>(p)], 1) << "pixel " << p;
+  }
+
+  static size_t LongestEntry(const DiamondLevelState& state) {
+    size_t n = 0;
+    for (const auto& entry : state.pixelOrder) n = std::max(n, entry.entries.size());
+    return n;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PowerUpsRun, BombAndRainbowFromWatchedVideosAndTheLevelStillCompletesWithEveryPixelOnce) {
+  const std::string log = Run("--autoplay --autoplay-powerups", 20000, "always");
+  EXPECT_GE(CountOf(log, "Attempting rainbow mode!"), 2) << log;
+  EXPECT_NE(log.find("START RAINBOW MODE!"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: detonating the bomb"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos) << log;
+  const DiamondLevelState state = SavedState();
+  EXPECT_TRUE(state.completed);
+  // The blast is one stroke of many tiles; the ordinary strokes place one each.
+  int blasts = 0;
+  for (const auto& entry : state.pixelOrder) blasts += entry.entries.size() > 4;
+  EXPECT_EQ(blasts, 1);
+  ExpectEveryPixelOnce(state);
+}
+
+TEST_F(PowerUpsRun, StoppedAfterTheBlastRestartsWithExactlyTheSameTiles) {
+  // The run is deterministic headless: stop it at the first of a few points where the blast is
+  // saved and the level is not yet finished.
+  DiamondLevelState stopped;
+  for (int frames = 300; frames <= 900; frames += 100) {
+    fs::remove(dir_ / "preferences.sqlite3");
+    fs::remove(dir_ / "facet.log");
+    Run("--autoplay --autoplay-powerups", frames, "always");
+    stopped = SavedState();
+    if (!stopped.completed && LongestEntry(stopped) > 4) break;
+  }
+  ASSERT_GT(LongestEntry(stopped), 4u) << "no stopping point after the blast";
+  ASSERT_FALSE(stopped.completed);
+
+  // The restart loads what was saved and changes nothing by itself.
+  const std::string second = Run("", 150, "always");
+  const std::string resumed = second.substr(second.rfind("Loading scene 2 (Game)"));
+  EXPECT_NE(resumed.find("Pixel count: " + std::to_string(stopped.pixelOrder.size())), std::string::npos) << resumed;
+  const DiamondLevelState reloaded = SavedState();
+  ASSERT_EQ(reloaded.pixelOrder.size(), stopped.pixelOrder.size());
+  for (size_t i = 0; i < stopped.pixelOrder.size(); ++i) EXPECT_EQ(reloaded.pixelOrder[i].entries, stopped.pixelOrder[i].entries) << i;
+  // Played on to the end, no tile restored from the save is painted a second time, and none is
+  // missing.
+  const std::string third = Run("--autoplay", 20000, "always");
+  const DiamondLevelState done = SavedState();
+  ASSERT_TRUE(done.completed) << third;
+  ExpectEveryPixelOnce(done);
+}
+
+TEST_F(PowerUpsRun, WithNoVideoBothRequestsShowTheNoticeTheBackKeyClosesItAndPaintingGoesOn) {
+  const std::string log = Run("--autoplay --autoplay-powerups", 20000, "never");
+  EXPECT_EQ(CountOf(log, "Attempting rainbow mode!"), 2) << log;
+  EXPECT_EQ(CountOf(log, "Autoplay: no video ready; closing the notice with the back key"), 2) << log;
+  EXPECT_EQ(log.find("START RAINBOW MODE!"), std::string::npos);
+  EXPECT_EQ(log.find("Bomb blast"), std::string::npos);
+  // The back key closed the notice, not the level.
+  EXPECT_EQ(log.find("Loading scene 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos) << log;
+  const DiamondLevelState state = SavedState();
+  EXPECT_TRUE(state.completed);
+  EXPECT_LE(LongestEntry(state), 1u);
+  ExpectEveryPixelOnce(state);
+}
+
+#ifdef FACET_HAVE_DESKTOP
+/// Runs the game in a window for `frames` frames with the power-ups and writes the last frame.
+std::string WindowRun(const fs::path& dir, int frames, const fs::path& shot) {
+  // The system's GL driver is unloaded before the leak check of a sanitizer build's child runs,
+  // so that its allocations cannot be told apart; the headless runs check the game's own leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string childAsan = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+  std::error_code ec;
+  fs::remove(dir / "preferences.sqlite3", ec);
+  fs::remove(dir / "facet.log", ec);
+  const std::string cmd = "ASAN_OPTIONS='" + childAsan + "' ALSOFT_DRIVERS=null '" + FACET_BINARY +
+                          "' --ads always --size 540x960 --scene 2 --autoplay --autoplay-powerups --data-dir '" +
+                          dir.string() + "' --frames " + std::to_string(frames) + " --screenshot '" + shot.string() +
+                          "' > '" + (dir / "stdout.txt").string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir / "stdout.txt");
+  return ReadFile(dir / "facet.log");
+}
+
+float Distance(const engine::Color& a, const engine::Color& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+#endif
+
+TEST_F(PowerUpsRun, ShotDuringTheBlastShowsItAndItsDiamondsHoppingOverTheBackground) {
+#ifndef FACET_HAVE_DESKTOP
+  GTEST_SKIP() << "this build has no desktop front end";
+#else
+  REQUIRE_DISPLAY();
+  // Before the bomb: the first section being painted, seen as the blast will be.
+  const fs::path before = dir_ / "before.png";
+  const std::string early = WindowRun(dir_, 140, before);
+  ASSERT_NE(early.find("Begin state: Paint_Section"), std::string::npos) << early;
+  ASSERT_EQ(early.find("Bomb blast"), std::string::npos) << early;
+
+  // The window runs on the real clock, so the frame the blast begins at varies: frames are tried
+  // until the shot falls after the blast began and before it finished the section.
+  const fs::path during = dir_ / "during.png";
+  int frames = 270;
+  bool mid = false;
+  std::string log;
+  for (int attempt = 0; attempt < 8 && !mid; ++attempt) {
+    log = WindowRun(dir_, frames, during);
+    const bool begun = log.find("Bomb blast over") != std::string::npos;
+    const bool over = log.find("Section completed") != std::string::npos;
+    mid = begun && !over;
+    frames += !begun ? 30 : (over ? -20 : 0);
+  }
+  ASSERT_TRUE(mid) << "no shot fell inside the blast\n" << log;
+
+  // Where the first shot shows the bare background around the canvas's top, the blast's shot
+  // shows the blast's fire and sparks and the diamonds hopping up from their tiles.
+  auto a = engine::Picture::LoadPng(before);
+  auto b = engine::Picture::LoadPng(during);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->Width(), b->Width());
+  ASSERT_EQ(a->Height(), b->Height());
+  // The band between the top bar and the middle of the screen (rows count from the bottom), and
+  // the background: the colour most of it shows.
+  const int top = a->Height() * 4 / 5, bottom = a->Height() / 2;
+  std::map<int, std::pair<int, engine::Color>> counts;
+  for (int y = bottom; y < top; ++y)
+    for (int x = 0; x < a->Width(); ++x) {
+      const engine::Color c = a->GetPixel(x, y);
+      auto& [n, color] = counts[static_cast<int>(c.r * 31) * 1024 + static_cast<int>(c.g * 31) * 32 + static_cast<int>(c.b * 31)];
+      ++n;
+      color = c;
+    }
+  engine::Color background = engine::Color::Black();
+  int most = 0;
+  for (const auto& [key, entry] : counts)
+    if (entry.first > most) {
+      most = entry.first;
+      background = entry.second;
+    }
+  int bare = 0, covered = 0;
+  for (int y = bottom; y < top; ++y)
+    for (int x = 0; x < a->Width(); ++x) {
+      if (Distance(a->GetPixel(x, y), background) > 0.04f) continue;
+      ++bare;
+      if (Distance(b->GetPixel(x, y), background) > 0.15f) ++covered;
+    }
+  ASSERT_GT(bare, 1000) << "the first shot shows no background above the canvas";
+  EXPECT_GT(covered, 150) << "nothing over the background during the blast (" << covered << " of " << bare << ")";
+#endif
+}
+
+}  // namespace
