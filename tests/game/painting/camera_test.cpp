@@ -118,5 +118,29 @@ TEST_F(GameCamera, AfterTheTutorialTheToolGoesBelowTheSectionByOneTile) {
   EXPECT_NEAR(glm::distance(tool->transform().position(), engine::Vec3(p.x, p.y, p.z + s->tileScale)), 0.0f, 1e-4f);
 }
 
+TEST_F(GameCamera, ZoomBlendWaitsForAFramingMoveToArrive) {
+  AddLevel(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }, "two"));
+  Start();
+  engine::Transform* main = &engine::Camera::main()->transform();
+  game->SetCurrentSection(canvas->sections[0]);
+  StepSeconds(1.6f);
+  // A second framing begins with the zoom wanted at the close-up: while the move runs the camera
+  // follows the move, not the blend.
+  game->SetCurrentSection(canvas->sections[1]);
+  camera->HandleZoom(10.0f, engine::Vec3(0.0f));
+  const engine::Vec3 start = main->position();
+  StepSeconds(0.5f);
+  ASSERT_TRUE(camera->isMoving);
+  const engine::Vec3 target = camera->bind_MainCamera->position();
+  const float travelled = glm::distance(start, main->position());
+  EXPECT_GT(travelled, 0.0f);
+  EXPECT_LT(travelled, glm::distance(start, target));
+  EXPECT_GT(glm::distance(main->position(), camera->bind_AlternateCamera->position()), 1e-3f);
+  // Arrived: now the blend takes the camera to the close-up at once.
+  StepSeconds(1.1f);
+  EXPECT_FALSE(camera->isMoving);
+  EXPECT_NEAR(glm::distance(main->position(), camera->bind_AlternateCamera->position()), 0.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace facet::testing

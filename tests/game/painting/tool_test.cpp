@@ -397,5 +397,97 @@ TEST_F(ToolTest, HideAndShowMoveTheVisualAndBlockPaintingWhileMoving) {
   EXPECT_EQ(tool->bind_Viz->localPosition(), engine::Vec3(0.0f));
 }
 
+TEST_F(ToolTest, StrokeTimeUsedIsTheSingleOneForSingleAndRainbowAndTheTripleOneElse) {
+  StartPainting(RedWithBlue({{0, 7}}));
+  Fill(Tile(0, 7));  // the press lands there: the rainbow would paint it otherwise
+  using M = DiamondToolMode;
+  const struct {
+    M mode;
+    float seconds;
+    int x, y;
+  } cases[] = {{M::Single, 0.045f, 3, 1}, {M::RV_Rainbow, 0.045f, 3, 3}, {M::Horizontal, 0.075f, 3, 5},
+               {M::Tri_Vertical, 0.075f, 6, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    tool->SetToolMode(c.mode);
+    ASSERT_TRUE(StepUntil([&] { return !tool->IsCurrentDiamondNull(); }, 1.0f));
+    PressOnBlue();
+    const engine::Vec2 hold = Screen(tool->transform_Hold->position());
+    MoveBy((Screen(Tile(c.x, c.y)->transform().position()) - hold) / (1.0f + tool->InputModifier()));
+    // The glide ends within a frame; the press that follows runs for the mode's stroke time.
+    ASSERT_FALSE(tool->punchTweener().IsEmpty());
+    rt->Step();
+    EXPECT_FLOAT_EQ(tool->punchTweener().Duration(), c.seconds);
+    ASSERT_TRUE(StepUntil([&] { return tool->punchTweener().IsEmpty() && !tool->IsCurrentDiamondNull(); }, 1.0f));
+    Release();
+  }
+}
+
+TEST_F(ToolTest, HoldPointLeftOutsideTheSectionSlidesBackAtTwentyUnitsASecond) {
+  AddLevel(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }, "two"));
+  Start();
+  game->SetCurrentSection(canvas->sections[0]);
+  game->SetState(DiamondGameState::Paint_Section);
+  StepSeconds(1.6f);
+  DiamondSection* s = canvas->GetCurrentSection();
+  const engine::Bounds box = s->GetDimensions(s->tileScale);
+  engine::Transform* hold = tool->transform_Hold.Get();
+  // Before the first press nothing holds it in.
+  const engine::Vec3 outside(box.Max().x + 3.0f, hold->position().y, box.center.z);
+  hold->SetPosition(outside);
+  StepSeconds(0.5f);
+  EXPECT_EQ(hold->position(), outside);
+  // After a press and release, it slides back along the shortest way, 20 units a second at most.
+  Press(FreePoint());
+  Release();
+  hold->SetPosition(outside);
+  rt->Step();
+  const float step = glm::distance(hold->position(), outside);
+  EXPECT_NEAR(step, DiamondTool::kContainSpeed * rt->time().deltaTime, 1e-3f);
+  EXPECT_NEAR(hold->position().z, outside.z, 1e-5f);
+  EXPECT_NEAR(hold->position().y, outside.y, 1e-5f);
+  StepSeconds(0.3f);
+  EXPECT_NEAR(hold->position().x, box.Max().x, 1e-4f) << "it stops on the edge, not past it";
+  const engine::Vec3 settled = hold->position();
+  StepSeconds(0.3f);
+  EXPECT_EQ(hold->position(), settled);
+}
+
+TEST_F(ToolTest, IdleHighlightComesBackAfterAWaitThatEndedInAPowerUpMode) {
+  SetSwitches({{"delay_Highlight", "true"}});
+  StartPainting(RedWithBlue({}));
+  tool->SetToolMode(DiamondToolMode::RV_Rainbow);
+  StepSeconds(3.4f);
+  EXPECT_FALSE(tool->isHighlighting()) << "no highlight in a power-up mode";
+  tool->SetToolMode(DiamondToolMode::Single);
+  StepSeconds(2.8f);
+  EXPECT_FALSE(tool->isHighlighting());
+  StepSeconds(0.4f);
+  EXPECT_TRUE(tool->isHighlighting());
+  EXPECT_EQ(canvas->GetCurrentSection()->currentHighlight, kRed);
+}
+
+TEST_F(ToolTest, WithTheAlternateCameraTheToolShrinksOnAHideAndGrowsBackOnAShow) {
+  DiamondData::SetUseAlternateCamera(true);
+  StartPainting(RedWithBlue({}));
+  ASSERT_EQ(tool->transform().localScale(), engine::Vec3(1.0f));
+  tool->HideTool(false);
+  StepSeconds(1.1f);
+  EXPECT_NEAR(tool->transform().localScale().x, 0.0f, 1e-4f);
+  // Around an interstitial: shown again, it grows back to its size and paints.
+  tool->ShowTool(false);
+  StepSeconds(0.5f);
+  EXPECT_GT(tool->transform().localScale().x, 0.3f);
+  StepSeconds(0.6f);
+  EXPECT_EQ(tool->transform().localScale(), engine::Vec3(1.0f));
+  // A show interrupting a hide grows it from where the shrink stopped.
+  tool->HideTool(false);
+  StepSeconds(0.3f);
+  tool->ShowTool(true);
+  EXPECT_EQ(tool->transform().localScale(), engine::Vec3(1.0f));
+  StepSeconds(1.0f);
+  EXPECT_EQ(tool->transform().localScale(), engine::Vec3(1.0f)) << "the hide's shrink no longer runs";
+}
+
 }  // namespace
 }  // namespace facet::testing
