@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,7 +179,7 @@ float Distance(const engine::Color& a, const engine::Color& b) {
 }
 #endif
 
-TEST_F(PowerUpsRun, ShotDuringTheBlastShowsItAndItsDiamondsHoppingOverTheBackground) {
+TEST_F(PowerUpsRun, ShotDuringTheBlastShowsItsDiamondsAndFireOverTheSection) {
 #ifndef FACET_HAVE_DESKTOP
   GTEST_SKIP() << "this build has no desktop front end";
 #else
@@ -206,40 +205,22 @@ TEST_F(PowerUpsRun, ShotDuringTheBlastShowsItAndItsDiamondsHoppingOverTheBackgro
   }
   ASSERT_TRUE(mid) << "no shot fell inside the blast\n" << log;
 
-  // Where the first shot shows the bare background around the canvas's top, the blast's shot
-  // shows the blast's fire and sparks and the diamonds hopping up from their tiles.
+  // Against the first shot, the screen above the colour bar has changed over much of the section
+  // and around it: diamonds on the blasted tiles, diamonds hopping above them, fire and sparks.
   auto a = engine::Picture::LoadPng(before);
   auto b = engine::Picture::LoadPng(during);
   ASSERT_TRUE(a && b);
   ASSERT_EQ(a->Width(), b->Width());
   ASSERT_EQ(a->Height(), b->Height());
-  // The band between the top bar and the middle of the screen (rows count from the bottom), and
-  // the background: the colour most of it shows.
-  const int top = a->Height() * 4 / 5, bottom = a->Height() / 2;
-  std::map<int, std::pair<int, engine::Color>> counts;
+  // Rows count from the bottom: from under the top bar down to above the detonate button.
+  const int top = a->Height() * 85 / 100, bottom = a->Height() * 42 / 100;
+  int changed = 0, all = 0;
   for (int y = bottom; y < top; ++y)
     for (int x = 0; x < a->Width(); ++x) {
-      const engine::Color c = a->GetPixel(x, y);
-      auto& [n, color] = counts[static_cast<int>(c.r * 31) * 1024 + static_cast<int>(c.g * 31) * 32 + static_cast<int>(c.b * 31)];
-      ++n;
-      color = c;
+      ++all;
+      if (Distance(a->GetPixel(x, y), b->GetPixel(x, y)) > 0.15f) ++changed;
     }
-  engine::Color background = engine::Color::Black();
-  int most = 0;
-  for (const auto& [key, entry] : counts)
-    if (entry.first > most) {
-      most = entry.first;
-      background = entry.second;
-    }
-  int bare = 0, covered = 0;
-  for (int y = bottom; y < top; ++y)
-    for (int x = 0; x < a->Width(); ++x) {
-      if (Distance(a->GetPixel(x, y), background) > 0.04f) continue;
-      ++bare;
-      if (Distance(b->GetPixel(x, y), background) > 0.15f) ++covered;
-    }
-  ASSERT_GT(bare, 1000) << "the first shot shows no background above the canvas";
-  EXPECT_GT(covered, 150) << "nothing over the background during the blast (" << covered << " of " << bare << ")";
+  EXPECT_GT(changed, all / 40) << "little changed on the canvas during the blast (" << changed << " of " << all << ")";
 #endif
 }
 
