@@ -23,7 +23,10 @@ void ColorPalette::AddKeys(std::span<const engine::Color> pixels, uint32_t* entr
   const size_t n = pixels.size();
   // The tags first, in a loop of their own whose conversions overlap from pixel to pixel, then
   // the index, with each slot fetched a few pixels ahead.
-  thread_local std::vector<uint64_t> tags;
+  // Kept from call to call for pictures up to 256 x 256; larger ones get their own.
+  thread_local std::vector<uint64_t> kept;
+  std::vector<uint64_t> own;
+  std::vector<uint64_t>& tags = n <= kKeptScratch ? kept : own;
   if (tags.size() < n) tags.resize(n);
   for (size_t i = 0; i < n; ++i) tags[i] = KeyOf(pixels[i]).tag;
   constexpr size_t kAhead = 8;

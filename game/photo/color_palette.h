@@ -27,6 +27,8 @@ class ColorPalette {
     engine::Color value;
   };
   static constexpr uint32_t kNone = UINT32_MAX;
+  /// Work buffers for up to this many colours are kept by each thread from call to call.
+  static constexpr size_t kKeptScratch = 65536;
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

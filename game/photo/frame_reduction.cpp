@@ -25,12 +25,21 @@ bool UpdateTexture(const engine::Picture& from, engine::Picture& to) {
   const int step = side / size;
   if (step == 0) return false;
 
-  // Called on every camera frame: the buffers keep their memory from one frame to the next.
-  thread_local std::vector<engine::Color> samples;
-  thread_local std::vector<uint32_t> entryOfSample;
-  thread_local ColorPalette palette;
-
+  // Called on every camera frame: the buffers keep their memory from one frame to the next (up to
+  // 256 x 256 pixels; a larger target gets buffers of its own).
+  struct Buffers {
+    std::vector<engine::Color> samples;
+    std::vector<uint32_t> entryOfSample;
+    ColorPalette palette;
+  };
+  thread_local Buffers kept;
   const size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+  Buffers own;
+  Buffers& buffers = count <= ColorPalette::kKeptScratch ? kept : own;
+  std::vector<engine::Color>& samples = buffers.samples;
+  std::vector<uint32_t>& entryOfSample = buffers.entryOfSample;
+  ColorPalette& palette = buffers.palette;
+
   samples.resize(count);
   const engine::Color* frame = from.GetPixels().data();
   for (int j = 0; j < size; ++j) {

@@ -252,8 +252,11 @@ struct ByteCut {
 
 // Runs the byte cut over every entry of `palette`, whose keys are all 8-bit colours.
 void CutEntriesAsBytes(ColorPalette& palette, int generation) {
-  thread_local ByteScratch scratch;
   const size_t n = palette.size();
+  // Kept from call to call for the sizes a frame has; larger ones get their own.
+  thread_local ByteScratch kept;
+  ByteScratch own;
+  ByteScratch& scratch = n <= ColorPalette::kKeptScratch ? kept : own;
   scratch.Fit(n);
   uint64_t* words = scratch.words[0].data();
   for (uint32_t k = 0; k < n; ++k) words[k] = k | uint64_t{palette.PackedKey(k) & 0xffffffu} << kRgbShift;

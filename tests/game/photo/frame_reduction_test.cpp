@@ -41,6 +41,7 @@ TEST(FrameReduction, SamplesTheCentredSquareAndReducesItsColours) {
       {1280, 720, 48, 280, 0, 15},
       {100, 100, 48, 0, 0, 2},  // 4 rows and columns of the square are never read
       {97, 200, 32, 0, 51, 3},
+      {600, 600, 300, 0, 0, 2},  // more pixels than the buffers kept from frame to frame
   };
   for (const Case& c : cases) {
     const engine::Picture frame = Frame(c.width, c.height, static_cast<uint32_t>(c.width));
