@@ -11,6 +11,7 @@
 #include "engine/core/stop_signals.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
+#include "game/gallery/timelapse_command.h"
 #include "game/photo/reduce_command.h"
 #include "game/scenes/launch_options.h"
 #include "game/scenes/scenes.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   }
   // The converter runs on its own: no data folder, store or window.
   if (!options.reduceInput.empty()) {
-    return facet::RunReduce(options.reduceInput, options.reduceSize, options.reduceOutput, std::cout, std::cerr);
+    return facet::RunReduce(options.reduceInput, options.reduceSize, options.out, std::cout, std::cerr);
   }
 
   if (!options.dataDir.empty()) engine::SetDataFolder(options.dataDir);
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
   if (!store) return Fail(error, 1);
   engine::InstallPrefs(std::move(store));
+  if (!options.exportTimelapse.empty()) {
+    const int status = facet::RunTimelapseExport(options.exportTimelapse, options.out, std::cout, std::cerr);
+    engine::Prefs().Flush();
+    return status;
+  }
 
   // From here a stop signal ends the run as a quit does: the quit-time save, then the status.
   engine::InstallStopSignals();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 #include "engine/core/game_object.h"
@@ -11,12 +12,16 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/storage/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_completed_painting.h"
+#include "game/gallery/share_picture.h"
+#include "game/gallery/timelapse_export.h"
+#include "game/gallery/timelapse_script.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_texture.h"
 #include "game/painting/diamond_tool.h"
@@ -59,8 +64,12 @@ DiamondCompletedPainting* DiamondFinishedView::Mosaic() const {
   return o ? o->GetComponent<DiamondCompletedPainting>() : nullptr;
 }
 
+DiamondFinishedView::DiamondFinishedView() = default;
+DiamondFinishedView::~DiamondFinishedView() = default;
+
 void DiamondFinishedView::Start() {
   if (engine::GameObject* message = panel_Message.Get(); message && !messageTween_.IsPlaying()) message->SetActive(false);
+  if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
   if (open_) return;  // opened by the controller's scene start, before this one ran
   if (engine::GameObject* panel = panel_View.Get()) panel->SetActive(false);
   ShowViewButton(false);
@@ -72,6 +81,7 @@ void DiamondFinishedView::OnDisable() {
 }
 
 void DiamondFinishedView::Update() {
+  FollowExport();
   if (!open_) {
     WatchForLevelEnd();
     return;
@@ -293,6 +303,83 @@ void DiamondFinishedView::ApplyCameraAndTurn() {
   const engine::Vec3 right = savedCameraRotation_ * engine::Vec3(1, 0, 0);
   const engine::Quat q = glm::angleAxis(glm::radians(-turn_.x), up) * glm::angleAxis(glm::radians(turn_.y), right);
   mosaic->transform().SetRotation(q);
+}
+
+// --- sharing ---------------------------------------------------------------------------------------
+
+std::filesystem::path DiamondFinishedView::ShareFile(const std::string& folder, const std::string& levelID,
+                                                    const std::string& kind, const std::string& extension) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+  return engine::DataFolder() / folder / (levelID + "-" + kind + "-" + stamp + extension);
+}
+
+void DiamondFinishedView::SharePicture() {
+  DiamondTexture* canvas = SceneCanvas();
+  if (!canvas || !picture_) return;
+  const std::filesystem::path file = ShareFile("Pictures", canvas->GetLevelID(), "painting", ".png");
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::string error;
+  if (ec) {
+    ShowMessage("The picture was not saved: the folder " + file.parent_path().string() + " cannot be made (" +
+                ec.message() + ")");
+    return;
+  }
+  if (!SaveSharePicture(*picture_, file, &error)) {
+    ShowMessage("The picture was not saved: " + error);
+    return;
+  }
+  ShowMessage("Picture saved: Pictures/" + file.filename().string());
+}
+
+void DiamondFinishedView::ShareTimelapse() {
+  if (export_ && export_->Running()) {
+    ShowMessage("The time-lapse is still being written");
+    return;
+  }
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondTexture* canvas = SceneCanvas();
+  if (!game || !canvas || !picture_) return;
+  TimelapseScript script;
+  std::string error;
+  const std::string levelID = canvas->GetLevelID();
+  if (!BuildTimelapseScript(*picture_, game->saveData.GetStateFor(levelID), &script, &error)) {
+    ShowMessage("No time-lapse: " + error);
+    return;
+  }
+  const std::filesystem::path file = ShareFile("Videos", levelID, "timelapse", ".mp4");
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    ShowMessage("No time-lapse: the folder " + file.parent_path().string() + " cannot be made (" + ec.message() + ")");
+    return;
+  }
+  if (!export_) export_ = std::make_unique<TimelapseExport>();
+  if (!export_->Start(std::move(script), file, &error)) {
+    ShowMessage(error);
+    return;
+  }
+  exportReported_ = false;
+  engine::log::Info("Writing the time-lapse of " + levelID + " to " + file.string());
+  if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(true);
+  if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(0.0f);
+}
+
+void DiamondFinishedView::FollowExport() {
+  if (!export_ || exportReported_) return;
+  if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(export_->Progress());
+  if (export_->Running()) return;
+  export_->Wait();
+  exportReported_ = true;
+  if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
+  if (export_->Succeeded())
+    ShowMessage("Time-lapse saved: Videos/" + export_->path().filename().string());
+  else
+    ShowMessage(export_->Error());
 }
 
 // --- messages --------------------------------------------------------------------------------------

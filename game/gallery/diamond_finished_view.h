@@ -8,6 +8,7 @@
 // growth at once, and "Done" or the back key brings the canvas and the level's end back. A
 // finished level opened from the gallery (RequestView) goes straight into the view, and "Done"
 // goes back to the gallery.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@ class Transform;
 namespace facet {
 
 class DiamondCompletedPainting;
+class TimelapseExport;
 
 class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
  public:
@@ -63,6 +65,11 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   engine::Ref<engine::GameObject> panel_View;
   /// The HUD's controls, faded out while the view is open.
   engine::Ref<engine::CanvasGroup> group_Hud;
+  /// The two ways to share the painting, and the time-lapse's progress bar on its panel.
+  engine::Ref<engine::Button> button_SharePicture;
+  engine::Ref<engine::Button> button_ShareTimelapse;
+  engine::Ref<engine::GameObject> panel_ExportProgress;
+  engine::Ref<engine::Image> image_ExportProgress;
   /// A line of text for the player (where a file went, what went wrong), on its panel.
   engine::Ref<engine::GameObject> panel_Message;
   engine::Ref<engine::Text> text_Message;
@@ -90,8 +97,22 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   /// Current zoom factor and turn (degrees about the screen's vertical and horizontal axes).
   float zoom() const { return zoom_; }
   engine::Vec2 turn() const { return turn_; }
+  /// Writes the share picture of the painting (1080 x 1080 PNG) into Pictures/ of the data
+  /// folder and tells the player where it is.
+  void SharePicture();
+  /// Writes the time-lapse of the painting into Videos/ of the data folder on a worker thread;
+  /// the progress bar follows it and a message tells where it went (or what went wrong).
+  void ShareTimelapse();
+  /// The export in progress or last run (null before the first).
+  const TimelapseExport* timelapseExport() const { return export_.get(); }
+  /// The file a share writes into `folder` of the data folder, named after the level and the time.
+  static std::filesystem::path ShareFile(const std::string& folder, const std::string& levelID, const std::string& kind,
+                                         const std::string& extension);
   /// Shows a line of text for kMessageSeconds.
   void ShowMessage(const std::string& text);
+
+  DiamondFinishedView();
+  ~DiamondFinishedView() override;
 
   void Start() override;
   void Update() override;
@@ -99,6 +120,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
 
  private:
   void WatchForLevelEnd();
+  void FollowExport();
   void HandleInput();
   void ApplyCameraAndTurn();
   void ShowViewButton(bool shown);
@@ -124,6 +146,8 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   bool pinching_ = false;
   float lastPinchDistance_ = 0.0f;
   engine::TweenHandle messageTween_;
+  std::unique_ptr<TimelapseExport> export_;
+  bool exportReported_ = true;
 };
 
 }  // namespace facet

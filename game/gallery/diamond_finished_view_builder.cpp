@@ -117,6 +117,30 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
   view->button_Skip = skip;
   Label(At("Hint", &panel->transform(), Vec2(0.5f, 1.0f), Vec2(0, -215), Vec2(900, 60)),
         "Drag to turn it, pinch to zoom", 38.0f, Color(1, 1, 1, 0.8f));
+  // The share card at the bottom: a picture, a time-lapse, and the time-lapse's progress.
+  GameObject* card = Node("Share", &panel->transform(), Vec2(0, 0), Vec2(1, 0), Vec2(0, 150), Vec2(-40, 250));
+  Panel(card, HudLook::kCardFace, 48, true);
+  engine::Button* picture = Pill("Save Picture", &card->transform(), Vec2(0.25f, 0.5f), Vec2(10, -10), Vec2(440, 130),
+                                 "Save picture", HudLook::kGood, Color::White(), 46.0f);
+  picture->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->SharePicture();
+  });
+  view->button_SharePicture = picture;
+  engine::Button* video = Pill("Time-lapse", &card->transform(), Vec2(0.75f, 0.5f), Vec2(-10, -10), Vec2(440, 130),
+                               "Time-lapse", HudLook::kAccent, Color::White(), 46.0f);
+  video->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->ShareTimelapse();
+  });
+  view->button_ShareTimelapse = video;
+  GameObject* progress = Node("Export Progress", &card->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0, 40), Vec2(-80, 36));
+  Panel(progress, Color(0, 0, 0, 0.25f), 18, false);
+  engine::Image* fill = Panel(Node("Fill", &progress->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-8)), HudLook::kGold, 14,
+                              false);
+  fill->type = engine::Image::Type::Filled;
+  fill->fillMethod = engine::Image::FillMethod::Horizontal;
+  fill->SetFillAmount(0.0f);
+  view->panel_ExportProgress = progress;
+  view->image_ExportProgress = fill;
   view->panel_View = panel;
 
   GameObject* message = At("Message", root, Vec2(0.5f, 1.0f), Vec2(0, -330), Vec2(980, 130));

@@ -34,7 +34,7 @@ struct NeededOption {
 };
 constexpr NeededOption kNeededOptions[] = {
     {"--autoplay-levels", "--autoplay"},
-    {"--out", "--reduce"},
+    {"--export-timelapse", "--out"},
 };
 
 }  // namespace
@@ -64,6 +64,9 @@ std::string LaunchUsage() {
          "  --verbose              print every log line on the console (the log file has them all)\n"
          "  --debug                the debug panel (behind its own button) and the development keys\n"
          "  --view-painting N      open finished level N as its diamond mosaic (as the gallery's View)\n"
+         "  --export-timelapse LEVEL --out FILE.mp4\n"
+         "                         write the time-lapse video of finished LEVEL (an index or an id)\n"
+         "                         without a window, then quit (status 2 when it cannot be made)\n"
          "  --help                 this text\n";
 }
 
@@ -124,6 +127,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         r.error = "--level needs a level index (0 or more), not '" + v + "'";
         return r;
       }
+    } else if (a == "--export-timelapse") {
+      if (!value(o.exportTimelapse)) return r;
+      if (o.exportTimelapse.empty()) {
+        r.error = "--export-timelapse needs a level index or id";
+        return r;
+      }
     } else if (a == "--view-painting") {
       if (!value(v)) return r;
       if (!ParseNumber<int>(v, o.viewPainting, 0, 1000000)) {
@@ -171,7 +180,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
     } else if (a == "--reduce") {
       if (!value(o.reduceInput)) return r;
     } else if (a == "--out") {
-      if (!value(o.reduceOutput)) return r;
+      if (!value(o.out)) return r;
     } else if (a == "--size") {
       if (!value(v)) return r;
       const size_t x = v.find('x');
@@ -198,12 +207,16 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (given.count("--out") && !given.count("--reduce") && !given.count("--export-timelapse")) {
+    r.error = "--out needs --reduce or --export-timelapse";
+    return r;
+  }
   if (!o.reduceInput.empty()) {
     if (reduceSizeText.empty()) {
       r.error = "--reduce needs --size N, the side of the reduced picture from 1 to 256";
       return r;
     }
-    if (o.reduceOutput.empty()) {
+    if (o.out.empty()) {
       r.error = "--reduce needs --out FILE for the reduced picture";
       return r;
     }

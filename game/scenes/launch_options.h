@@ -32,8 +32,9 @@ struct LaunchOptions {
   bool verbose = false;       ///< the console shows every log line, not only the important ones
   int viewPainting = -1;      ///< show this finished level's painting in the game scene; < 0: none
   std::string reduceInput;    ///< --reduce: reduce this picture file instead of running the game
-  std::string reduceOutput;   ///< --out: where --reduce writes its picture
   int reduceSize = 0;         ///< --size N with --reduce: the reduced picture's side
+  std::string exportTimelapse;  ///< --export-timelapse: the level (index or id) whose video to write
+  std::string out;            ///< --out: the file --reduce or --export-timelapse writes
 
   /// The services layer's share of the command line, handed to it at start-up.
   operator VexaLaunch() const;

@@ -56,9 +56,10 @@ struct Spot {
   int count = 0;
 };
 
+/// Looks between the view's top buttons and its share card, whose colours may match a quarter's.
 Spot Find(const engine::Picture& shot, const Color& want) {
   std::vector<float> xs, ys;
-  for (int y = 0; y < shot.Height(); ++y)
+  for (int y = shot.Height() * 16 / 100; y < shot.Height() * 88 / 100; ++y)
     for (int x = 0; x < shot.Width(); ++x)
       if (Shows(shot.GetPixel(x, y), want)) {
         xs.push_back(static_cast<float>(x));

@@ -3,12 +3,21 @@
 // pinches, skipped; and opened from the gallery for a finished level without losing its painting.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "engine/render/mesh_renderer.h"
+#include "engine/storage/data_folder.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "game/autoplay/autoplay_toolkit.h"
 #include "game/gallery/diamond_completed_painting.h"
 #include "game/gallery/diamond_finished_view.h"
+#include "game/gallery/timelapse_export.h"
+#include "tests/support/decoded_video.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {
@@ -44,6 +53,7 @@ class FinishedViewTest : public GameSceneTest {
     game->SetState(DiamondGameState::Peel_Section);
     s->Activate(false, true);
     ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Paint_Section; }, 3.0f));
+    for (DiamondTile* t : s->tiles) game->AddPixelToOrder(s, {t});  // as the tool's strokes record them
     FillSection(s);
     ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Celebration; }, 3.0f));
     view = DiamondFinishedView::Instance();
@@ -229,6 +239,78 @@ TEST_F(FinishedViewTest, FinishedLevelOpenedFromTheGalleryKeepsItsPaintingAndDon
   rt->Step();
   EXPECT_FALSE(DiamondFinishedView::Instance()->IsOpen());
   EXPECT_FALSE(StoredState("two").completed);
+}
+
+class FinishedViewShareTest : public FinishedViewTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "facet_share_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    engine::SetDataFolder(dir_);
+  }
+  void TearDown() override {
+    engine::SetDataFolder({});
+    std::filesystem::remove_all(dir_);
+  }
+  std::vector<std::filesystem::path> Files(const char* folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / folder, ec)) out.push_back(e.path());
+    return out;
+  }
+  std::string Message() { return view->panel_Message->activeSelf() ? view->text_Message->text() : std::string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FinishedViewShareTest, SavesThePictureAndTheTimelapseAndSaysWhere) {
+  FinishLevel();
+  StepSeconds(1.6f);
+  Tap(ViewButton());
+  Tap(view->button_SharePicture.Get());
+  const auto pictures = Files("Pictures");
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].extension(), ".png");
+  EXPECT_EQ(pictures[0].filename().string().rfind("two-painting-", 0), 0u) << pictures[0];
+  EXPECT_EQ(Message(), "Picture saved: Pictures/" + pictures[0].filename().string());
+  std::string error;
+  const engine::PicturePtr png = engine::Picture::LoadPng(pictures[0], &error);
+  ASSERT_TRUE(png) << error;
+  EXPECT_EQ(png->Width(), 1080);
+  EXPECT_EQ(png->Height(), 1080);
+
+  // The time-lapse is written while the game goes on; the bar shows, then the message.
+  Tap(view->button_ShareTimelapse.Get());
+  ASSERT_NE(view->timelapseExport(), nullptr) << Message();
+  EXPECT_TRUE(view->panel_ExportProgress->activeSelf());
+  int frames = 0;
+  for (; frames < 3000 && (view->timelapseExport()->Running() || view->panel_ExportProgress->activeSelf()); ++frames) {
+    rt->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_FALSE(view->panel_ExportProgress->activeSelf());
+  const auto videos = Files("Videos");
+  ASSERT_EQ(videos.size(), 1u) << Message();
+  EXPECT_EQ(Message(), "Time-lapse saved: Videos/" + videos[0].filename().string());
+  const DecodedVideo v = DecodeVideo(videos[0].string());
+  ASSERT_TRUE(v.ok) << v.error;
+  EXPECT_EQ(v.frames, 180);
+}
+
+TEST_F(FinishedViewShareTest, AnUnwritableDataFolderGivesAMessageAndTheGameGoesOn) {
+  FinishLevel();
+  StepSeconds(1.6f);
+  Tap(ViewButton());
+  std::ofstream(dir_ / "blocked") << "x";
+  engine::SetDataFolder(dir_ / "blocked");
+  Tap(view->button_SharePicture.Get());
+  EXPECT_EQ(Message().rfind("The picture was not saved: the folder", 0), 0u) << Message();
+  Tap(view->button_ShareTimelapse.Get());
+  EXPECT_EQ(Message().rfind("No time-lapse: the folder", 0), 0u) << Message();
+  EXPECT_TRUE(view->IsOpen());
+  StepSeconds(0.5f);
+  EXPECT_TRUE(Tappable(view->button_Done.Get()));
 }
 
 }  // namespace

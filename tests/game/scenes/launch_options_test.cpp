@@ -39,7 +39,8 @@ TEST(LaunchOptions, RejectsBadInputWithAMessage) {
       {"--help", "-h"},
       // a value that is the next option
       {"--data-dir", "--headless"},
-      {"--view-painting", "x"},
+      {"--view-painting", "x"},  {"--export-timelapse", "heart"}, {"--out", "a.mp4"},
+      {"--export-timelapse", "", "--out", "a.mp4"},
   };
   for (const auto& args : bad) {
     auto r = ParseLaunchOptions(args);
@@ -68,13 +69,18 @@ TEST(LaunchOptions, FinishedPaintingOptions) {
   ASSERT_EQ(view.error, "");
   EXPECT_EQ(view.options.viewPainting, 3);
   EXPECT_EQ(view.options.scene, 2);
+  auto exported = ParseLaunchOptions({"--export-timelapse", "heart", "--out", "/tmp/h.mp4"});
+  ASSERT_EQ(exported.error, "");
+  EXPECT_EQ(exported.options.exportTimelapse, "heart");
+  EXPECT_EQ(exported.options.out, "/tmp/h.mp4");
+  EXPECT_EQ(ParseLaunchOptions({"--export-timelapse", "heart"}).error, "--export-timelapse needs --out");
 }
 
 TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
   auto r = ParseLaunchOptions({"--size", "48", "--reduce", "in.png", "--out", "out.png"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.reduceInput, "in.png");
-  EXPECT_EQ(r.options.reduceOutput, "out.png");
+  EXPECT_EQ(r.options.out, "out.png");
   EXPECT_EQ(r.options.reduceSize, 48);
   EXPECT_EQ(r.options.width, 540);  // the window size is untouched
   struct Case {
@@ -89,7 +95,7 @@ TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
       {{"--reduce", "in.png", "--size", "540x960", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
       {{"--reduce", "in.png", "--size", "5"}, "--reduce needs --out FILE for the reduced picture"},
       {{"--size", "5"}, "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)"},
-      {{"--out", "o.png"}, "--out needs --reduce"},
+      {{"--out", "o.png"}, "--out needs --reduce or --export-timelapse"},
   };
   for (const Case& c : bad) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
 }

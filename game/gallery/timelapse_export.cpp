@@ -1,0 +1,100 @@
+#include "game/gallery/timelapse_export.h"
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/video/video_encoder.h"
+#include "game/gallery/timelapse_raster.h"
+
+namespace facet {
+
+TimelapseExport::~TimelapseExport() {
+  Cancel();
+  Wait();
+}
+
+std::filesystem::path TimelapseExport::TemporaryPath(const std::filesystem::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".part");
+}
+
+bool TimelapseExport::Start(TimelapseScript script, const std::filesystem::path& path, std::string* error) {
+  if (running_.load()) {
+    if (error) *error = "A time-lapse is being written already";
+    return false;
+  }
+  Wait();
+  path_ = path;
+  cancel_ = false;
+  succeeded_ = false;
+  progress_ = 0.0f;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_.clear();
+  }
+  running_ = true;
+  worker_ = std::thread(&TimelapseExport::Run, this, std::move(script));
+  return true;
+}
+
+void TimelapseExport::Cancel() { cancel_ = true; }
+
+void TimelapseExport::Wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
+std::string TimelapseExport::Error() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return error_;
+}
+
+void TimelapseExport::Run(TimelapseScript script) {
+  const std::filesystem::path temporary = TemporaryPath(path_);
+  engine::VideoSettings settings;
+  settings.width = kVideoSize;
+  settings.height = kVideoSize;
+  settings.framesPerSecond = TimelapseScript::kFramesPerSecond;
+  std::unique_ptr<engine::VideoEncoder> encoder = engine::CreateVideoEncoder();
+  std::string error;
+  if (!encoder->Open(temporary, settings, &error)) {
+    Finish(false, "The time-lapse cannot be written into " + path_.parent_path().string() + ": " + error);
+    return;
+  }
+  TimelapseRaster raster(script, kVideoSize);
+  std::vector<uint8_t> frame;
+  for (int f = 0; f < script.frameCount; ++f) {
+    if (cancel_.load()) {
+      encoder.reset();
+      std::error_code ec;
+      std::filesystem::remove(temporary, ec);
+      Finish(false, "The time-lapse was stopped");
+      return;
+    }
+    raster.DrawFrame(f, &frame);
+    if (!encoder->AddFrame(frame.data(), kVideoSize * 4, &error)) break;
+    progress_ = static_cast<float>(f + 1) / static_cast<float>(script.frameCount);
+  }
+  const bool encoded = encoder->FrameCount() == script.frameCount && encoder->Finish(&error);
+  encoder.reset();
+  std::error_code renamed;
+  if (encoded) std::filesystem::rename(temporary, path_, renamed);
+  if (!encoded || renamed) {
+    const std::string why = encoded ? renamed.message() : error;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    Finish(false, "The time-lapse could not be written to " + path_.string() + ": " + why);
+    return;
+  }
+  Finish(true, "");
+}
+
+void TimelapseExport::Finish(bool ok, const std::string& error) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    error_ = error;
+  }
+  succeeded_ = ok;
+  running_ = false;
+}
+
+}  // namespace facet
