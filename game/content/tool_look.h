@@ -25,7 +25,7 @@ struct ToolLook {
   /// How many tile edges the bomb's diamonds hop up.
   static constexpr float kBombHopTiles = 2.5f;
   /// The rainbow gem against an ordinary one.
-  static constexpr float kRainbowGemScale = 1.25f;
+  static constexpr float kRainbowGemScale = 1.5f;
 
   /// Builds the tool's visuals, poses and anchors under `tool`'s object and the hold point (a
   /// separate scene object, so that strokes moving the tool do not move the cursor).

@@ -1,6 +1,7 @@
 #include "game/hud/diamond_ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 #include "engine/core/game_object.h"
@@ -844,6 +845,10 @@ void DiamondUI::HideRainbowMode(bool instantly) {
 
 void DiamondUI::UpdateRainbowProgress(float fraction) {
   if (engine::Image* fill = image_RainbowFill.Get()) fill->SetFillAmount(fraction);
+  if (engine::Text* count = text_RainbowCount.Get()) {
+    const int left = std::max(0, static_cast<int>(std::lround((1.0f - fraction) * DiamondTool::MAX_RAINBOW_COUNT)));
+    count->SetText(std::to_string(left) + (left == 1 ? " stroke left" : " strokes left"));
+  }
 }
 
 }  // namespace facet

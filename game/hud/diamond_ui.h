@@ -113,6 +113,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Button> button_RainbowMode;
   engine::Ref<engine::Transform> panel_RainbowMode;
   engine::Ref<engine::Image> image_RainbowFill;
+  /// The rainbow strokes left, beside the panel's title.
+  engine::Ref<engine::Text> text_RainbowCount;
   engine::Ref<engine::GameObject> panel_NoVideoAd;
   /// The card asking whether to watch a video for a power-up: its question, a line on what the
   /// power-up does, one icon per power-up, and its two buttons.

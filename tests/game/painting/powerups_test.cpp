@@ -332,6 +332,7 @@ TEST_F(PowerUpTest, RainbowPaintsEveryColourWithItsOwnModelAndEndsAfterExactly12
   EXPECT_TRUE(log_.Contains("START RAINBOW MODE!"));
   ASSERT_EQ(tool->CurrentMode(), DiamondToolMode::RV_Rainbow);
   EXPECT_FLOAT_EQ(hud->image_RainbowFill->fillAmount(), 0.0f);
+  EXPECT_EQ(hud->text_RainbowCount->text(), "125 strokes left");
   // The rainbow gem: not an ordinary gem, its colour cycling.
   ToolModeMapping* m = tool->GetModeMapping(DiamondToolMode::RV_Rainbow);
   ASSERT_TRUE(m && m->currentDiamonds.size() == 1 && m->currentDiamonds[0]);
@@ -366,6 +367,9 @@ TEST_F(PowerUpTest, RainbowPaintsEveryColourWithItsOwnModelAndEndsAfterExactly12
     if (strokes < DiamondTool::MAX_RAINBOW_COUNT) {
       ASSERT_EQ(tool->CurrentMode(), DiamondToolMode::RV_Rainbow) << strokes;
       EXPECT_NEAR(hud->image_RainbowFill->fillAmount(), strokes / 125.0f, 1e-5f);
+      if (strokes == 124) {
+        EXPECT_EQ(hud->text_RainbowCount->text(), "1 stroke left");
+      }
     }
   }
   EXPECT_EQ(strokes, 125);
