@@ -1,6 +1,7 @@
 #pragma once
 // PackedKeyTable: an open-addressing map from 32-bit keys (packed colours) to 31-bit values, each
 // entry one 64-bit slot, so that a lookup reads one slot and nothing else.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,7 @@ class PackedKeyTable {
   }
   /// Adds 1 to the value of `key` (a new key starts at 1). Returns whether the key was new.
   bool Increment(uint32_t key) {
-    if (Full(size_ + 1)) Grow();
+    if (Full(size_ + 1)) Grow(slots_.size() * 2);
     for (size_t s = Slot(key);; s = (s + 1) & mask_) {
       uint64_t& stored = slots_[s];
       if (stored == 0) {
@@ -39,7 +40,7 @@ class PackedKeyTable {
   }
   /// Sets the value of a key that is not in the table yet.
   void AddNew(uint32_t key, uint32_t value) {
-    if (Full(size_ + 1)) Grow();
+    if (Full(size_ + 1)) Grow(slots_.size() * 2);
     size_t s = Slot(key);
     while (slots_[s] != 0) s = (s + 1) & mask_;
     slots_[s] = Pack(key, value);
@@ -47,7 +48,9 @@ class PackedKeyTable {
   }
   /// Makes room for `count` keys.
   void Reserve(size_t count) {
-    while (Full(count)) Grow();
+    size_t capacity = std::max<size_t>(slots_.size(), 1);
+    while (count * 2 > capacity) capacity *= 2;
+    if (capacity > slots_.size()) Grow(capacity);
   }
   void Clear() {
     std::fill(slots_.begin(), slots_.end(), uint64_t{0});
@@ -60,10 +63,11 @@ class PackedKeyTable {
   // Key in bits 0..31, a set bit 32 (so that no used slot is 0), the value above.
   static uint64_t Pack(uint32_t key, uint32_t value) { return key | uint64_t{1} << 32 | uint64_t{value} << 33; }
   size_t Slot(uint32_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  void Grow() {
+  // Moves every key into a table of `capacity` slots (at least 4096, a power of two).
+  void Grow(size_t capacity) {
+    capacity = std::max<size_t>(capacity, 4096);
     std::vector<uint64_t> old;
     old.swap(slots_);
-    const size_t capacity = old.empty() ? 4096 : old.size() * 2;
     slots_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);

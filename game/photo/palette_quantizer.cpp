@@ -160,7 +160,10 @@ std::vector<Color>& PaletteQuantizer::GetPalette(int colorCount) {
   // One array per channel, padded to whole groups of eight with entries that no colour is near.
   const size_t padded = (palette_.size() + 7) / 8 * 8;
   for (int ch = 0; ch < 4; ++ch) channels_[ch].assign(padded, 1e6f);
+  alphaShared_ = !palette_.empty();
+  sharedAlpha_ = palette_.empty() ? 0.0f : palette_[0].a;
   for (size_t k = 0; k < palette_.size(); ++k) {
+    alphaShared_ = alphaShared_ && palette_[k].a == sharedAlpha_;
     channels_[0][k] = palette_[k].r;
     channels_[1][k] = palette_[k].g;
     channels_[2][k] = palette_[k].b;
@@ -250,20 +253,8 @@ void PaletteQuantizer::Clear() {
 #if defined(__x86_64__)
 namespace {
 
-struct NearestResult {
-  float distance[8];
-  int32_t index[8];
-};
-
-// The first of the nearest among the lanes: the smallest distance, then the earliest entry.
-int FirstNearest(const NearestResult& r, int lanes) {
-  int lane = 0;
-  for (int j = 1; j < lanes; ++j) {
-    if (r.distance[j] < r.distance[lane] || (r.distance[j] == r.distance[lane] && r.index[j] < r.index[lane])) lane = j;
-  }
-  return r.index[lane];
-}
-
+// The first nearest entry over `Channels` channels (3 when every alpha term is 0).
+template <int Channels>
 __attribute__((target("avx2"))) int NearestEight(const float c[4], const std::vector<float>* channels) {
   const __m256 scale = _mm256_set1_ps(255.0f);
   __m256 best = _mm256_set1_ps(3.0e38f);
@@ -273,7 +264,7 @@ __attribute__((target("avx2"))) int NearestEight(const float c[4], const std::ve
   const size_t padded = channels[0].size();
   for (size_t k = 0; k < padded; k += 8) {
     __m256 d = _mm256_setzero_ps();
-    for (int ch = 0; ch < 4; ++ch) {
+    for (int ch = 0; ch < Channels; ++ch) {
       const __m256 diff = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(c[ch]), _mm256_loadu_ps(&channels[ch][k])), scale);
       const __m256 whole = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(diff));
       d = _mm256_add_ps(d, _mm256_mul_ps(whole, whole));
@@ -283,10 +274,17 @@ __attribute__((target("avx2"))) int NearestEight(const float c[4], const std::ve
     bestIndex = _mm256_blendv_epi8(bestIndex, index, _mm256_castps_si256(closer));
     index = _mm256_add_epi32(index, eight);
   }
-  alignas(32) NearestResult r;
-  _mm256_store_ps(r.distance, best);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(r.index), bestIndex);
-  return FirstNearest(r, 8);
+  // Each lane holds the first of its nearest; the answer is the smallest distance of all lanes
+  // and, among the lanes that have it, the earliest entry.
+  __m256 m = _mm256_min_ps(best, _mm256_permute2f128_ps(best, best, 1));
+  m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m256 nearest = _mm256_cmp_ps(best, m, _CMP_EQ_OQ);
+  __m256i first = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), bestIndex, _mm256_castps_si256(nearest));
+  first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
+  first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
+  first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm256_cvtsi256_si32(first);
 }
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
@@ -300,7 +298,8 @@ int PaletteQuantizer::Nearest(const Color& color) const {
                        color.b >= -1.0f && color.b <= 2.0f && color.a >= -1.0f && color.a <= 2.0f;
   if (!inRange || palette_.empty() || !kHaveAvx2) return GetNearestColor(color, palette_);
   const float c[4] = {color.r, color.g, color.b, color.a};
-  return NearestEight(c, channels_);
+  // With the palette's one alpha every alpha term is 0 and can be left out.
+  return alphaShared_ && color.a == sharedAlpha_ ? NearestEight<3>(c, channels_) : NearestEight<4>(c, channels_);
 #else
   return GetNearestColor(color, palette_);
 #endif

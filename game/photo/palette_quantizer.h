@@ -58,6 +58,8 @@ class PaletteQuantizer {
   std::vector<engine::Color> palette_;
   // The palette again, one array per channel padded to whole groups of eight, for the search.
   std::vector<float> channels_[4];
+  bool alphaShared_ = false;  ///< every palette entry has the alpha sharedAlpha_
+  float sharedAlpha_ = 0.0f;
   // cache: colour -> palette position. A colour of 8-bit channels is keyed by its four bytes;
   // any other colour goes to a set of colours beside their positions.
   PackedKeyTable cache_;

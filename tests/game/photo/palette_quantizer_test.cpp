@@ -245,6 +245,14 @@ TEST(PaletteQuantizer, IndicesAreCachedWrappedAndSurviveClear) {
     EXPECT_EQ(q.GetPaletteIndex(c), expected);
   }
 
+  // Colours one step from two entries at once: ties, which the earlier entry wins wherever the
+  // two sit in the palette.
+  for (const Color& p : palette) {
+    if (p.R8() >= 254) continue;
+    const Color between = Color::FromBytes(static_cast<uint8_t>(p.R8() + 1), p.G8(), p.B8(), 255);
+    EXPECT_EQ(q.GetPaletteIndex(between), static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(between, palette)));
+  }
+
   q.Clear();
   EXPECT_EQ(q.GetColorCount(), 0);
   EXPECT_EQ(q.palette(), palette);
