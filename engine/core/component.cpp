@@ -1,4 +1,5 @@
 #include "engine/core/component.h"
+#include "engine/core/visible_change.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -16,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  NoteVisibleChange();
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
   Runtime* rt = Runtime::Current();
   if (enabled) {

@@ -1,4 +1,5 @@
 #include "engine/core/game_object.h"
+#include "engine/core/visible_change.h"
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -32,6 +33,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return nullptr;
   }
   GameObject* o = scene->NewObject(std::move(name));
+  NoteVisibleChange();
   if (parent) {
     o->transform_.SetParent(parent, false);
   }
@@ -40,6 +42,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 void GameObject::Destroy(GameObject* object) {
   if (!object || object->destroying_) return;
+  NoteVisibleChange();
   if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(object);
 }
 
@@ -76,6 +79,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned, bool updates, bool lat
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  NoteVisibleChange();
   PropagateActive();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/routine.h"
+#include "engine/core/visible_change.h"
 
 #include <algorithm>
 #include <exception>
@@ -230,6 +231,7 @@ void RoutineScheduler::Tick(double gameTime, double realTime) {
     Component* previousOwner = g_startingOwner;
     g_starting = impl_.get();
     g_startingOwner = e->hasOwner ? e->owner.Get() : nullptr;
+    NoteVisibleChange();
     impl_->Resume(id);
     g_starting = previous;
     g_startingOwner = previousOwner;

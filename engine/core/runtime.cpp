@@ -1,4 +1,5 @@
 #include "engine/core/runtime.h"
+#include "engine/core/visible_change.h"
 
 #include <malloc.h>
 
@@ -102,6 +103,9 @@ void Runtime::Step() {
     scenes_.ApplyPendingLoad();
   }
   if (quitRequested_) SendQuit();
+  const uint64_t changes = VisibleChangeCount();
+  frameChanged_ = changes != lastVisibleChanges_ || time_.frameCount <= 2;
+  lastVisibleChanges_ = changes;
   driver_->Present(*this);
   if (driver_->UsesRealClock()) Pace();
   g_current = outer;

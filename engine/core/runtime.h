@@ -103,6 +103,10 @@ class Runtime {
   /// The status asked for with QuitWithStatus (0 when none).
   int exitStatus() const { return exitStatus_; }
   bool QuitRequested() const { return quitRequested_; }
+  /// Whether anything that may show on screen changed in the frame being presented (see
+  /// engine/core/visible_change.h); the first frames always count as changed. A front end may
+  /// keep the last picture for a frame that did not change.
+  bool FrameChanged() const { return frameChanged_; }
   /// Sends the app's pause moment (true) or its return (false) to every component.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
@@ -143,6 +147,8 @@ class Runtime {
   std::vector<Ref<Component>> destroyComponents_;
   float fixedStep_;
   bool opened_ = false;
+  bool frameChanged_ = true;
+  uint64_t lastVisibleChanges_ = 0;
   bool quitRequested_ = false;
   int exitStatus_ = 0;
   bool quitSent_ = false;

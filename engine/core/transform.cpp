@@ -1,4 +1,5 @@
 #include "engine/core/transform.h"
+#include "engine/core/visible_change.h"
 
 #include <algorithm>
 
@@ -50,6 +51,7 @@ void Transform::Enqueue() {
 }
 
 void Transform::MarkDirty() {
+  NoteVisibleChange();
   ++worldRevision_;
   OnTransformChanged();
   if (watchMask_) Enqueue();

@@ -1,4 +1,5 @@
 #include "engine/input/input.h"
+#include "engine/core/visible_change.h"
 
 #include <algorithm>
 
@@ -81,6 +82,8 @@ void Input::BeginFrame() {
   }
   std::vector<Event> events;
   events.swap(queue_);
+  // A finger or button held may drag something; any event may change what shows.
+  if (!events.empty() || pointerHeld_ || !touches_.empty()) NoteVisibleChange();
   for (const Event& e : events) Apply(e);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/particles.h"
+#include "engine/core/visible_change.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,7 @@ void ParticleBurst::EmitOne() {
 
 void ParticleBurst::Simulate(float dt) {
   if (!(dt > 0.0f)) dt = 0.0f;
+  if (!particles_.empty()) NoteVisibleChange();
   // Age, move and shade the live particles; the dead leave (order kept).
   if (!particles_.empty()) {
     Vec3 g = gravityModifier != 0.0f ? Physics().gravity * gravityModifier : Vec3(0.0f);

@@ -2,6 +2,7 @@
 // managers for handles), creating tweens, stepping them each frame with their delays, loops and
 // callbacks, killing them, and the handles' setters.
 #include "engine/tween/tween.h"
+#include "engine/core/visible_change.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,7 @@ TweenHandle TweenManager::Create(TweenValueKind kind, TweenTarget target, std::f
 void TweenManager::Advance(float deltaTime, float unscaledDeltaTime) {
   advancing_ = true;
   const size_t n = active_.size();  // tweens made during this step start next frame
+  if (n > 0) NoteVisibleChange();
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry entry = active_[i];
     Slot& s = *slots_[entry.index];

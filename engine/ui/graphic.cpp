@@ -38,6 +38,7 @@ Rect Sprite::UvRect() const {
 }
 
 void Image::SetFillAmount(float amount) {
+  NoteVisibleChange();
   fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/visible_change.h"
 #include "engine/image/picture.h"
 #include "engine/ui/rect_transform.h"
 
@@ -33,7 +34,10 @@ Vec2 TextAnchorFraction(TextAnchor anchor);
 class Graphic : public Component {
  public:
   Color color() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
+  void SetColor(const Color& c) {
+    if (color_ != c) NoteVisibleChange();
+    color_ = c;
+  }
   /// Takes part in hit tests (RaycastAll, pointer events).
   bool raycastTarget = true;
   MaterialPtr material;
@@ -41,7 +45,10 @@ class Graphic : public Component {
   RectTransform* rectTransform() const;
   /// Colour applied by a Selectable's transition (white when none).
   Color tint() const { return tint_; }
-  void SetTint(const Color& c) { tint_ = c; }
+  void SetTint(const Color& c) {
+    if (tint_ != c) NoteVisibleChange();
+    tint_ = c;
+  }
 
   /// Preferred size in canvas units for layout (0 where the graphic has no opinion).
   virtual Vec2 PreferredSize() const { return Vec2(0.0f); }
@@ -79,9 +86,12 @@ class Image : public Graphic {
 
   const Sprite& sprite() const { return sprite_; }
   bool hasSprite() const { return sprite_.picture != nullptr; }
-  void SetSprite(const Sprite& s) { sprite_ = s; }
-  void SetPicture(PicturePtr picture) { sprite_ = Sprite::FromPicture(std::move(picture)); }
-  void ClearSprite() { sprite_ = Sprite{}; }
+  void SetSprite(const Sprite& s) {
+    NoteVisibleChange();
+    sprite_ = s;
+  }
+  void SetPicture(PicturePtr picture) { SetSprite(Sprite::FromPicture(std::move(picture))); }
+  void ClearSprite() { SetSprite(Sprite{}); }
 
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;

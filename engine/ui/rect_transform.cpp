@@ -34,17 +34,41 @@ Vec2 RectTransform::anchoredPosition() const {
   return anchoredPosition_;
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) { anchorMin_ = v; MarkDirty(); }
-void RectTransform::SetAnchorMax(Vec2 v) { anchorMax_ = v; MarkDirty(); }
-void RectTransform::SetAnchors(Vec2 mn, Vec2 mx) { anchorMin_ = mn; anchorMax_ = mx; MarkDirty(); }
-void RectTransform::SetPivot(Vec2 v) { pivot_ = v; MarkDirty(); }
-void RectTransform::SetSizeDelta(Vec2 v) { sizeDelta_ = v; MarkDirty(); }
+// Setters mark the layout out of date only when a value changes: the layout pass writes every
+// rectangle it places, and a write of the same value must not make it run again next frame.
+void RectTransform::SetAnchorMin(Vec2 v) {
+  if (v == anchorMin_) return;
+  anchorMin_ = v;
+  MarkDirty();
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+  if (v == anchorMax_) return;
+  anchorMax_ = v;
+  MarkDirty();
+}
+void RectTransform::SetAnchors(Vec2 mn, Vec2 mx) {
+  if (mn == anchorMin_ && mx == anchorMax_) return;
+  anchorMin_ = mn;
+  anchorMax_ = mx;
+  MarkDirty();
+}
+void RectTransform::SetPivot(Vec2 v) {
+  if (v == pivot_) return;
+  pivot_ = v;
+  MarkDirty();
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+  if (v == sizeDelta_) return;
+  sizeDelta_ = v;
+  MarkDirty();
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   SyncFromTransform();
   Vec2 delta = v - anchoredPosition_;
   anchoredPosition_ = v;
-  if (wrote_ && delta != Vec2(0.0f)) {
+  if (delta == Vec2(0.0f)) return;
+  if (wrote_) {
     // Move the Transform at once so that bounds read before the next layout pass are current.
     writtenLocal_ += delta;
     Vec3 local = transform().localPosition();
@@ -58,13 +82,17 @@ Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ *
 
 void RectTransform::SetOffsetMin(Vec2 v) {
   Vec2 offset = v - offsetMin();
+  if (offset == Vec2(0.0f)) return;
   sizeDelta_ -= offset;
+  MarkDirty();
   SetAnchoredPosition(anchoredPosition() + offset * (Vec2(1.0f) - pivot_));
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
   Vec2 offset = v - offsetMax();
+  if (offset == Vec2(0.0f)) return;
   sizeDelta_ += offset;
+  MarkDirty();
   SetAnchoredPosition(anchoredPosition() + offset * pivot_);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/visible_change.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
@@ -40,7 +41,10 @@ class UiSystem : public RuntimeService {
   /// Lays out all canvases now.
   void ForceUpdateCanvases();
   /// Marks the layout out of date (setters of RectTransform and Text call this).
-  void SetLayoutDirty() { dirty_ = true; }
+  void SetLayoutDirty() {
+    dirty_ = true;
+    NoteVisibleChange();
+  }
   /// Runs the layout when it is out of date.
   void EnsureLayout();
 

@@ -52,6 +52,9 @@ constexpr float kCellSpacing = 24.0f;
 constexpr float kThumbInset = 20.0f;
 constexpr float kHighlightPulseScale = 1.05f;
 constexpr float kHighlightPulseSeconds = 0.6f;
+/// The highlight pulses a few times when the gallery opens and then rests at its size, so that a
+/// gallery left alone stands still (and costs nothing to show). Even: it ends where it began.
+constexpr int kHighlightPulseLoops = 8;
 
 engine::Template LevelButtonTemplate() {
   return engine::Template("LevelButton", [](engine::GameObject& root) {
@@ -68,7 +71,7 @@ engine::Template LevelButtonTemplate() {
     engine::Tweens()
         .Scale(&highlight->transform(), kHighlightPulseScale, kHighlightPulseSeconds)
         .SetEase(engine::EaseType::InOutQuad)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+        .SetLoops(kHighlightPulseLoops, engine::LoopType::Yoyo);
 
     engine::RectTransform* thumb = Box("Thumbnail", &root.transform(), Vec2(0.0f), Vec2(1.0f), Vec2(kThumbInset), Vec2(-kThumbInset));
     level->image_Texture = AddImage(Box("Colour", &thumb->transform(), Vec2(0.0f), Vec2(1.0f)), engine::Sprite{}, Color::White());

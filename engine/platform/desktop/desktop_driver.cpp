@@ -29,6 +29,9 @@ struct DesktopDriver::Impl {
   bool focusLost = false;
   bool screenshotTaken = false;
   bool f12Requested = false;
+  /// The window needs its picture again (shown, exposed, resized) whether or not the game moved.
+  bool redrawPending = true;
+  int64_t framesDrawn = 0;
   bool fullscreen = false;
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
 
@@ -130,6 +133,7 @@ void DesktopDriver::PollEvents(Runtime& runtime, DriverEvents& events) {
     switch (e.type) {
       case SDL_QUIT: events.quit = true; break;
       case SDL_WINDOWEVENT:
+        d.redrawPending = true;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST: d.focusLost = true; break;
@@ -160,10 +164,16 @@ void DesktopDriver::PollEvents(Runtime& runtime, DriverEvents& events) {
 void DesktopDriver::Present(Runtime& runtime) {
   Impl& d = *impl_;
   if (!d.window || !d.renderer) return;
+  const int64_t frame = runtime.time().frameCount;
+  const bool screenshotDue =
+      !d.options.screenshotPath.empty() && !d.screenshotTaken && frame >= d.options.screenshotAtFrame;
+  // When nothing on screen changed, the window keeps the last picture: no drawing, no swap.
+  if (!runtime.FrameChanged() && !d.redrawPending && !screenshotDue && !d.f12Requested) return;
+  d.redrawPending = false;
+  ++d.framesDrawn;
   SDL_GL_MakeCurrent(d.window, d.context);
   d.renderer->Render(runtime, d.pixelW, d.pixelH);
-  const int64_t frame = runtime.time().frameCount;
-  if (!d.options.screenshotPath.empty() && !d.screenshotTaken && frame >= d.options.screenshotAtFrame) {
+  if (screenshotDue) {
     if (SaveScreenshot(d.options.screenshotPath)) log::Info("Screenshot written to " + d.options.screenshotPath);
     d.screenshotTaken = true;
   }
@@ -240,6 +250,7 @@ bool DesktopDriver::SaveScreenshot(const std::filesystem::path& path) {
 }
 
 int DesktopDriver::pixelWidth() const { return impl_->pixelW; }
+int64_t DesktopDriver::framesDrawn() const { return impl_->framesDrawn; }
 int DesktopDriver::pixelHeight() const { return impl_->pixelH; }
 const DesktopOptions& DesktopDriver::options() const { return impl_->options; }
 

@@ -75,6 +75,8 @@ class DesktopDriver final : public Driver {
   bool SaveScreenshot(const std::filesystem::path& path);
   /// Drawable size in pixels.
   int pixelWidth() const;
+  /// Frames drawn so far (still frames keep the last picture and are not counted).
+  int64_t framesDrawn() const;
   int pixelHeight() const;
   const RenderStats& stats() const;
   const DesktopOptions& options() const;

@@ -284,5 +284,22 @@ TEST_F(GalleryTest, LeavingFreesTheGeneratedMasks) {
   EXPECT_EQ(DiamondLevelSelectUI::Instance(), nullptr);
 }
 
+TEST_F(GalleryTest, AGalleryLeftAloneStandsStillUntilTouched) {
+  Open(Catalogue(12));
+  // The highlight pulses a few times and the thumbnails come in; then nothing moves.
+  StepSeconds(7.0f);
+  int changed = 0;
+  for (int i = 0; i < 150; ++i) {
+    rt_.Step();
+    changed += rt_.FrameChanged();
+  }
+  // Five seconds: only the video-availability checks every 2 s wake a frame.
+  EXPECT_LE(changed, 3);
+  EXPECT_FLOAT_EQ(ui_->highlightedButton()->image_Highlight->transform().localScale().x, 1.0f);
+  rt_.input().InjectPointerDown(engine::Vec2(100.0f, 400.0f));
+  rt_.Step();
+  EXPECT_TRUE(rt_.FrameChanged());
+}
+
 }  // namespace
 }  // namespace facet::testing
