@@ -344,16 +344,16 @@ DiamondUI* BuildGameHud() {
   Transform* rpT = &rainbowPanel->transform();
   Picture("Icon", rpT, At(Vec2(0, 0.5f), Vec2(120, 0), Vec2(150)), HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow),
           Color::White());
-  const Box rainbowTitle{Vec2(0, 0.52f), Vec2(1, 0.92f), Vec2(0.5f), Vec2(115, 0), Vec2(-300, 0)};
-  Label("Title", rpT, rainbowTitle, "Rainbow diamond!", 44.0f, HudLook::kInk, true, engine::TextAnchor::MiddleLeft);
-  hud->text_RainbowCount = Label("Strokes Left", rpT, rainbowTitle, "", 36.0f, Color(0.45f, 0.42f, 0.55f, 1.0f), true,
-                                 engine::TextAnchor::MiddleRight);
+  Label("Title", rpT, {Vec2(0, 0.55f), Vec2(1, 0.95f), Vec2(0.5f), Vec2(110, 0), Vec2(-260, 0)}, "Rainbow diamond!",
+        46.0f, HudLook::kInk, true);
   GameObject* rainbowTrack = Node("Track", rpT, {Vec2(0, 0.2f), Vec2(1, 0.45f), Vec2(0.5f), Vec2(110, 0), Vec2(-300, 0)});
   AddPanel(rainbowTrack, Color(0.9f, 0.9f, 0.92f, 1.0f), 24);
   engine::Image* rainbowFill = AddImage(Node("Fill", &rainbowTrack->transform(), Fill()), nullptr, HudLook::kAccent);
   rainbowFill->SetSprite(HudIcons::RoundedPanel(24));
   rainbowFill->type = engine::Image::Type::Filled;
   rainbowFill->SetFillAmount(0.0f);
+  // The strokes left, written over the bar.
+  hud->text_RainbowCount = Label("Strokes Left", &rainbowTrack->transform(), Fill(), "", 32.0f, HudLook::kInk, true);
   hud->panel_RainbowMode = rpT;
   hud->image_RainbowFill = rainbowFill;
 
