@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/offscreen.h"
 #include "engine/storage/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -82,6 +83,13 @@ void DiamondFinishedView::OnDisable() {
 
 void DiamondFinishedView::Update() {
   FollowExport();
+  if (picturePending_) {
+    // Taken once the mosaic stands whole and the canvas has sunk out of the way.
+    DiamondCompletedPainting* mosaic = Mosaic();
+    DiamondTexture* canvas = SceneCanvas();
+    const bool canvasGone = !canvas || !canvas->tilesParent || !canvas->tilesParent->gameObject().activeSelf();
+    if (!mosaic || (!mosaic->IsGrowing() && canvasGone)) TakeSharePicture();
+  }
   if (!open_) {
     WatchForLevelEnd();
     return;
@@ -318,6 +326,15 @@ std::filesystem::path DiamondFinishedView::ShareFile(const std::string& folder, 
 }
 
 void DiamondFinishedView::SharePicture() {
+  if (!SceneCanvas() || !picture_) return;
+  // Taken between frames once the mosaic stands whole (the rest is placed at once) and the canvas
+  // has made way.
+  picturePending_ = true;
+  if (DiamondCompletedPainting* mosaic = Mosaic()) mosaic->FinishGrowth();
+}
+
+void DiamondFinishedView::TakeSharePicture() {
+  picturePending_ = false;
   DiamondTexture* canvas = SceneCanvas();
   if (!canvas || !picture_) return;
   const std::filesystem::path file = ShareFile("Pictures", canvas->GetLevelID(), "painting", ".png");
@@ -329,7 +346,32 @@ void DiamondFinishedView::SharePicture() {
                 ec.message() + ")");
     return;
   }
-  if (!SaveSharePicture(*picture_, file, &error)) {
+  engine::Picture shot;
+  bool rendered = false;
+  engine::GameObject* mosaic = mosaic_.Get();
+  engine::Runtime* rt = engine::Runtime::Current();
+  if (mosaic && rt) {
+    // A camera of its own, square on to the mosaic (however the player turned it), picture's top
+    // up, far enough for the whole grid and the margin. It never draws the window's frames.
+    const engine::Quat q = mosaic->transform().rotation();
+    const engine::Vec3 down = q * engine::Vec3(0, -1, 0);
+    const engine::Vec3 top = q * engine::Vec3(0, 0, -1);
+    const float half = 0.5f * canvas->tileScale * static_cast<float>(std::max(picture_->Width(), picture_->Height()));
+    const float distance = half / (1.0f - 2.0f * kShareMargin) / std::tan(glm::radians(kShareFieldOfView * 0.5f));
+    engine::GameObject* cameraObject = engine::GameObject::Create("Share Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetEnabled(false);
+    camera->fieldOfView = kShareFieldOfView;
+    camera->nearClipPlane = std::max(0.01f, distance * 0.1f);
+    camera->farClipPlane = distance * 4.0f;
+    if (engine::Camera* main = engine::Camera::main()) camera->backgroundColor = main->backgroundColor;
+    cameraObject->transform().SetPosition(mosaic->transform().position() - down * distance);
+    cameraObject->transform().LookAt(mosaic->transform().position(), top);
+    rendered = engine::RenderToPicture(*rt, camera, kSharePictureSize, kSharePictureSize, &shot, &error);
+    engine::GameObject::Destroy(cameraObject);
+    if (!rendered) engine::log::Warning("The share picture is drawn flat: " + error);
+  }
+  if (!(rendered ? shot.SavePng(file, &error) : SaveSharePicture(*picture_, file, &error))) {
     ShowMessage("The picture was not saved: " + error);
     return;
   }

@@ -98,8 +98,16 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   float zoom() const { return zoom_; }
   engine::Vec2 turn() const { return turn_; }
   /// Writes the share picture of the painting (1080 x 1080 PNG) into Pictures/ of the data
-  /// folder and tells the player where it is.
+  /// folder and tells the player where it is: the whole mosaic as the renderer draws it, seen
+  /// square on with a thin margin (a growing mosaic is finished first, and the picture taken once
+  /// it stands and the canvas has made way). Where nothing can render pictures, the painting is
+  /// drawn flat instead.
   void SharePicture();
+  /// Fraction of the share picture's width left as margin on each side.
+  static constexpr float kShareMargin = 0.04f;
+  /// Field of view of the share picture's camera, in degrees: narrow, so that the grid keeps
+  /// nearly square cells.
+  static constexpr float kShareFieldOfView = 20.0f;
   /// Writes the time-lapse of the painting into Videos/ of the data folder on a worker thread;
   /// the progress bar follows it and a message tells where it went (or what went wrong).
   void ShareTimelapse();
@@ -121,6 +129,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
  private:
   void WatchForLevelEnd();
   void FollowExport();
+  void TakeSharePicture();
   void HandleInput();
   void ApplyCameraAndTurn();
   void ShowViewButton(bool shown);
@@ -148,6 +157,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   engine::TweenHandle messageTween_;
   std::unique_ptr<TimelapseExport> export_;
   bool exportReported_ = true;
+  bool picturePending_ = false;
 };
 
 }  // namespace facet

@@ -1,6 +1,6 @@
 #pragma once
-// The share picture of a finished painting: the whole mosaic of diamonds on the game's backdrop,
-// square, with a thin margin, as a PNG file.
+// The flat share picture of a finished painting, for runs where nothing renders pictures of the
+// scene: every pixel a diamond on the game's backdrop, square, with a thin margin, as a PNG file.
 #include <filesystem>
 #include <string>
 

@@ -267,7 +267,12 @@ TEST_F(FinishedViewShareTest, SavesThePictureAndTheTimelapseAndSaysWhere) {
   FinishLevel();
   StepSeconds(1.6f);
   Tap(ViewButton());
+  // The mosaic is still growing: it is finished first, and the picture taken once it stands and
+  // the canvas has made way.
   Tap(view->button_SharePicture.Get());
+  EXPECT_TRUE(Files("Pictures").empty());
+  StepSeconds(DiamondFinishedView::kMakeWaySeconds + 0.2f);
+  EXPECT_FALSE(view->Mosaic()->IsGrowing());
   const auto pictures = Files("Pictures");
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].extension(), ".png");
@@ -305,6 +310,7 @@ TEST_F(FinishedViewShareTest, AnUnwritableDataFolderGivesAMessageAndTheGameGoesO
   std::ofstream(dir_ / "blocked") << "x";
   engine::SetDataFolder(dir_ / "blocked");
   Tap(view->button_SharePicture.Get());
+  StepSeconds(DiamondFinishedView::kMakeWaySeconds + 0.2f);
   EXPECT_EQ(Message().rfind("The picture was not saved: the folder", 0), 0u) << Message();
   Tap(view->button_ShareTimelapse.Get());
   EXPECT_EQ(Message().rfind("No time-lapse: the folder", 0), 0u) << Message();
