@@ -12,6 +12,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
 #include "game/gallery/timelapse_command.h"
+#include "game/gallery/painting_still.h"
 #include "game/photo/reduce_command.h"
 #include "game/scenes/launch_options.h"
 #include "game/scenes/scenes.h"
@@ -45,10 +46,6 @@ int RunGame(const facet::LaunchOptions& options) {
     engine::SetCameras(engine::CreateVideoDeviceCameras());
   }
 
-#ifdef FACET_HAVE_DESKTOP
-  // Headless runs draw their pictures (shares, stills) in a surfaceless OpenGL context.
-  engine::InstallSurfacelessRenderer();
-#endif
   engine::RuntimeOptions runtimeOptions;
   runtimeOptions.seed = options.seed;
   runtimeOptions.screenWidth = static_cast<float>(options.width);
@@ -98,6 +95,13 @@ int main(int argc, char** argv) {
     std::cout << facet::LaunchUsage();
     return 0;
   }
+#ifdef FACET_HAVE_DESKTOP
+  // Headless runs draw their pictures (shares, stills) in a surfaceless OpenGL context.
+  engine::InstallSurfacelessRenderer();
+#endif
+  // The still of a painting is drawn on its own, without a display: no data folder or store.
+  if (!options.renderPainting.empty())
+    return facet::RunRenderPainting(options.renderPainting, options.stillSize, options.out, std::cout, std::cerr);
   // The converter runs on its own: no data folder, store or window.
   if (!options.reduceInput.empty()) {
     return facet::RunReduce(options.reduceInput, options.reduceSize, options.out, std::cout, std::cerr);

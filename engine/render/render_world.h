@@ -44,7 +44,8 @@ struct MeshRendererChange {
 /// Scene-wide lighting settings.
 struct RenderSettings {
   /// Light added to every lit surface regardless of direction.
-  Color ambientColor = Color(0.4f, 0.4f, 0.45f, 1.0f);
+  /// Linear light from the sky, added to every lit surface (a faint blue).
+  Color ambientColor = Color(0.24f, 0.25f, 0.28f, 1.0f);
   float ambientIntensity = 1.0f;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animator.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/text_label.h"
@@ -274,8 +275,8 @@ engine::MaterialPtr PaperMaterial() {
     auto mat = engine::Material::Create(engine::ShaderKind::Lit, "paper");
     // Cream once lit by the scene's sun and sky; the emission keeps the underside of a curl (which
     // faces away from the sun) a soft shaded paper instead of a dark smear.
-    mat->SetColor(engine::Color(0.45f, 0.445f, 0.43f, 1.0f));
-    mat->SetColor("_EmissionColor", engine::Color(0.37f, 0.36f, 0.34f, 1.0f));
+    mat->SetColor(engine::Color(0.80f, 0.79f, 0.77f, 1.0f));
+    mat->SetColor("_EmissionColor", engine::Color(0.58f, 0.57f, 0.55f, 1.0f));
     mat->SetMainTexture(PaperTexture());
     mat->SetFloat("_Glossiness", 0.25f);
     mat->SetFloat("_SpecularStrength", 0.06f);
@@ -552,6 +553,14 @@ std::vector<engine::Template> CanvasLook::DiamondTemplates() {
   return templates;
 }
 
+void CanvasLook::AddLights(engine::Transform* parent) {
+  engine::GameObject* lightObject = engine::GameObject::Create("Directional Light", parent);
+  auto* light = lightObject->AddComponent<engine::Light>(engine::LightType::Directional);
+  light->intensity = 0.82f;
+  light->color = engine::Color(1.0f, 0.98f, 0.95f, 1.0f);
+  lightObject->transform().LookAt(lightObject->transform().position() + engine::Vec3(0.35f, -1.0f, 0.45f));
+}
+
 engine::MaterialPtr CanvasLook::HighlightMaterial() {
   auto mat = engine::Material::Create(engine::ShaderKind::TransparentUnlit, "tile_highlight");
   mat->SetColor(engine::Color(1, 1, 1, 0));
@@ -582,6 +591,9 @@ void CanvasLook::SetUpCanvas(DiamondTexture& canvas) {
   canvas.prefab_Section = SectionTemplate();
   canvas.material_Color = engine::Material::Create(engine::ShaderKind::PictureColor, "canvas_color");
   canvas.material_Greyscale = engine::Material::Create(engine::ShaderKind::PictureGreyscale, "canvas_grey");
+  // Dark canvas shows between the cells, where neighbouring drills leave a gap.
+  canvas.material_Color->SetFloat("_CellGutter", kCellGutter);
+  canvas.material_Greyscale->SetFloat("_CellGutter", kCellGutter);
   canvas.materials_Texture = {canvas.material_Greyscale};
   auto plain = engine::Material::Create(engine::ShaderKind::Lit, "canvas_plain");
   plain->SetColor(engine::Color(0.93f, 0.92f, 0.89f, 1.0f));

@@ -21,9 +21,13 @@ struct CanvasLook {
   static constexpr int kMinimumSectionWidth = 4;
   static constexpr int kMinimumSectionHeight = 4;
   /// Diamond size relative to the tile edge.
-  static constexpr float kDiamondSize = 0.86f;
+  static constexpr float kDiamondSize = 0.94f;
+  /// Width of the dark line between the cells of the canvas, as a fraction of a tile.
+  static constexpr float kCellGutter = 0.10f;
   /// Cameras farther than this (world units) from a diamond draw its low-detail shape.
   static constexpr float kDiamondLodDistance = 6.0f;
+  /// The dark canvas the drills stand on.
+  static constexpr engine::Color kCanvasColor{0.055f, 0.055f, 0.07f, 1.0f};
   /// Length of the peel animation in seconds.
   static constexpr float kPeelSeconds = 2.0f;
   /// Alpha of a section's overlay when it is not pulsing.
@@ -36,6 +40,10 @@ struct CanvasLook {
   static engine::Template SectionTemplate();
   /// One template per gem cut (GemShapes()), for the HUD's prefab_Diamonds.
   static std::vector<engine::Template> DiamondTemplates();
+  /// The sun over the canvas, under `parent` (null: the scene root). With the sky's ambient light
+  /// the flat top of a drill facing up gets about 0.96, so that it shows its own colour and its
+  /// facets are lighter or darker than that as they turn to or from the sun.
+  static void AddLights(engine::Transform* parent = nullptr);
   /// The highlight material of the effect player (pulsed by BeginHighlight).
   static engine::MaterialPtr HighlightMaterial();
   /// Sets the canvas's designer values, templates and background materials, and gives its

@@ -8,100 +8,128 @@ namespace facet {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+/// How far a facet's corner normals lean outwards, in radians per unit from the facet's middle.
+constexpr float kFacetBend = 1.6f;
+/// The table leans less: it is what shows the drill's colour.
+constexpr float kTableBend = 0.9f;
 
-/// Collects triangles wound so that cross(b - a, c - a) points away from the gem's axis (the
-/// mesh's front-face rule), whatever order the caller lists the corners in.
-struct GemBuilder {
+/// Collects facets, each with vertices of its own, wound so that cross(b - a, c - a) points away
+/// from the drill's axis (the mesh's front-face rule) whatever order the caller lists them in.
+struct DrillBuilder {
   std::vector<engine::Vec3> positions;
+  std::vector<engine::Vec3> normals;
   std::vector<uint32_t> triangles;
-  engine::Vec3 centre{0.0f, 0.18f, 0.0f};
+  engine::Vec3 centre{0.0f, 0.12f, 0.0f};
 
-  uint32_t Add(const engine::Vec3& p) {
-    positions.push_back(p);
-    return static_cast<uint32_t>(positions.size() - 1);
+  /// A convex facet; its corner normals lean outwards by `bend` per unit from its middle.
+  void Facet(std::vector<engine::Vec3> corners, float bend) {
+    engine::Vec3 middle(0.0f);
+    for (const engine::Vec3& p : corners) middle += p;
+    middle /= static_cast<float>(corners.size());
+    engine::Vec3 n = glm::cross(corners[1] - corners[0], corners[2] - corners[0]);
+    if (glm::length(n) < 1e-8f) return;
+    n = glm::normalize(n);
+    if (glm::dot(n, middle - centre) < 0.0f) {
+      std::reverse(corners.begin(), corners.end());
+      n = -n;
+    }
+    const uint32_t first = static_cast<uint32_t>(positions.size());
+    for (const engine::Vec3& p : corners) {
+      positions.push_back(p);
+      normals.push_back(glm::normalize(n + (p - middle) * bend));
+    }
+    for (uint32_t i = 1; i + 1 < corners.size(); ++i) triangles.insert(triangles.end(), {first, first + i, first + i + 1});
   }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    const engine::Vec3 pa = positions[a], pb = positions[b], pc = positions[c];
-    const engine::Vec3 n = glm::cross(pb - pa, pc - pa);
-    const engine::Vec3 out = (pa + pb + pc) / 3.0f - centre;
-    if (glm::dot(n, out) < 0.0f) std::swap(b, c);
-    triangles.insert(triangles.end(), {a, b, c});
-  }
-  /// A convex polygon as a fan.
-  void Polygon(const std::vector<uint32_t>& corners) {
-    for (size_t i = 1; i + 1 < corners.size(); ++i) Triangle(corners[0], corners[i], corners[i + 1]);
+
+  engine::MeshPtr Build(const std::string& name) {
+    auto m = std::make_shared<engine::Mesh>(name);
+    m->SetVertices(std::move(positions));
+    m->SetNormals(std::move(normals));
+    m->SetIndices(std::move(triangles));
+    m->RecalculateBounds();
+    return m;
   }
 };
 
-std::vector<uint32_t> Ring(GemBuilder& g, int n, float radius, float height, float offset) {
-  std::vector<uint32_t> ring;
+std::vector<engine::Vec3> Ring(int n, float radius, float height, float offset) {
+  std::vector<engine::Vec3> ring;
   for (int k = 0; k < n; ++k) {
     const float a = offset + 2.0f * kPi * static_cast<float>(k) / static_cast<float>(n);
-    ring.push_back(g.Add(engine::Vec3(radius * std::cos(a), height, radius * std::sin(a))));
+    ring.emplace_back(radius * std::cos(a), height, radius * std::sin(a));
   }
   return ring;
 }
 
+/// The outline as one flat polygon facing up.
+engine::MeshPtr Outline(const std::vector<engine::Vec3>& corners, float height, const std::string& name) {
+  DrillBuilder low;
+  low.centre = engine::Vec3(0.0f, -1.0f, 0.0f);
+  std::vector<engine::Vec3> top;
+  for (const engine::Vec3& p : corners) top.emplace_back(p.x, height, p.z);
+  low.Facet(top, 0.0f);
+  return low.Build(name);
+}
+
 }  // namespace
 
-GemShape BuildGem(const std::string& name, const GemCut& cut) {
+GemShape BuildRoundDrill(const std::string& name, const GemCut& cut) {
   const int n = cut.sides < 3 ? 3 : cut.sides;
   const float offset = cut.angleOffsetDegrees * kPi / 180.0f;
   const float half = kPi / static_cast<float>(n);
-  GemBuilder g;
-  const auto base = Ring(g, n, cut.baseRadius, 0.0f, offset);
-  const auto girdle = Ring(g, n, 0.5f, cut.girdleHeight, offset);
-  const auto table = Ring(g, n, cut.crownRadius, cut.tableHeight, cut.twistTable ? offset + half : offset);
-  g.Polygon(base);
+  const auto base = Ring(n, 0.5f, 0.0f, offset);
+  const auto girdle = Ring(n, 0.5f, cut.wallHeight, offset);
+  const auto table = Ring(n, cut.crownRadius, cut.tableHeight, offset + half);
+  DrillBuilder g;
   for (int k = 0; k < n; ++k) {
     const int k1 = (k + 1) % n;
-    g.Polygon({base[k], base[k1], girdle[k1], girdle[k]});
+    const int kPrev = (k + n - 1) % n;
+    g.Facet({base[k], base[k1], girdle[k1], girdle[k]}, 0.0f);
+    // The crown: a facet under each table edge and one between neighbouring ones.
+    g.Facet({girdle[k], girdle[k1], table[k]}, kFacetBend);
+    g.Facet({girdle[k], table[kPrev], table[k]}, kFacetBend);
   }
-  if (!cut.twistTable) {
-    for (int k = 0; k < n; ++k) {
-      const int k1 = (k + 1) % n;
-      g.Polygon({girdle[k], girdle[k1], table[k1], table[k]});
-    }
-  } else if (cut.starRadius > 0.0f) {
-    // Star ring between girdle corners and table corners: kite facets catch the light at many
-    // angles, which is what makes the gem sparkle as the camera moves.
-    const auto star = Ring(g, n, cut.starRadius, cut.starHeight, offset);
-    for (int k = 0; k < n; ++k) {
-      const int k1 = (k + 1) % n;
-      const int kPrev = (k + n - 1) % n;
-      g.Triangle(girdle[k], girdle[k1], table[k]);      // upper girdle facet under table edge k
-      g.Triangle(girdle[k], table[kPrev], star[k]);     // kite halves around star corner k
-      g.Triangle(girdle[k], star[k], table[k]);
-      g.Triangle(star[k], table[kPrev], table[k]);      // star facet touching the table
-    }
-  } else {
-    for (int k = 0; k < n; ++k) {
-      const int k1 = (k + 1) % n;
-      const int kPrev = (k + n - 1) % n;
-      g.Triangle(girdle[k], girdle[k1], table[k]);
-      g.Triangle(girdle[k], table[kPrev], table[k]);
-    }
-  }
-  g.Polygon(table);
-
+  g.Facet(table, kTableBend);
   GemShape shape;
   shape.name = name;
-  shape.mesh = engine::Mesh::CreateFlatShaded(g.positions, g.triangles, "gem_" + name);
+  shape.mesh = g.Build("gem_" + name);
+  shape.lod = Outline(girdle, cut.tableHeight, "gem_" + name + "_low");
+  return shape;
+}
 
-  GemBuilder low;
-  low.centre = engine::Vec3(0.0f, -1.0f, 0.0f);  // every facet of the outline faces up
-  const auto outline = Ring(low, n, 0.5f, cut.tableHeight * 0.8f, offset);
-  low.Polygon(outline);
-  shape.lod = engine::Mesh::CreateFlatShaded(low.positions, low.triangles, "gem_" + name + "_low");
+GemShape BuildSquareDrill(const std::string& name, const SquareCut& cut) {
+  const float a = 0.5f, t = cut.tableHalf;
+  const engine::Vec3 corner[4] = {{-a, 0, -a}, {a, 0, -a}, {a, 0, a}, {-a, 0, a}};
+  DrillBuilder g;
+  std::vector<engine::Vec3> table;
+  for (int k = 0; k < 4; ++k) table.emplace_back(corner[k].x * t / a, cut.tableHeight, corner[k].z * t / a);
+  for (int k = 0; k < 4; ++k) {
+    const int k1 = (k + 1) % 4;
+    const engine::Vec3 c0 = corner[k] + engine::Vec3(0, cut.wallHeight, 0);
+    const engine::Vec3 c1 = corner[k1] + engine::Vec3(0, cut.wallHeight, 0);
+    const engine::Vec3 mid = (c0 + c1) * 0.5f + engine::Vec3(0, cut.edgeRise, 0);
+    const engine::Vec3 midBase = (corner[k] + corner[k1]) * 0.5f;
+    // The wall, in two halves up to the raised middle of the top edge.
+    g.Facet({corner[k], midBase, mid, c0}, 0.0f);
+    g.Facet({midBase, corner[k1], c1, mid}, 0.0f);
+    // The bevel of this side: two corner facets and one under the table edge.
+    g.Facet({c0, mid, table[k]}, kFacetBend);
+    g.Facet({mid, c1, table[k1]}, kFacetBend);
+    g.Facet({mid, table[k1], table[k]}, kFacetBend);
+  }
+  g.Facet(table, kTableBend);
+  GemShape shape;
+  shape.name = name;
+  shape.mesh = g.Build("gem_" + name);
+  shape.lod = Outline({corner[0], corner[1], corner[2], corner[3]}, cut.tableHeight, "gem_" + name + "_low");
   return shape;
 }
 
 const std::vector<GemShape>& GemShapes() {
   static const std::vector<GemShape> shapes = [] {
     std::vector<GemShape> out;
-    out.push_back(BuildGem("Round", GemCut{8, 0.0f, 0.42f, 0.14f, 0.27f, 0.38f, 0.40f, 0.29f}));
-    out.push_back(BuildGem("Square", GemCut{4, 45.0f, 0.46f, 0.12f, 0.36f, 0.34f, 0.0f, 0.0f, false}));
-    out.push_back(BuildGem("Hexagon", GemCut{6, 0.0f, 0.44f, 0.16f, 0.30f, 0.36f, 0.41f, 0.28f}));
+    out.push_back(BuildSquareDrill("Square", SquareCut{}));
+    // Corners on both axes, so that neighbours nearly touch along rows and columns.
+    out.push_back(BuildRoundDrill("Round", GemCut{}));
     return out;
   }();
   return shapes;

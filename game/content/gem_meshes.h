@@ -1,7 +1,9 @@
 #pragma once
-// Procedural diamond models: faceted gems with a flat base and a cut crown, one unit across,
-// standing on y = 0 with the table facing +Y. Each has a low-detail shape (its outline as one flat
-// polygon) for far views.
+// Procedural diamond-painting drills: resin drills one unit across, standing on y = 0 with their
+// faceted top facing +Y. Each facet has its own vertices whose normals lean outwards from the
+// facet's middle, so that a facet shows the light as a small glint that wanders over it as the
+// view moves, not as a face that flashes all at once. Each drill has a low-detail shape (its
+// outline as one flat polygon at the height of its top) for far views.
 #include <string>
 #include <vector>
 
@@ -15,24 +17,27 @@ struct GemShape {
   engine::MeshPtr lod;
 };
 
-/// The gem cuts: "Round" (8-fold brilliant), "Square" (princess) and "Hexagon" (step cut).
-/// Built once and shared.
+/// The drills: "Square" (a square drill with a bevelled, faceted top) and "Round" (a twelve-sided
+/// drill with a brilliant-like crown). Built once and shared.
 const std::vector<GemShape>& GemShapes();
 
-/// One n-fold gem. Radii are fractions of the girdle radius 0.5; heights in units.
+/// A round drill. Radii are fractions of the wall radius 0.5; heights in units.
 struct GemCut {
-  int sides = 8;
+  int sides = 12;
   float angleOffsetDegrees = 0.0f;
-  float baseRadius = 0.42f;   ///< radius of the flat base
-  float girdleHeight = 0.14f; ///< height of the widest ring
-  float crownRadius = 0.30f;  ///< radius of the table's corners
-  float tableHeight = 0.36f;  ///< height of the flat table
-  float starRadius = 0.40f;   ///< radius of the ring between girdle and table (0: none)
-  float starHeight = 0.28f;
-  /// Turn the table by half a side against the girdle (brilliant cuts); false keeps them aligned
-  /// (step cuts), with one sloped quad per side.
-  bool twistTable = true;
+  float wallHeight = 0.20f;   ///< height of the straight side wall
+  float crownRadius = 0.31f;  ///< radius of the table's corners
+  float tableHeight = 0.37f;  ///< height of the flat table
 };
-GemShape BuildGem(const std::string& name, const GemCut& cut);
+GemShape BuildRoundDrill(const std::string& name, const GemCut& cut);
+
+/// A square drill: straight walls, a top bevelled in twelve facets around a flat square table.
+struct SquareCut {
+  float wallHeight = 0.22f;   ///< height of the wall at the corners
+  float edgeRise = 0.035f;    ///< how much higher the middle of each top edge stands than its corners
+  float tableHalf = 0.30f;    ///< half the side of the table
+  float tableHeight = 0.36f;
+};
+GemShape BuildSquareDrill(const std::string& name, const SquareCut& cut);
 
 }  // namespace facet

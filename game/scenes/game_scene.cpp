@@ -82,11 +82,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   camera->farClipPlane = kCameraFarClip;
   camera->backgroundColor = engine::Color(0.16f, 0.17f, 0.22f, 1.0f);
 
-  engine::GameObject* lightObject = engine::GameObject::Create("Directional Light");
-  auto* light = lightObject->AddComponent<engine::Light>(engine::LightType::Directional);
-  light->intensity = 1.1f;
-  light->color = engine::Color(1.0f, 0.97f, 0.92f, 1.0f);
-  lightObject->transform().LookAt(engine::Vec3(0.35f, -1.0f, 0.45f));
+  CanvasLook::AddLights();
 
   engine::GameObject* effectsObject = engine::GameObject::Create("Effects");
   auto* effectSource = effectsObject->AddComponent<engine::AudioSource>();

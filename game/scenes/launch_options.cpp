@@ -61,6 +61,10 @@ std::string LaunchUsage() {
          "                         reduce a picture as the photo capture reduces a camera frame\n"
          "                         (centred square, N x N pixels with N from 1 to 256, at most 32\n"
          "                         colours) into an 8-bit RGBA PNG file, and quit\n"
+         "  --render-painting LEVEL --out FILE.png --size S\n"
+         "                         draw level LEVEL (an index, or a level id of either catalogue) as\n"
+         "                         a finished diamond painting seen from above, S x S pixels (64 to\n"
+         "                         4096), into a PNG file, and quit; needs no display\n"
          "  --verbose              print every log line on the console (the log file has them all)\n"
          "  --debug                the debug panel (behind its own button) and the development keys\n"
          "  --view-painting N      open finished level N as its diamond mosaic (as the gallery's View)\n"
@@ -177,6 +181,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
         r.error = "--ads needs always, never or a fill rate from 0 to 1, not '" + o.ads + "'";
         return r;
       }
+    } else if (a == "--render-painting") {
+      if (!value(o.renderPainting)) return r;
     } else if (a == "--reduce") {
       if (!value(o.reduceInput)) return r;
     } else if (a == "--out") {
@@ -187,7 +193,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) {
         // One number: the side of the picture --reduce makes.
         reduceSizeText = v;
-        if (!ParseNumber<int>(v, o.reduceSize, 1, 256)) {
+        if (!ParseNumber<int>(v, o.reduceSize, 1, 1000000)) {
           r.error = "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '" + v + "'";
           return r;
         }
@@ -207,11 +213,32 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (given.count("--out") && !given.count("--reduce") && !given.count("--export-timelapse")) {
-    r.error = "--out needs --reduce or --export-timelapse";
+  if (given.count("--out") && !given.count("--reduce") && !given.count("--export-timelapse") && o.renderPainting.empty()) {
+    r.error = "--out needs --reduce, --export-timelapse or --render-painting";
+    return r;
+  }
+  if (!o.reduceInput.empty() && !o.renderPainting.empty()) {
+    r.error = "--reduce and --render-painting do not go together";
+    return r;
+  }
+  if (!o.renderPainting.empty()) {
+    o.stillSize = o.reduceSize;
+    o.reduceSize = 0;
+    if (reduceSizeText.empty() || o.stillSize < 64 || o.stillSize > 4096) {
+      r.error = "--render-painting needs --size S, the side of the still from 64 to 4096";
+      return r;
+    }
+    if (o.out.empty()) {
+      r.error = "--render-painting needs --out FILE for the still";
+      return r;
+    }
     return r;
   }
   if (!o.reduceInput.empty()) {
+    if (o.reduceSize > 256) {
+      r.error = "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '" + reduceSizeText + "'";
+      return r;
+    }
     if (reduceSizeText.empty()) {
       r.error = "--reduce needs --size N, the side of the reduced picture from 1 to 256";
       return r;
@@ -221,7 +248,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       return r;
     }
   } else if (!reduceSizeText.empty()) {
-    r.error = "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)";
+    r.error = "--size N goes with --reduce or --render-painting (the window size is --size WIDTHxHEIGHT)";
     return r;
   }
   if (!o.screenshot.empty() && o.headless) {

@@ -35,6 +35,8 @@ struct LaunchOptions {
   int reduceSize = 0;         ///< --size N with --reduce: the reduced picture's side
   std::string exportTimelapse;  ///< --export-timelapse: the level (index or id) whose video to write
   std::string out;            ///< --out: the file --reduce or --export-timelapse writes
+  std::string renderPainting; ///< --render-painting: draw this level (index or id) as a still, then quit
+  int stillSize = 0;          ///< --size S with --render-painting: the still's side
 
   /// The services layer's share of the command line, handed to it at start-up.
   operator VexaLaunch() const;

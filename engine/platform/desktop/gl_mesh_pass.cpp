@@ -1,6 +1,7 @@
 // The mesh pass of a camera: loose renderers and batches culled against the view and given their
 // detail level, opaque items by queue front to back, then transparent instances back to front.
 #include "engine/platform/desktop/gl_render_state.h"
+#include "engine/render/camera.h"
 
 #include <chrono>
 
@@ -28,7 +29,7 @@ uint32_t GlRenderer::State::GroupFor(const Mesh& mesh, const Material& mat, int 
   return static_cast<uint32_t>(groups.size() - 1);
 }
 
-void GlRenderer::State::DrawMeshes(const Camera&, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
   const auto t0 = std::chrono::steady_clock::now();
   Frustum frustum;
   frustum.From(viewProj);
@@ -214,6 +215,9 @@ void GlRenderer::State::DrawMeshes(const Camera&, const Mat4& viewProj, const Ve
   glUseProgram(mesh.id);
   glUniformMatrix4fv(mesh.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
   glUniform3f(mesh.U("uCameraPos"), eye.x, eye.y, eye.z);
+  // An orthographic view looks along one direction everywhere.
+  const Vec3 forward = cam.transform().forward();
+  glUniform4f(mesh.U("uViewAlong"), forward.x, forward.y, forward.z, cam.orthographic ? 1.0f : 0.0f);
   const Color amb = world.settings.ambientColor * world.settings.ambientIntensity;
   glUniform3f(mesh.U("uAmbient"), amb.r, amb.g, amb.b);
   Vec3 lightDir(0, -1, 0);
@@ -261,6 +265,7 @@ void GlRenderer::State::DrawMeshes(const Camera&, const Mat4& viewProj, const Ve
     glUniform3f(mesh.U("uEmission"), e.r, e.g, e.b);
     glUniform1f(mesh.U("uGloss"), m.GetFloat("_Glossiness", 0.5f));
     glUniform1f(mesh.U("uSpecular"), m.GetFloat("_SpecularStrength", 0.5f));
+    glUniform1f(mesh.U("uCellGutter"), m.GetFloat("_CellGutter", 0.0f));
     glUniform1i(mesh.U("uDoubleSided"), m.doubleSided() ? 1 : 0);
     if (m.doubleSided())
       glDisable(GL_CULL_FACE);

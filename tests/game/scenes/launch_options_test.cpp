@@ -76,6 +76,16 @@ TEST(LaunchOptions, FinishedPaintingOptions) {
   EXPECT_EQ(ParseLaunchOptions({"--export-timelapse", "heart"}).error, "--export-timelapse needs --out");
 }
 
+TEST(LaunchOptions, RenderPaintingTakesALevelASideAndAnOutput) {
+  auto r = ParseLaunchOptions({"--render-painting", "heart", "--out", "still.png", "--size", "4096"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.renderPainting, "heart");
+  EXPECT_EQ(r.options.out, "still.png");
+  EXPECT_EQ(r.options.stillSize, 4096);
+  EXPECT_EQ(r.options.reduceSize, 0);
+  EXPECT_EQ(r.options.width, 540);
+}
+
 TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
   auto r = ParseLaunchOptions({"--size", "48", "--reduce", "in.png", "--out", "out.png"});
   ASSERT_EQ(r.error, "");
@@ -95,7 +105,12 @@ TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
       {{"--reduce", "in.png", "--size", "540x960", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
       {{"--reduce", "in.png", "--size", "5"}, "--reduce needs --out FILE for the reduced picture"},
       {{"--size", "5"}, "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)"},
-      {{"--out", "o.png"}, "--out needs --reduce or --export-timelapse"},
+      {{"--out", "o.png"}, "--out needs --reduce, --export-timelapse or --render-painting"},
+      {{"--render-painting", "3", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
+      {{"--render-painting", "3", "--size", "63", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
+      {{"--render-painting", "3", "--size", "4097", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
+      {{"--render-painting", "3", "--size", "640"}, "--render-painting needs --out FILE for the still"},
+      {{"--render-painting", "3", "--reduce", "in.png", "--size", "64", "--out", "o.png"}, "--reduce and --render-painting do not go together"},
   };
   for (const Case& c : bad) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
 }

@@ -1,5 +1,10 @@
 #version 330 core
 // Shading kinds: 0 lit, 1 unlit, 2 picture in grey, 3 picture in colour.
+//
+// Lit surfaces are shaded in linear light: their colours (material, texture, vertex colour and
+// emission) are sRGB, turned linear here; the light is summed; a tone curve brings the sum back
+// under 1 without clipping (it scales the colour as a whole, so hue and saturation are kept) and
+// the result is encoded as sRGB again. Unlit and picture kinds show their colours as they are.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -15,24 +20,58 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDir;    // direction the light travels (world)
 uniform vec3 uLightColor;  // colour x intensity; black without a light
 uniform vec3 uCameraPos;
+uniform vec4 uViewAlong;   // xyz the camera's forward; w 1 for orthographic views
 uniform float uGloss;      // 0..1
 uniform float uSpecular;   // highlight strength
 uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz position, w range
 uniform vec3 uPointColor[4];
 uniform bool uDoubleSided;
+uniform float uCellGutter;  // pictures: width of the dark line between texels, in texels (0: none)
 
 out vec4 fragColor;
 
+vec3 ToLinear(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
+}
+
+vec3 ToSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+
+// Linear below the knee; above it a shoulder that nears 1 without reaching it. The whole colour is
+// scaled by what its brightest channel gets.
+vec3 ToneMap(vec3 c) {
+  const float knee = 0.85;
+  float peak = max(max(c.r, c.g), c.b);
+  if (peak <= knee) return c;
+  float over = peak - knee;
+  float mapped = knee + (1.0 - knee) * over / (over + (1.0 - knee));
+  return c * (mapped / peak);
+}
+
 vec4 ShadePicture(vec4 texel, vec4 mask, vec4 tint, int mode) {
   float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
+  vec4 shaded;
   if (mode == 2) {
     // Grey, except where the mask is transparent: there the picture shows in colour.
     vec3 rgb = uHasMask ? mix(texel.rgb, vec3(grey), mask.a) : vec3(grey);
-    return vec4(rgb, texel.a) * tint;
+    shaded = vec4(rgb, texel.a) * tint;
+  } else {
+    // Colour, only where the mask is transparent.
+    shaded = vec4(texel.rgb, texel.a * (1.0 - mask.a)) * tint;
   }
-  // Colour, only where the mask is transparent.
-  return vec4(texel.rgb, texel.a * (1.0 - mask.a)) * tint;
+  if (uCellGutter > 0.0) {
+    // A dark line around every texel: the canvas between the cells.
+    vec2 cell = fract(vUv * vec2(textureSize(uTex, 0)));
+    vec2 edge = min(cell, 1.0 - cell);
+    vec2 px = fwidth(vUv * vec2(textureSize(uTex, 0)));
+    vec2 line = 1.0 - smoothstep(vec2(uCellGutter * 0.5) - px * 0.5, vec2(uCellGutter * 0.5) + px * 0.5, edge);
+    shaded.rgb = mix(shaded.rgb, vec3(0.055, 0.055, 0.07), max(line.x, line.y));
+  }
+  return shaded;
 }
 
 void main() {
@@ -47,15 +86,17 @@ void main() {
     fragColor = base;
     return;
   }
+  vec3 albedo = ToLinear(base.rgb);
   vec3 n = normalize(vNormal);
   if (uDoubleSided && !gl_FrontFacing) n = -n;
-  vec3 toEye = normalize(uCameraPos - vWorld);
+  vec3 toEye = uViewAlong.w > 0.5 ? -normalize(uViewAlong.xyz) : normalize(uCameraPos - vWorld);
   vec3 toLight = normalize(-uLightDir);
   float diffuse = max(dot(n, toLight), 0.0);
   vec3 h = normalize(toLight + toEye);
-  float shininess = mix(4.0, 256.0, clamp(uGloss, 0.0, 1.0));
-  // Normalised Blinn-Phong keeps small, bright highlights on glossy facets (gems sparkle).
-  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 32.0 : 0.0;
+  float shininess = mix(4.0, 512.0, clamp(uGloss, 0.0, 1.0));
+  // Normalised Blinn-Phong: glossy surfaces get small, bright highlights. Facets with bent normals
+  // (gems) show them as a glint that wanders over the facet as the view moves.
+  float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 64.0 : 0.0;
   vec3 light = uAmbient + uLightColor * diffuse;
   vec3 highlight = uLightColor * spec * uSpecular;
   for (int i = 0; i < uPointCount; ++i) {
@@ -68,5 +109,10 @@ void main() {
     vec3 ph = normalize(l + toEye);
     highlight += uPointColor[i] * fade * fade * (pd > 0.0 ? pow(max(dot(n, ph), 0.0), shininess) : 0.0) * uSpecular;
   }
-  fragColor = vec4(base.rgb * light + highlight + uEmission, base.a);
+  // Glossy surfaces mirror a little of the sky at grazing angles, so that dark ones still show
+  // their shape.
+  float grazing = 1.0 - max(dot(n, toEye), 0.0);
+  vec3 sheen = uAmbient * (uSpecular * 0.35 * clamp(uGloss, 0.0, 1.0)) * grazing * grazing * grazing;
+  vec3 lit = albedo * light + highlight + sheen + ToLinear(uEmission);
+  fragColor = vec4(ToSrgb(ToneMap(lit)), base.a);
 }
