@@ -24,7 +24,8 @@ class SurfacelessRenderer final : public PictureRenderer {
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(display_, context_);
     }
-    if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
+    // The display stays initialised: terminating it unloads the driver, whose few allocations
+    // for the process then show as leaks no checker can name.
   }
 
   bool Open(std::string* error) {

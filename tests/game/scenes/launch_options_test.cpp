@@ -104,7 +104,7 @@ TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
       {{"--reduce", "in.png", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
       {{"--reduce", "in.png", "--size", "540x960", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
       {{"--reduce", "in.png", "--size", "5"}, "--reduce needs --out FILE for the reduced picture"},
-      {{"--size", "5"}, "--size N goes with --reduce (the window size is --size WIDTHxHEIGHT)"},
+      {{"--size", "5"}, "--size N goes with --reduce or --render-painting (the window size is --size WIDTHxHEIGHT)"},
       {{"--out", "o.png"}, "--out needs --reduce, --export-timelapse or --render-painting"},
       {{"--render-painting", "3", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
       {{"--render-painting", "3", "--size", "63", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
