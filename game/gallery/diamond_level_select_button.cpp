@@ -1,5 +1,7 @@
 #include "game/gallery/diamond_level_select_button.h"
 
+#include <string>
+
 #include <memory>
 #include <vector>
 
@@ -50,12 +52,24 @@ void DiamondLevelSelectButton::Initialize(const DiamondLevelState& levelState, c
   SetImageEnabled(image_GreyscaleTexture, !(levelState_.completed || levelState_.previouslyCompleted));
   SetImageEnabled(image_LockIcon, RequiresUnlock());
   SetImageEnabled(image_Completed, levelState_.completed || levelState_.previouslyCompleted);
+  const bool started = !levelState_.completed && !levelState_.pixelOrder.empty();
+  if (engine::GameObject* badge = object_Progress.Get()) badge->SetActive(started);
+  if (engine::Text* text = text_Progress.Get(); text && started) text->SetText(std::to_string(ProgressPercent()) + "%");
   if (engine::Button* view = button_View.Get()) {
     if (viewHandler_) view->onClick.RemoveListener(viewHandler_);
     viewHandler_ = view->onClick.AddListener([this] { HandleViewClick(); });
     view->gameObject().SetActive(levelState_.completed);
   }
   DisableHighlight();
+}
+
+int DiamondLevelSelectButton::ProgressPercent() {
+  const engine::PicturePtr& picture = levelDefinition_.texture;
+  if (!picture || picture->Empty()) return 0;
+  const int total = picture->Width() * picture->Height();
+  int placed = 0;
+  for (int p = 0; p < total; ++p) placed += levelState_.ContainsPixel(p);
+  return static_cast<int>(static_cast<int64_t>(placed) * 100 / total);
 }
 
 void DiamondLevelSelectButton::SetLocked(bool locked) { SetImageEnabled(image_GroupLock, locked); }

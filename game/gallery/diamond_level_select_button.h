@@ -39,10 +39,16 @@ class DiamondLevelSelectButton : public engine::Component {
   /// Optional button on a finished level (its current run completed): shows the painting as the
   /// diamond mosaic instead of starting the level again. A tap elsewhere starts the level as before.
   engine::Ref<engine::Button> button_View;
+  /// Optional badge of a started, unfinished level: its share of placed diamonds ("42%").
+  engine::Ref<engine::GameObject> object_Progress;
+  engine::Ref<engine::Text> text_Progress;
 
   /// Fills the button and schedules its thumbnail (level i after i x 0.01 s).
   void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex);
   void SetLocked(bool locked);
+  /// Percent of the level's pixels that carry a diamond, rounded down (0 for a level never laid
+  /// out).
+  int ProgressPercent();
   void EnableHighlight();
   void DisableHighlight();
   void Select() { EnableHighlight(); }

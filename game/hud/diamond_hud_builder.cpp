@@ -269,6 +269,8 @@ DiamondUI* BuildGameHud() {
   fill->fillMethod = engine::Image::FillMethod::Horizontal;
   fill->SetFillAmount(0.0f);
   hud->image_Progress = fill;
+  hud->text_Progress = Label("Percent", &progress->transform(), Fill(), "0%", 34.0f, Color::White(), true);
+  hud->colorRowPitch = HudLook::kColorButtonWidth + HudLook::kColorButtonSpacing;
   hud->button_Restart = RoundButton("Restart", topT, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Restart());
   hud->button_Settings = RoundButton("Settings", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
   const bool debugControls = DebugControls::Enabled();

@@ -257,6 +257,9 @@ void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* t
 void DiamondUI::UpdateProgress(float n) {
   progress_ = n;
   if (engine::Image* fill = image_Progress.Get()) fill->SetFillAmount(n);
+  // Rounded down, so that 100% shows only when the picture is done.
+  const int percent = std::clamp(static_cast<int>(std::floor(n * 100.0f + 1e-3f)), 0, 100);
+  if (engine::Text* text = text_Progress.Get()) text->SetText(std::to_string(percent) + "%");
 }
 
 void DiamondUI::HideSelectionBar(bool immediately) {
@@ -383,6 +386,20 @@ void DiamondUI::CenterButton(DiamondButton& btn) {
   engine::ScrollRect* scroll = scrollRect.Get();
   auto* rect = btn.gameObject().GetComponent<engine::RectTransform>();
   if (scroll && rect) UIExtensions::ScrollToCenter(*scroll, *rect, engine::Axis::Horizontal);
+  SnapColorRow();
+}
+
+void DiamondUI::SnapColorRow() {
+  engine::ScrollRect* scroll = scrollRect.Get();
+  if (!scroll || colorRowPitch <= 0.0f || scroll->isDragging() || std::abs(scroll->velocity().x) > 30.0f) return;
+  const float hidden = scroll->ContentBoundsInView().width - scroll->ViewBounds().width;
+  if (hidden <= 0.0f) return;
+  const float at = scroll->horizontalNormalizedPosition() * hidden;
+  if (at < 0.0f || at > hidden) return;  // pulled past an edge: it springs back by itself
+  const float rest = std::clamp(std::round(at / colorRowPitch) * colorRowPitch, 0.0f, hidden);
+  if (std::abs(rest - at) < 0.5f) return;
+  scroll->StopMovement();
+  scroll->SetHorizontalNormalizedPosition(rest / hidden);
 }
 
 engine::Routine DiamondUI::WaitAndSelect(engine::Ref<DiamondButton> btn) {
@@ -627,6 +644,7 @@ bool DiamondUI::PopupOpen() const {
 }
 
 void DiamondUI::Update() {
+  SnapColorRow();
   if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
   // The finished painting view takes the back key while it is open.
   if (DiamondFinishedView* view = DiamondFinishedView::Instance(); view && view->IsOpen()) return;

@@ -86,6 +86,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Transform> transform_SelectionBarHide;
   engine::Ref<DiamondColorIndicator> colorIndicator;
   engine::Ref<engine::Image> image_Progress;
+  /// The picture's progress as a percentage, on the progress bar.
+  engine::Ref<engine::Text> text_Progress;
+  /// Distance between two colour buttons in the bar (button width and spacing), in canvas units:
+  /// the bar's row rests only at whole multiples of it, so that no button is cut at its edges.
+  float colorRowPitch = 0.0f;
   engine::Ref<DiamondToolSelection> panel_ToolSelection;
   std::vector<engine::Ref<DiamondToolButton>> toolButtons;
   engine::Ref<engine::Image> panel_Fade;
@@ -252,6 +257,9 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Routine PlayWave(std::vector<DiamondTile*> tiles);
   void StartWave(std::vector<DiamondTile*> tiles);
   void CenterButton(DiamondButton& btn);
+  /// Moves the colour row to the nearest rest where every button shows whole (when it is not
+  /// being dragged or flung).
+  void SnapColorRow();
   DiamondButton* ButtonFor(const engine::Color& c) const;
 
   engine::Color currentColor_ = engine::Color::Clear();

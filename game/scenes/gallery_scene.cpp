@@ -86,6 +86,14 @@ engine::Template LevelButtonTemplate() {
     // A finished level's painting opens from this pill on its bottom-left corner.
     level->button_View = scene_ui::PillButton("View", &root.transform(), Vec2(0.0f, 0.0f), Vec2(70.0f, 22.0f),
                                               Vec2(132.0f, 64.0f), scene_ui::kAccent, "View");
+    // A started level shows how far it is, in the same corner.
+    engine::RectTransform* progress =
+        Placed("Progress", &root.transform(), Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(12.0f, 12.0f), Vec2(132.0f, 64.0f));
+    AddImage(progress, art::Pill(), scene_ui::kAccent);
+    level->text_Progress = AddText(Box("Label", &progress->transform(), Vec2(0.0f), Vec2(1.0f)), "", 34.0f,
+                                   Color::White(), engine::TextAnchor::MiddleCenter, true);
+    level->object_Progress = &progress->gameObject();
+    progress->gameObject().SetActive(false);
     level->image_LockIcon = AddImage(
         Placed("Video", &root.transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(10.0f, 10.0f), Vec2(96.0f)),
         art::VideoBadge(), Color::White());

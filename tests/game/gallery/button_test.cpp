@@ -202,5 +202,24 @@ TEST_F(GalleryTest, TappingAFinishedLevelAsksBeforePaintingItAgain) {
   EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
 }
 
+TEST_F(GalleryTest, StartedLevelsShowTheirPercentageAndNoOthers) {
+  DiamondSaveData save;
+  DiamondLevelState partial = LaidOut("lvl1");
+  partial.AddPixelToOrder({0, 5});
+  partial.AddPixelToOrder({11});
+  save.AddLevelState(partial);
+  DiamondLevelState finished = LaidOut("lvl2");
+  finished.AddPixelToOrder({0});
+  finished.SetCompleted(true);
+  save.AddLevelState(finished);
+  Open(Catalogue(6), &save);
+  const auto buttons = Buttons();
+  ASSERT_TRUE(buttons[1]->object_Progress);
+  EXPECT_TRUE(buttons[1]->object_Progress->activeSelf());
+  EXPECT_EQ(buttons[1]->text_Progress->text(), "25%");  // 3 of 12 pixels
+  EXPECT_FALSE(buttons[0]->object_Progress->activeSelf()) << "never opened";
+  EXPECT_FALSE(buttons[2]->object_Progress->activeSelf()) << "finished";
+}
+
 }  // namespace
 }  // namespace facet::testing

@@ -8,6 +8,7 @@
 #include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/selectable.h"
 #include "game/hud/diamond_tool_selection.h"
@@ -424,6 +425,47 @@ TEST_F(HudFlowTest, FirstTutorialShowsAHandDraggingWhileTheCursorRunsFurtherOver
     StepSeconds(0.3f);
     EXPECT_FLOAT_EQ(hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x, left);
     levels_.diamondLevels.clear();
+  }
+}
+
+TEST_F(HudFlowTest, ProgressBarReadsAsAPercentageRoundedDown) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({TwoColours()});
+  StepSeconds(3.0f);
+  EXPECT_EQ(Hud().text_Progress->text(), "0%");
+  DiamondSection* section = Canvas().GetCurrentSection();
+  ASSERT_EQ(section->tiles.size(), 64u);
+  for (int i = 0; i < 16; ++i) Place(section->tiles[static_cast<size_t>(i)]);
+  EXPECT_EQ(Hud().text_Progress->text(), "25%");
+  for (int i = 16; i < 63; ++i) Place(section->tiles[static_cast<size_t>(i)]);
+  EXPECT_EQ(Hud().text_Progress->text(), "98%") << "100% only when the picture is done";
+}
+
+TEST_F(HudFlowTest, ColourRowRestsWithEveryChipWholeAtItsEdges) {
+  DiamondData::SetHasShownTutorial(true);
+  const engine::Color six[] = {kRed, kGreen, kBlue, engine::Color(0.9f, 0.8f, 0.1f, 1.0f),
+                               engine::Color(0.6f, 0.2f, 0.8f, 1.0f), engine::Color(0.1f, 0.8f, 0.8f, 1.0f)};
+  StartGame({MakePicture("six", 8, 8, [&](int x, int y) { return six[(x + 8 * y) % 6]; })});
+  StepSeconds(3.0f);
+  ASSERT_EQ(State(), DiamondGameState::Paint_Section);
+  engine::RectTransform* view = Hud().scrollRect->viewRect();
+  for (const engine::Color& c : six) {
+    Hud().SetColor(c);
+    StepSeconds(0.2f);
+    engine::Ui().ForceUpdateCanvases();
+    const engine::Rect v = view->screenRect();
+    for (const auto& [color, ref] : Hud().buttons()) {
+      if (!ref || !ref->gameObject().activeInHierarchy()) continue;
+      const engine::Rect b = ref->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+      const bool inside = b.x >= v.x - 0.5f && b.x + b.width <= v.x + v.width + 0.5f;
+      // A neighbour beyond the edge may reach in by the row's end padding less the spacing (a pixel).
+      const bool outside = b.x + b.width <= v.x + 1.5f || b.x >= v.x + v.width - 1.5f;
+      EXPECT_TRUE(inside || outside) << "a chip is cut at the bar's edge: " << b.x << " in " << v.x << ".." << v.x + v.width;
+    }
+    // The selected chip is the one whole in view.
+    const engine::Rect s = Hud().buttons().at(c)->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(s.x, v.x - 0.5f);
+    EXPECT_LE(s.x + s.width, v.x + v.width + 0.5f);
   }
 }
 
