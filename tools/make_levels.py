@@ -38,7 +38,8 @@ A picture file is plain ASCII text in two blocks:
   Blank lines inside the grid are not allowed; trailing blank lines are.
 - The picture's size is the grid's size. Its colour count (transparent not
   counted) and size must lie within the catalogue's limits (CATALOGUES
-  below); at least one pixel is transparent and at least half are opaque.
+  below); every pixel is painted: the game would make a transparent pixel a
+  tile of its own, black, colour.
 
 Order file format (order.txt)
 -----------------------------
@@ -201,12 +202,8 @@ def check_limits(path, picture, limits):
         raise SourceError(path, 0, "%d colours, allowed %d..%d"
                           % (count, limits["min_colours"], limits["max_colours"]))
     transparent = sum(row.count(TRANSPARENT) for row in picture.rows)
-    total = picture.width * picture.height
-    if transparent == 0:
-        raise SourceError(path, 0, "no transparent pixel")
-    if transparent * 2 > total:
-        raise SourceError(path, 0, "%d of %d pixels are transparent; at most half may be"
-                          % (transparent, total))
+    if transparent:
+        raise SourceError(path, 0, "%d pixels are transparent; every pixel must be painted" % transparent)
 
 
 def parse_order(path):

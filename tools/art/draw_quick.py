@@ -30,7 +30,6 @@ def heart():
     m = circle(5, 6.2, 3.4) | circle(11, 6.2, 3.4) | poly([(1.7, 7.2), (14.3, 7.2), (8, 14.2)])
     p.shaded(m, tones("#E53950"), outline="#7A1630")
     p.fill({(4, 5), (5, 4), (4, 6)}, "#FFFFFF")
-    p.round_corners(3)
     return p
 
 
@@ -43,7 +42,6 @@ def apple():
     p.fill(line(8, 5, 8.8, 1.6, 1.2), "#5A1E14")
     p.fill(ellipse(11.2, 3.0, 2.2, 1.2), "#4E9A2E")
     p.fill({(4, 7), (4, 8), (5, 6)}, "#FFF3D6")
-    p.round_corners(3)
     return p
 
 
@@ -58,7 +56,6 @@ def star():
         pts.append((8 + r * math.cos(a), 8.6 + r * math.sin(a)))
     m = poly(pts)
     p.shaded(m, tones("#FFC928", 0.15), outline="#A0520A")
-    p.round_corners(3)
     return p
 
 
@@ -72,7 +69,6 @@ def mushroom():
     for s in ({(5, 4), (6, 4), (5, 5), (6, 5)}, {(10, 3), (11, 3)}, {(9, 6), (10, 6), (9, 5)}, {(3, 7)}, {(13, 7)}):
         p.fill(s, "#FFF6E0")
     p.fill(rect(0, 15, 16, 16), "#7FB35A")
-    p.round_corners(3)
     return p
 
 
@@ -85,7 +81,6 @@ def cherries():
     for c in (circle(4.6, 11.4, 3.3), circle(11.6, 12, 3.3)):
         p.shaded(c, tones("#C8102E"), outline="#4A0A1A")
     p.fill({(3, 10), (10, 11)}, "#FFF0F3")
-    p.round_corners(3)
     return p
 
 
@@ -97,7 +92,6 @@ def fish():
     p.shaded(tail | body, tones("#FF9F1C"), outline="#7A3A00")
     p.fill({(4, 7)}, "#1A1A2E")
     p.fill({(2, 2), (3, 4), (1, 5)}, "#BDE8FF")
-    p.round_corners(3)
     return p
 
 
@@ -115,7 +109,6 @@ def cat_face():
     p.fill({(7, 11), (8, 11)}, "#E0647A")
     p.fill({(6, 12), (9, 12)}, "#5A2E10")
     p.fill({(7, 6), (8, 6), (7, 5), (8, 5)}, "#C8702A")
-    p.round_corners(3)
     return p
 
 
@@ -129,7 +122,6 @@ def strawberry():
     leaves = poly([(3, 4.5), (8, 3), (13, 4.5), (11, 6.2), (8, 5), (5, 6.2)])
     p.fill(leaves, "#3E9A3A")
     p.fill(line(8, 3.5, 8.5, 0.8, 1.2), "#2A6B26")
-    p.round_corners(3)
     return p
 
 
@@ -146,7 +138,6 @@ def sun():
     p.shaded(circle(8, 8, 4.6), tones("#FFD23A", 0.12), outline="#C2560A")
     p.fill({(6, 7), (9, 7)}, "#7A3000")
     p.fill({(6, 9), (7, 10), (8, 10), (9, 9)}, "#7A3000")
-    p.round_corners(3)
     return p
 
 
@@ -161,7 +152,6 @@ def ice_cream():
     p.shaded(scoop, tones("#F58BB5"), outline="#7A2048")
     p.px(8, 0, "#C8102E")
     p.fill({(8, 1), (7, 1), (9, 1)}, "#C8102E")
-    p.round_corners(3)
     return p
 
 
@@ -173,7 +163,6 @@ def balloon():
     p.shaded(m, tones("#3A8EE0"), outline="#15336B")
     p.fill({(8, 12), (7, 13), (8, 13), (9, 13)}, "#15336B")
     p.fill({(5, 3), (5, 4), (6, 3)}, "#FFFFFF")
-    p.round_corners(3)
     return p
 
 
@@ -189,7 +178,6 @@ def ladybug():
         p.px(x, y, "#1E1E24")
     p.fill({(6, 4), (10, 4)}, "#FFFFFF")
     p.fill(line(6, 2.5, 4.5, 0.5, 1) | line(10, 2.5, 11.5, 0.5, 1), "#1E1E24")
-    p.round_corners(3)
     return p
 
 
@@ -209,7 +197,6 @@ def duck():
     p.shaded(beak, tones("#FF8A1F"), outline="#8A3A00")
     p.fill({(7, 5)}, "#1A1A2E")
     p.fill(line(8, 12, 13, 12.5, 1.2), "#E0A81A")
-    p.round_corners(3)
     return p
 
 
@@ -225,7 +212,6 @@ def daisy():
         petals |= ellipse(10 + 4.6 * math.cos(a), 8.5 + 4.6 * math.sin(a), 2.6, 2.6)
     p.shaded(petals, ("#FFFFFF", "#F2F0F6", "#C9C4DA"), outline="#6A6488")
     p.shaded(circle(10, 8.5, 2.8), tones("#FFC21A", 0.12), outline="#A05A00")
-    p.round_corners(3)
     return p
 
 
@@ -241,7 +227,6 @@ def cupcake():
     p.shaded(circle(10, 2.4, 1.9), tones("#E0202E"), outline="#6A0A14")
     for (x, y) in ((6, 9), (13, 8), (9, 6), (11, 10), (7, 11)):
         p.px(x, y, "#4FB3C8")
-    p.round_corners(3)
     return p
 
 
@@ -262,7 +247,6 @@ def house():
     for wx in (5, 14):
         p.fill(rect(wx, 12, wx + 3, 15), "#5A3A22")
         p.fill(rect(wx, 12, wx + 2, 14), "#BDE8FF")
-    p.round_corners(3)
     return p
 
 
@@ -279,7 +263,6 @@ def watermelon():
     p.fill(border(outer) | (grow(outer) - outer), "#1E4A1E")
     for (x, y) in ((7, 8), (11, 9), (15, 8), (9, 12), (13, 12), (11, 15), (5, 6), (17, 6)):
         p.px(x, y, "#2A1A1A")
-    p.round_corners(3)
     return p
 
 
@@ -293,7 +276,6 @@ def moon_night():
         p.px(x, y, "#FFFFFF")
     for (x, y) in ((17, 14), (16, 15), (18, 15), (17, 16)):
         p.px(x, y, "#C8D0FF")
-    p.round_corners(4)
     return p
 
 
@@ -316,7 +298,6 @@ def owl():
         p.px(cx, 9, "#1A1A1A")
     p.fill(poly([(11, 11), (13, 11), (12, 13.5)]), "#F28A1A")
     p.fill({(9, 20), (10, 20), (14, 20), (15, 20)}, "#F2A81A")
-    p.round_corners(3)
     return p
 
 
@@ -329,7 +310,6 @@ def pumpkin():
     p.fill(line(9.5, 7, 9, 18, 1) | line(14.5, 7, 15, 18, 1), "#C0600E")
     p.shaded(line(12, 6, 13.5, 1.5, 2.4), ("#8AB040", "#5E8A2A", "#3E6A1A"))
     p.fill(ellipse(16, 4, 2.5, 1.3), "#5E9A2A")
-    p.round_corners(3)
     return p
 
 
@@ -351,7 +331,6 @@ def snowman():
     p.fill(line(6, 15, 1.5, 11, 1) | line(18, 15, 22.5, 11, 1), "#7A4A2A")
     for (x, y) in ((3, 3), (20, 5), (5, 9), (19, 1), (2, 17), (21, 15)):
         p.px(x, y, "#FFFFFF")
-    p.round_corners(4)
     return p
 
 
@@ -369,7 +348,6 @@ def car():
     for cx in (7, 19):
         p.shaded(circle(cx, 16, 2.9), ("#5A5A66", "#3A3A44", "#22222A"), outline="#111118")
         p.fill({(cx, 16), (cx - 1, 16), (cx, 15), (cx - 1, 15)}, "#C8C8D4")
-    p.round_corners(3)
     return p
 
 
@@ -386,7 +364,6 @@ def cactus():
         p.px(x, y, "#D8F0B0")
     p.fill(circle(11, 2.5, 1.8), "#F25A8A")
     p.px(11, 2, "#FFD43A")
-    p.round_corners(3)
     return p
 
 
@@ -405,7 +382,6 @@ def rocket():
     p.shaded(body, ("#FFFFFF", "#DDE2EE", "#A8B0C8"), outline="#3A3E5A")
     p.fill(ellipse(12, 5, 2.2, 3) & rect(0, 0, 24, 5), "#E0302E")
     p.shaded(circle(12, 10, 2.2), ("#BDF0FF", "#5AB8E8", "#2A7AB0"), outline="#3A3E5A")
-    p.round_corners(4)
     return p
 
 
@@ -429,7 +405,6 @@ def frog():
     p.fill(line(9.5, 13, 16.5, 13, 1), "#2A5A12")
     p.fill({(9, 12), (17, 12)}, "#2A5A12")
     p.fill({(10, 13), (16, 13)}, "#F2708A")
-    p.round_corners(4)
     return p
 
 
@@ -445,7 +420,6 @@ def tulips():
     for cx, cy, col in ((6, 8, "#E8304A"), (12, 5, "#FFB81A"), (18, 9, "#D85AC8")):
         head = ellipse(cx, cy + 0.5, 3.2, 3.4) | poly([(cx - 3.2, cy - 3), (cx - 1.5, cy - 1), (cx, cy - 3.6), (cx + 1.5, cy - 1), (cx + 3.2, cy - 3), (cx + 3.2, cy + 1)]) - rect(0, 0, 24, int(cy) - 3)
         p.shaded(head, tones(col), outline=adjust(col, -0.3))
-    p.round_corners(3)
     return p
 
 
@@ -461,7 +435,6 @@ def donut():
     spr = ((7, 6), (11, 4), (16, 6), (18, 10), (6, 11), (9, 16), (15, 15), (13, 7), (17, 13), (8, 9))
     for i, (x, y) in enumerate(spr):
         p.px(x, y, cols[i % 4])
-    p.round_corners(4)
     return p
 
 
@@ -480,7 +453,6 @@ def sailboat():
     p.fill(rect(5, 18, 21, 19), "#F2F2F8")
     for (x, y) in ((2, 22), (3, 22), (20, 23), (21, 23), (11, 24), (12, 24)):
         p.px(x, y, "#A8DDF5")
-    p.round_corners(4)
     return p
 
 
@@ -501,7 +473,6 @@ def butterfly():
     body = ellipse(13, 13, 1.6, 8)
     p.fill(body, "#2A1E1A")
     p.fill(line(12.5, 5, 10, 1, 1) | line(13.5, 5, 16, 1, 1), "#2A1E1A")
-    p.round_corners(4)
     return p
 
 
@@ -526,7 +497,6 @@ def xmas_tree():
     p.fill(poly(pts), "#FFD43A")
     for (x, y) in ((3, 3), (20, 5), (2, 12), (21, 1), (5, 7)):
         p.px(x, y, "#FFFFFF")
-    p.round_corners(4)
     return p
 
 
@@ -536,6 +506,7 @@ def xmas_tree():
 def penguin():
     p = Pic(28, 30)
     sky(p, "#9ED8F5", "#E0F4FF", 0, 23, bands=4)
+    p.fill(rect(0, 23, 28, 30), "#5AA8D8")  # the sea around the floe
     p.fill(ellipse(14, 27, 16, 5.5), "#F4FAFF")
     p.fill(border(ellipse(14, 27, 16, 5.5)) & rect(0, 0, 28, 25), "#B8D0E8")
     body = ellipse(14, 15, 8, 11)
@@ -549,7 +520,6 @@ def penguin():
     p.fill(poly([(12, 11), (16, 11), (14, 14)]), "#F29A1A")
     p.fill(ellipse(10.5, 26, 2.6, 1.2) | ellipse(17.5, 26, 2.6, 1.2), "#F29A1A")
     p.fill({(10, 12), (18, 12)}, "#F7A8B8")
-    p.round_corners(4)
     return p
 
 
@@ -570,7 +540,6 @@ def hot_air_balloon():
     p.fill(line(11.5, 23, 12.5, 26, 0.9) | line(16.5, 23, 15.5, 26, 0.9), "#5A3A1E")
     basket = rect(11, 26, 17, 30)
     p.shaded(basket, ("#D89A4E", "#B07A3A", "#7A4E1E"), outline="#3E2410")
-    p.round_corners(4)
     return p
 
 
@@ -593,7 +562,6 @@ def teapot():
     p.px(10, 11, "#E8FAFF")
     p.px(9, 12, "#E8FAFF")
     p.fill(line(27, 6, 26, 2, 1), "#FFFFFF")
-    p.round_corners(4)
     return p
 
 
@@ -620,7 +588,6 @@ def lighthouse():
             p.px(x, y, mix(p.get(x, y), "#FFF6C0", 0.6))
     for (x, y) in ((3, 26), (4, 26), (22, 29), (23, 29), (6, 30), (24, 25)):
         p.px(x, y, "#A8D8F5")
-    p.round_corners(4)
     return p
 
 
@@ -641,7 +608,6 @@ def fox():
     p.fill({(14, 15), (15, 15), (14, 16), (15, 16)}, "#1A1A1A")
     p.fill(ellipse(15, 21, 3.2, 3.6) - border(body), "#FFF6EA")
     p.fill({(11, 24), (12, 24), (17, 24), (18, 24)}, "#3A1A0A")
-    p.round_corners(4)
     return p
 
 
@@ -663,7 +629,6 @@ def turtle():
     for (cx, cy) in plates:
         p.fill(border(ellipse(cx, cy + 0.5, 2.4, 2.2)), "#4A6A1E")
     p.fill({(14, 3), (18, 3)}, "#1A1A1A")
-    p.round_corners(4)
     return p
 
 

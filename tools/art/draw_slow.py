@@ -62,7 +62,6 @@ def parrot():
     beak = poly([(12.5, 12), (15.5, 11), (15.5, 18), (12, 16.5), (11, 14)])
     p.shaded(beak, ("#F2EEE0", "#D8D0B8", "#A8A088"), outline="#3A3428")
     p.fill(rect(18, 35, 20, 38) | rect(23, 35, 25, 38), "#3A3428")
-    p.round_corners(5)
     return p
 
 
@@ -100,7 +99,6 @@ def cottage():
     for (cx, cy) in ((4, 30), (44, 31)):
         p.shaded(circle(cx, cy, 3.5), tones("#4E9A36"), outline="#1E4A16")
         p.px(cx - 1, cy - 1, "#F25A8A")
-    p.round_corners(5)
     return p
 
 
@@ -124,7 +122,6 @@ def beach_sunset():
     p.fill(ellipse(14, 5, 3, 0.8), "#A04A8A")
     for (x, y) in ((9, 14), (10, 13), (11, 14), (15, 12), (16, 11), (17, 12)):
         p.px(x, y, "#2A1A2A")
-    p.round_corners(5)
     return p
 
 
@@ -152,7 +149,6 @@ def koala():
     paws = ellipse(12, 31, 3.5, 2.5) | ellipse(28, 31, 3.5, 2.5)
     p.shaded(paws, fur, outline="#2E2E3A")
     p.fill({(13, 21), (27, 21)}, "#F2A8B8")
-    p.round_corners(5)
     return p
 
 
@@ -184,7 +180,6 @@ def birthday_cake():
         p.fill({(cx, 7), (cx + 1, 7), (cx, 8), (cx + 1, 8)}, "#FFE06A")
     for (x, y) in ((14, 23), (19, 22), (24, 24), (27, 22), (11, 23)):
         p.px(x, y, "#E8303A")
-    p.round_corners(5)
     return p
 
 
@@ -213,7 +208,6 @@ def goldfish_bowl():
     for (x, y) in ((15, 15), (13, 13), (14, 10)):
         p.px(x, y, "#FFFFFF")
     p.fill(line(9, 14, 8, 22, 1.2), "#F2FAFF")
-    p.round_corners(5)
     return p
 
 
@@ -244,7 +238,6 @@ def autumn_tree():
         p.fill({(x, y), (x + 1, y)}, "#F08A1A")
     for (x, y) in ((10, 34), (39, 31), (36, 36)):
         p.fill({(x, y)}, "#F08A1A")
-    p.round_corners(5)
     return p
 
 
@@ -278,7 +271,6 @@ def castle():
     for (x, y) in ((17, 28), (38, 28), (27, 17)):
         p.fill(rrect(x, y, x + 2, y + 4, 1), "#3A3256")
         p.px(x, y + 3, "#FFE06A")
-    p.round_corners(5)
     return p
 
 
@@ -320,7 +312,6 @@ def steam_train():
         w = circle(cx, 31, r)
         p.shaded(w, ("#5A5A68", "#3A3A48", "#22222E"), outline="#111118")
         p.fill({(cx, 31), (cx - 1, 31), (cx, 30), (cx - 1, 30)}, "#FFC21A")
-    p.round_corners(5)
     return p
 
 
@@ -355,7 +346,6 @@ def panda():
     p.fill(stick, "#8ACC5A")
     p.fill({(14, 39), (15, 38)}, "#4E8A2E")
     p.fill(ellipse(21, 31, 3, 1.3), "#5EA83A")
-    p.round_corners(5)
     return p
 
 
@@ -369,7 +359,7 @@ def mountain_lake():
     snow = {(x, y) for (x, y) in far if (y < 14) or (y < 21 and x > 47 and x < 57) or (y < 22 and x < 12)}
     p.fill(snow, "#F4F8FF")
     near = poly([(0, 30), (0, 24), (10, 27), (20, 22), (34, 28), (46, 23), (64, 28), (64, 30)])
-    p.fill(near, "#3E7A3A")
+    p.fill(near | rect(0, 30, 64, 31), "#3E7A3A")
     for x in range(2, 64, 5):
         h = 4 + (x * 7) % 4
         tree = poly([(x - 2, 31), (x + 2, 31), (x, 31 - h)])
@@ -384,7 +374,6 @@ def mountain_lake():
     p.vgrad(44, 48, ["#C8B080", "#A8905E"])
     p.fill(poly([(44, 41), (54, 41), (52, 43), (46, 43)]), "#8A4A22")
     p.fill(line(49, 41, 49, 36, 1), "#5A3A22")
-    p.round_corners(5)
     return p
 
 
@@ -412,7 +401,6 @@ def bouquet():
     p.fill(rect(17, 38, 27, 41) & wrap, "#E8304A")
     p.fill(poly([(22, 39), (15, 36), (16, 42)]) | poly([(22, 39), (29, 36), (28, 42)]), "#E8304A")
     p.fill({(22, 39), (22, 40)}, "#A81A2A")
-    p.round_corners(5)
     return p
 
 
@@ -443,7 +431,6 @@ def whale():
     p.fill(spout, "#FFFFFF")
     p.fill({(x, y) for (x, y) in spout if (x + 1, y) not in spout}, "#A8D8F0")
     p.fill({(14, 26), (15, 27)}, "#F2A8C0")
-    p.round_corners(5)
     return p
 
 
@@ -477,7 +464,6 @@ def hedgehog():
     p.fill(ellipse(23, 3.5, 1.8, 1), "#5EA83A")
     for (x, y, c) in ((5, 31, "#FFFFFF"), (42, 32, "#FFE06A"), (3, 33, "#FFE06A"), (44, 30, "#FFFFFF")):
         p.px(x, y, c)
-    p.round_corners(5)
     return p
 
 
@@ -506,7 +492,6 @@ def fruit_bowl():
     p.fill(border(rect(8, 28, 49, 30)) & grow(bowl), "#0E2A5A")
     for x in range(14, 44, 5):
         p.fill({(x, 33), (x + 1, 33)}, "#FFFFFF")
-    p.round_corners(5)
     return p
 
 
@@ -544,7 +529,6 @@ def snowy_cabin():
             t = poly([(tx - 5 + k, 44 - k * 4), (tx + 5 - k, 44 - k * 4), (tx, 44 - k * 4 - h / 2)])
             p.shaded(t, tones("#2E6A4A"), outline="#0E2A1E", light=(-1, 0))
             p.fill({(x, y) for (x, y) in t if (x, y - 1) not in t}, "#FFFFFF")
-    p.round_corners(5)
     return p
 
 
@@ -578,7 +562,6 @@ def peacock():
         p.fill(line(31, 18, 31 + dx * 1.3, 13, 0.8), "#0A1E5A")
         p.fill(circle(31 + dx * 1.3, 13, 0.9), "#3AC88A")
     p.fill(line(29, 52, 28, 57, 1) | line(35, 52, 36, 57, 1), "#8A6A3A")
-    p.round_corners(6)
     return p
 
 
@@ -613,7 +596,6 @@ def windmill():
         p.fill(sail, "#F4F0E8")
         p.fill(border(sail), "#8A7A6A")
     p.fill(circle(24, 19, 1.6), "#3A2412")
-    p.round_corners(5)
     return p
 
 
@@ -646,7 +628,6 @@ def sushi():
     p.fill(ellipse(48, 34, 3.5, 1.6), "#F2A8B8")
     p.fill(line(2, 8, 54, 4, 1.2), "#A87A4A")
     p.fill(line(2, 11, 54, 7, 1.2), "#8A5E36")
-    p.round_corners(5)
     return p
 
 
@@ -670,7 +651,6 @@ def jellyfish():
             p.fill(line(a[0], a[1], b[0], b[1], 1.1), "#E8A0E0" if i % 2 else "#C87AD8")
     for x0 in (18, 26):
         p.fill(line(x0, 22, x0 - 2, 40, 2.4) | line(x0 - 2, 40, x0 + 1, 46, 2), "#F2C8F0")
-    p.round_corners(5)
     return p
 
 
@@ -706,7 +686,6 @@ def bicycle():
         p.fill(circle(x, y, 1.6), c)
     p.fill(line(50, 11, 50, 12, 1), "#3E8A2E")
     p.fill(circle(56, 7, 3), "#FFFFFF")
-    p.round_corners(5)
     return p
 
 
@@ -742,7 +721,6 @@ def lion():
         p.fill(line(ex - 3, 24, ex + 2, 24, 0.8), "#A86A2A")
     for (x, y) in ((26, 37), (25, 38), (38, 37), (39, 38)):
         p.px(x, y, "#C8A078")
-    p.round_corners(6)
     return p
 
 
@@ -797,7 +775,10 @@ def koi_pond():
     koi([(20, 24), (22, 20.5), (25, 17.5), (28.5, 15.5), (32, 15), (35, 15.5)], tones("#FFC83A", 0.12), "#F28A2A")
     for (x, y) in ((12, 30), (58, 36), (40, 58), (30, 60), (46, 10)):
         p.fill(border(circle(x, y, 2.2)), "#6AB8E0")
-    p.clear_outside(pond)
+    # The lawn around the pond, with a stone rim at its edge.
+    lawn = {(x, y) for y in range(p.h) for x in range(p.w)} - pond
+    p.fill(lawn, "#5B8A3C")
+    p.fill(border(pond | {(x, y) for (x, y) in lawn if dist(x, y, 36, 36) < 34.8}) & lawn, "#8A8478")
     return p
 
 
@@ -840,7 +821,6 @@ def city_skyline():
             if c in ("#FFE06A", "#FFF6D0", "#FFE8A8", "#FFD07A") and (x + y) % 2 == 0:
                 p.px(x, y, "#C8A85A")
     p.fill(rect(0, 52, 80, 53), "#3A3A5A")
-    p.round_corners(6)
     return p
 
 

@@ -54,6 +54,8 @@ TEST_P(ShippedCatalogueTest, LoadsWithinItsLimits) {
     EXPECT_GE(colours.size(), 4u) << id;
     EXPECT_LE(colours.size(), 32u) << id;
     EXPECT_GE(p.GetPixels().size() - transparent, p.GetPixels().size() / 2) << id << " is mostly transparent";
+    // A transparent pixel would become a tile of its own, black, colour.
+    EXPECT_EQ(transparent, 0) << id << " has transparent pixels";
     if (level.requiresRewardedVideo) ++video;
   }
   EXPECT_LE(larger, limits.maxLarger);
