@@ -175,8 +175,8 @@ engine::MaterialPtr Lit(const engine::Color& color, float gloss, const char* nam
 
 engine::MaterialPtr Skin() {
   static const engine::MaterialPtr skin = [] {
-    auto m = Lit(kSkin, 0.25f, "skin");
-    m->SetColor("_EmissionColor", engine::Color(0.08f, 0.03f, 0.02f, 1.0f));
+    auto m = Lit(kSkin, 0.2f, "skin");
+    m->SetColor("_EmissionColor", engine::Color(0.05f, 0.015f, 0.01f, 1.0f));
     return m;
   }();
   return skin;
@@ -185,9 +185,9 @@ engine::MaterialPtr Skin() {
 engine::MaterialPtr Wax() {
   auto m = engine::Material::Create(engine::ShaderKind::TransparentLit, "wax");
   m->SetColor(kWax);
-  m->SetFloat("_Glossiness", 0.92f);
-  m->SetFloat("_SpecularStrength", 1.1f);
-  m->SetColor("_EmissionColor", engine::Color(0.22f, 0.1f, 0.0f, 1.0f));
+  m->SetFloat("_Glossiness", 0.8f);
+  m->SetFloat("_SpecularStrength", 0.12f);
+  m->SetColor("_EmissionColor", engine::Color(0.1f, 0.04f, 0.0f, 1.0f));
   m->SetDoubleSided(true);
   return m;
 }

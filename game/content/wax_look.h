@@ -11,15 +11,16 @@
 
 namespace facet::wax_look {
 
-inline constexpr engine::Color kSkin{1.0f, 0.79f, 0.66f, 1.0f};
+inline constexpr engine::Color kSkin{0.98f, 0.71f, 0.57f, 1.0f};
 inline constexpr engine::Color kHair{0.22f, 0.13f, 0.08f, 1.0f};
-inline constexpr engine::Color kWax{1.0f, 0.66f, 0.16f, 0.86f};
-inline constexpr engine::Color kBackground{0.55f, 0.78f, 0.86f, 1.0f};
+inline constexpr engine::Color kWax{0.95f, 0.56f, 0.12f, 0.88f};
+/// The towel under the character (the clear colour of the scene's camera).
+inline constexpr engine::Color kTowel{0.95f, 0.96f, 0.99f, 1.0f};
 
 /// An ellipsoid with radii `radii`, `rings` × `segments` facets, smooth normals, wound outwards.
-engine::MeshPtr Ellipsoid(engine::Vec3 radii, int rings = 24, int segments = 32);
+engine::MeshPtr Ellipsoid(engine::Vec3 radii, int rings = 14, int segments = 18);
 /// A rounded box (a superellipsoid): `radii` half sizes, `roundness` 0 boxy .. 1 round.
-engine::MeshPtr RoundedBox(engine::Vec3 radii, float roundness = 0.35f, int rings = 12, int segments = 16);
+engine::MeshPtr RoundedBox(engine::Vec3 radii, float roundness = 0.35f, int rings = 10, int segments = 14);
 /// A flat grid of `side` × `side` vertices in the XZ plane shaped as a disc of `radius`, with
 /// `height` of dome along +Y at its centre: the fresh dollop of wax (4,096 vertices for side 64).
 engine::MeshPtr WaxDollop(int side, float radius, float height);

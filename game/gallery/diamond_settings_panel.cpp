@@ -1,6 +1,7 @@
 #include "game/gallery/diamond_settings_panel.h"
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "game/level/diamond_data.h"
 #include "game/services/vexa.h"
 
@@ -23,6 +24,12 @@ void DiamondSettingsPanel::Initialize() {
   bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
   bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
   bind(button_PrivacySettings, &DiamondSettingsPanel::ShowPrivacySettings);
+  bind(button_WaxGame, &DiamondSettingsPanel::OpenWaxGame);
+}
+
+void DiamondSettingsPanel::OpenWaxGame() {
+  Close();
+  if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(WAX_SCENE);
 }
 
 void DiamondSettingsPanel::ToggleHaptics() {

@@ -32,6 +32,9 @@ class DiamondSettingsPanel : public engine::Component {
   engine::Ref<engine::Button> button_PrivacySettings;
   engine::Ref<engine::Button> button_TermsOfUse;
   engine::Ref<engine::Button> button_PrivacyPolicy;
+  /// The entry at the bottom that opens the wax mini-game (scene WAX_SCENE).
+  engine::Ref<engine::Button> button_WaxGame;
+  static constexpr int WAX_SCENE = 3;
   /// Exactly one of the two groups shows: the first where the publisher asks for privacy settings.
   engine::Ref<engine::GameObject> panel_PrivacySettings;
   engine::Ref<engine::GameObject> panel_PrivacyPolicy;
@@ -48,6 +51,8 @@ class DiamondSettingsPanel : public engine::Component {
   void ShowPrivacyPolicy();
   void ShowTermsOfUse();
   void ShowPrivacySettings();
+  /// Closes the panel and loads the wax mini-game.
+  void OpenWaxGame();
 
   /// Shows the stored switch values and the privacy group the publisher asks for.
   void OnEnable() override;

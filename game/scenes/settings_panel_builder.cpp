@@ -79,6 +79,8 @@ DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
   panel->panel_PrivacyPolicy = &privacyPolicy->gameObject();
   panel->button_TermsOfUse = PillButton("TermsOfUse", cardT, Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
                                         Vec2(600.0f, 110.0f), kSubtle, "Terms of use");
+  panel->button_WaxGame = PillButton("WaxGame", cardT, Vec2(0.5f, 0.0f), Vec2(0.0f, 105.0f), Vec2(600.0f, 110.0f),
+                                     kSwitchOn, "Wax mini-game");
 
   engine::RectTransform* closeRect = Placed("Close", cardT, Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f),
                                             Vec2(100.0f));

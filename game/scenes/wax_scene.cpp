@@ -114,25 +114,23 @@ void BuildBody() {
   GameObject* body = GameObject::Create("Character");
   Transform* b = &body->transform();
   const auto skin = wax_look::Skin();
-  Part("Torso", b, wax_look::Ellipsoid(kTorsoRadii, 32, 40), skin, kTorsoCentre, true);
-  Part("Head", b, wax_look::Ellipsoid(Vec3(kHeadRadius), 28, 36), skin, kHeadCentre, true);
+  Part("Torso", b, wax_look::Ellipsoid(kTorsoRadii, 26, 32), skin, kTorsoCentre, true);
+  Part("Head", b, wax_look::Ellipsoid(Vec3(kHeadRadius), 22, 28), skin, kHeadCentre, true);
   Part("Neck", b, wax_look::Ellipsoid(Vec3(3.2f, 3.0f, 3.0f)), skin, Vec3(0, 6.0f, 0.8f), true);
   for (int side : {-1, 1}) {
     const float s = static_cast<float>(side);
     const std::string tag = side < 0 ? "_L" : "_R";
     Part("Shoulder" + tag, b, wax_look::Ellipsoid(Vec3(4.6f, 3.6f, 3.6f)), skin, Vec3(s * 10.2f, 2.2f, 0.6f), true);
-    Part("Arm" + tag, b, wax_look::Ellipsoid(kArmRadii, 24, 28), skin, Vec3(s * kArmX, kArmCentreY, kArmCentreZ), true);
+    Part("Arm" + tag, b, wax_look::Ellipsoid(kArmRadii, 20, 18), skin, Vec3(s * kArmX, kArmCentreY, kArmCentreZ), true);
     Part("Hand" + tag, b, wax_look::Ellipsoid(Vec3(2.6f, 3.0f, 2.0f)), skin, Vec3(s * kArmX, -22.5f, 0.4f), true);
     Part("Ear" + tag, b, wax_look::Ellipsoid(Vec3(1.2f, 1.9f, 0.9f)), skin, kHeadCentre + Vec3(s * 6.9f, 0.2f, 0.3f), false);
     Part("Leg" + tag, b, wax_look::Ellipsoid(Vec3(4.6f, 12.0f, 4.2f)), skin, Vec3(s * 5.6f, -33.0f, 0.6f), true);
   }
-  Part("Shorts", b, wax_look::RoundedBox(Vec3(11.8f, 5.2f, 5.4f), 0.45f, 16, 24),
+  Part("Shorts", b, wax_look::RoundedBox(Vec3(11.8f, 5.2f, 5.4f), 0.45f, 12, 18),
        wax_look::Lit(Color(0.2f, 0.45f, 0.85f, 1.0f), 0.35f, "shorts"), Vec3(0, -21.5f, 0.3f), true);
   Part("Hair Cap", b, wax_look::Ellipsoid(Vec3(7.4f, 4.4f, 6.8f)), wax_look::Lit(wax_look::kHair, 0.45f, "hair cap"),
        kHeadCentre + Vec3(0, 4.2f, 1.0f), false);
-  // The towel the character lies on.
-  Part("Towel", nullptr, engine::Mesh::CreateQuad(Vec2(140.0f, 160.0f)),
-       wax_look::Lit(Color(0.96f, 0.97f, 1.0f, 1.0f), 0.05f, "towel"), Vec3(0, -6.0f, 5.5f), false);
+  // The towel the character lies on: the camera's clear colour, with stripes.
   for (int i = -3; i <= 3; ++i) {
     Part("Towel Stripe", nullptr, engine::Mesh::CreateQuad(Vec2(140.0f, 2.2f)),
          wax_look::Lit(Color(0.45f, 0.72f, 0.9f, 1.0f), 0.05f, "towel stripe"), Vec3(0, -6.0f + i * 11.0f, 5.45f), false);
@@ -168,14 +166,14 @@ FaceManager* BuildFace() {
     GameObject* eye = GameObject::Create("Eye" + tag, root);
     eye->transform().SetLocalPosition(surface(s * 2.5f, 1.0f, -0.15f));
     Part("White", &eye->transform(), wax_look::Ellipsoid(Vec3(1.3f, 1.55f, 0.6f)), white, Vec3(0), false);
-    Part("Pupil", &eye->transform(), wax_look::Ellipsoid(Vec3(0.62f, 0.72f, 0.3f)), dark, Vec3(s * -0.15f, -0.2f, -0.42f), false);
-    Part("Gleam", &eye->transform(), wax_look::Ellipsoid(Vec3(0.2f, 0.2f, 0.1f)), white, Vec3(0.2f, 0.12f, -0.72f), false);
+    Part("Pupil", &eye->transform(), wax_look::Ellipsoid(Vec3(0.62f, 0.72f, 0.3f), 8, 12), dark, Vec3(s * -0.15f, -0.2f, -0.42f), false);
+    Part("Gleam", &eye->transform(), wax_look::Ellipsoid(Vec3(0.2f, 0.2f, 0.1f), 8, 12), white, Vec3(0.2f, 0.12f, -0.72f), false);
     eyes.push_back(&eye->transform());
     GameObject* b = GameObject::Create("Brow" + tag, root);
     b->transform().SetLocalPosition(surface(s * 2.7f, 3.4f, 0.0f));
     Part("Brow Shape", &b->transform(), wax_look::RoundedBox(Vec3(1.45f, 0.34f, 0.32f), 0.5f), brow, Vec3(0), false);
     brows.push_back(&b->transform());
-    Part("Cheek" + tag, root, wax_look::Ellipsoid(Vec3(1.2f, 0.75f, 0.2f)),
+    Part("Cheek" + tag, root, wax_look::Ellipsoid(Vec3(1.2f, 0.75f, 0.2f), 8, 12),
          [] {
            auto m = engine::Material::Create(engine::ShaderKind::TransparentLit, "blush");
            m->SetColor(Color(1.0f, 0.45f, 0.5f, 0.45f));
@@ -457,12 +455,12 @@ void BuildInterface() {
   ui->button_Restart->targetGraphic = disc;
 
   // The hint card at the top.
-  GameObject* card = UiNode("Hint", safe, Vec2(0.5f, 1.0f), Vec2(-50, -110), Vec2(760, 130));
+  GameObject* card = UiNode("Hint", safe, Vec2(0.5f, 1.0f), Vec2(-60, -95), Vec2(740, 112));
   Panel(FillNode("Shadow", &card->transform(), Vec2(0, -8), Vec2(10)), Color(0, 0, 0, 0.22f), 40, false);
   Panel(FillNode("Edge", &card->transform(), Vec2(0), Vec2(10)), HudLook::kCardEdge, 44, false);
   Panel(FillNode("Face", &card->transform()), HudLook::kCardFace, 40, false);
   auto* hint = canvas->gameObject().AddComponent<WaxPhaseHint>();
-  hint->text_Hint = Label(&card->transform(), "", 50.0f, kInk, true);
+  hint->text_Hint = Label(&card->transform(), "", 44.0f, kInk, true);
   hint->transform_Card = &card->transform();
   hint->hints = {"", "Time for a wax!", "Spread the wax over the hair", "Roll the cotton swabs up the arms",
                  "Peel the wax off!", "Pull the swabs off!", "Silky smooth!"};
@@ -471,7 +469,7 @@ void BuildInterface() {
 }  // namespace
 
 WaxManager* BuildWaxObjects() {
-  engine::Render().settings.ambientColor = Color(0.55f, 0.55f, 0.62f, 1.0f);
+  engine::Render().settings.ambientColor = Color(0.42f, 0.41f, 0.47f, 1.0f);
 
   GameObject* rig = GameObject::Create("Camera Rig");
   GameObject* cameraObject = GameObject::Create("Main Camera", &rig->transform());
@@ -479,12 +477,12 @@ WaxManager* BuildWaxObjects() {
   camera->isMain = true;
   camera->fieldOfView = kFieldOfView;
   camera->farClipPlane = 400.0f;
-  camera->backgroundColor = wax_look::kBackground;
+  camera->backgroundColor = wax_look::kTowel;
 
   GameObject* lightObject = GameObject::Create("Sun");
   auto* light = lightObject->AddComponent<engine::Light>(engine::LightType::Directional);
-  light->intensity = 1.0f;
-  light->color = Color(1.0f, 0.96f, 0.9f, 1.0f);
+  light->intensity = 0.85f;
+  light->color = Color(1.0f, 0.95f, 0.88f, 1.0f);
   lightObject->transform().LookAt(Vec3(0.35f, -0.5f, 1.0f));
 
   GameObject* soundObject = GameObject::Create("Wax Sounds");
@@ -507,12 +505,16 @@ WaxManager* BuildWaxObjects() {
   }
   Tool* spatula = BuildWaxTool("Spatula", ToolType::Wax_Spread, Color(0.96f, 0.86f, 0.68f, 1.0f),
                                Color(0.8f, 0.55f, 0.34f, 1.0f), kChest.centre);
-  Tool* peeler = BuildWaxTool("Peeler", ToolType::Wax_Peel, Color(0.86f, 0.9f, 0.95f, 1.0f),
+  Tool* peeler = BuildWaxTool("Peeler", ToolType::Wax_Peel, Color(0.62f, 0.78f, 0.92f, 1.0f),
                               Color(0.95f, 0.42f, 0.55f, 1.0f), kChest.centre);
 
-  Transform* intro = Viewpoint("Intro", Vec3(0, -3.0f, -64.0f), Vec3(0, -3.0f, 0));
-  Transform* chest = Viewpoint("Chest", Vec3(0, 1.0f, -42.0f), Vec3(0, 3.0f, 0));
-  Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -44.0f), Vec3(0, -1.0f, 0));
+  Transform* intro = Viewpoint("Intro", Vec3(0, -5.0f, -76.0f), Vec3(0, -3.0f, 0));
+  Transform* chest = Viewpoint("Chest", Vec3(0, -1.0f, -48.0f), Vec3(0, 2.5f, 0));
+  Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -52.0f), Vec3(0, 0.0f, 0));
+  // The peels are seen from below the body, so that the strip and the hairs rising off the skin
+  // show side on.
+  Transform* chestPeel = Viewpoint("Chest Peel", Vec3(6.0f, -30.0f, -30.0f), Vec3(0, 1.0f, -1.0f));
+  Transform* bellyPeel = Viewpoint("Belly Peel", Vec3(6.0f, -40.0f, -28.0f), Vec3(0, -8.0f, -1.0f));
   Transform* armL = Viewpoint("Arm_L", Vec3(-9.0f, -9.0f, -46.0f), Vec3(-8.5f, -7.0f, 0));
   Transform* armR = Viewpoint("Arm_R", Vec3(9.0f, -9.0f, -46.0f), Vec3(8.5f, -7.0f, 0));
   Transform* party = Viewpoint("Celebrate", Vec3(0, 0.0f, -60.0f), Vec3(0, 1.0f, 0));
@@ -532,7 +534,7 @@ WaxManager* BuildWaxObjects() {
       {GamePhase::Intro, {step(nullptr, nullptr, intro)}},
       {GamePhase::Apply_Wax, {step(chestWax, spatula, chest), step(bellyWax, spatula, belly)}},
       {GamePhase::Apply_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
-      {GamePhase::Remove_Wax, {step(chestWax, peeler, chest), step(bellyWax, peeler, belly)}},
+      {GamePhase::Remove_Wax, {step(chestWax, peeler, chestPeel), step(bellyWax, peeler, bellyPeel)}},
       {GamePhase::Remove_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
       {GamePhase::Celebrate, {step(nullptr, nullptr, party)}},
   };

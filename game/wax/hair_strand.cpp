@@ -61,12 +61,13 @@ void HairStrand::BuildLine() {
   line->SetPoints(std::vector<engine::Vec3>(cachedLocalPoints.begin(), cachedLocalPoints.end()));
 }
 
-void HairStrand::BindToMeshVertex(SpreadCore& core, int) {
+void HairStrand::BindToMeshVertex(SpreadCore& core, int) { TieToVertex(core, core.GetNearestVertex(transform().position())); }
+
+void HairStrand::TieToVertex(SpreadCore& core, int vertex) {
   BuildLine();
-  const int nearest = core.GetNearestVertex(transform().position());
-  if (nearest < 0) return;
+  if (vertex < 0 || static_cast<size_t>(vertex) >= core.meshData.size()) return;
   if (tie_) StopRoutine(tie_);
-  tie_ = StartRoutine(FollowVertex(engine::Ref<SpreadCore>(&core), nearest));
+  tie_ = StartRoutine(FollowVertex(engine::Ref<SpreadCore>(&core), vertex));
 }
 
 void HairStrand::BindToTransform(engine::Transform*) {

@@ -49,6 +49,8 @@ class HairStrand : public engine::Component {
   /// Ties the strand to the vertex of `core` nearest to it (`index` is not used: the nearest
   /// vertex always is).
   void BindToMeshVertex(SpreadCore& core, int index);
+  /// Ties the strand to vertex `vertex` of `core`, found nearest beforehand.
+  void TieToVertex(SpreadCore& core, int vertex);
   /// Ties the strand to an object that carries it (its parent moves it).
   void BindToTransform(engine::Transform* t);
 

@@ -122,15 +122,22 @@ void SpreadClient::EnableWax() { gameObject().SetActive(true); }
 
 void SpreadClient::LockWaxToTool(Tool& tool) {
   BindToTransform(tool.transform_Hold);
+  TieStrands();
+}
+
+void SpreadClient::TieStrands() {
   boundStrands.clear();
-  if (root_Hair) {
-    for (HairStrand* strand : root_Hair->GetComponentsInChildren<HairStrand>()) boundStrands.emplace_back(strand);
-  }
+  std::vector<HairStrand*> strands;
+  if (root_Hair) strands = root_Hair->GetComponentsInChildren<HairStrand>();
+  for (HairStrand* strand : strands) boundStrands.emplace_back(strand);
   SpreadCore* core = Core();
   if (!core) return;
-  for (const engine::Ref<HairStrand>& strand : boundStrands) {
-    if (strand) strand->BindToMeshVertex(*core, 0);
-  }
+  // Each strand follows its nearest vertex (as BindToMeshVertex finds it), all found in one pass.
+  std::vector<engine::Vec3> roots;
+  roots.reserve(strands.size());
+  for (HairStrand* strand : strands) roots.push_back(strand->transform().position());
+  const std::vector<int> nearest = core->GetNearestVertices(roots);
+  for (size_t i = 0; i < strands.size(); ++i) strands[i]->TieToVertex(*core, nearest[i]);
 }
 
 void SpreadClient::BindToTransform(engine::Transform* t) {
@@ -144,45 +151,55 @@ void SpreadClient::StopBind() {
   _bindFunction = {};
 }
 
-engine::Routine SpreadClient::Follow(engine::Ref<engine::Transform> t) {
+SpreadClient::FollowSet SpreadClient::PrepareFollow(const engine::Vec3& anchor) {
+  FollowSet set;
   SpreadCore* core = Core();
-  if (!core || !t) co_return;
-  engine::Transform* root = core->MeshTransform();
+  if (!core) return set;
   const size_t n = core->meshData.size();
-  std::vector<engine::Vec3> offsets(n);
-  std::vector<float> speeds(n, 1.0f);
-  const engine::Vec3 anchor = t->position();
+  set.offsets.resize(n);
+  set.speeds.assign(n, 1.0f);
+  const engine::Mat4 toWorld = core->MeshTransform()->localToWorldMatrix();
   float maxDist = 0.0f;
-  {
-    const engine::Mat4 toWorld = root->localToWorldMatrix();
-    for (size_t i = 0; i < n; ++i) {
-      offsets[i] = engine::Vec3(toWorld * engine::Vec4(core->meshData[i].vertex, 1.0f)) - anchor;
-      maxDist = std::max(maxDist, glm::distance(anchor, core->meshData[i].worldVertex));
-    }
+  for (size_t i = 0; i < n; ++i) {
+    set.offsets[i] = engine::Vec3(toWorld * engine::Vec4(core->meshData[i].vertex, 1.0f)) - anchor;
+    maxDist = std::max(maxDist, glm::distance(anchor, core->meshData[i].worldVertex));
   }
   // Every vertex at the tool itself (maxDist 0) moves at full speed rather than dividing by zero.
   if (maxDist > 0.0f) {
     for (size_t i = 0; i < n; ++i) {
       const float d = glm::distance(anchor, core->meshData[i].worldVertex);
-      speeds[i] = std::clamp(1.0f - d / maxDist, 0.1f, 1.0f);
+      set.speeds[i] = std::clamp(1.0f - d / maxDist, 0.1f, 1.0f);
     }
   }
-  while (t) {
-    const engine::Vec3 at = t->position();
-    const engine::Mat4 toWorld = root->localToWorldMatrix();
-    const engine::Mat4 toMesh = root->worldToLocalMatrix();
-    for (size_t i = 0; i < n; ++i) {
-      VertexData& d = core->meshData[i];
-      const engine::Vec3 current = engine::Vec3(toWorld * engine::Vec4(d.vertex, 1.0f));
-      const engine::Vec3 target = at + offsets[i];
-      const engine::Vec3 delta = target - current;
-      const float len = glm::length(delta);
-      const float step = speeds[i] * PEEL_SPEED;
-      const engine::Vec3 moved = len <= step ? target : current + delta * (step / len);
-      d.worldVertex = moved;
-      d.vertex = engine::Vec3(toMesh * engine::Vec4(moved, 1.0f));
-    }
-    core->UpdateMeshByData();
+  return set;
+}
+
+void SpreadClient::FollowFrame(const engine::Vec3& at, const FollowSet& set) {
+  SpreadCore* core = Core();
+  if (!core) return;
+  engine::Transform* root = core->MeshTransform();
+  const engine::Mat4 toWorld = root->localToWorldMatrix();
+  const engine::Mat4 toMesh = root->worldToLocalMatrix();
+  const size_t n = std::min(core->meshData.size(), set.offsets.size());
+  for (size_t i = 0; i < n; ++i) {
+    VertexData& d = core->meshData[i];
+    const engine::Vec3 current = engine::Vec3(toWorld * engine::Vec4(d.vertex, 1.0f));
+    const engine::Vec3 target = at + set.offsets[i];
+    const engine::Vec3 delta = target - current;
+    const float len = glm::length(delta);
+    const float step = set.speeds[i] * PEEL_SPEED;
+    const engine::Vec3 moved = len <= step ? target : current + delta * (step / len);
+    d.worldVertex = moved;
+    d.vertex = engine::Vec3(toMesh * engine::Vec4(moved, 1.0f));
+  }
+  core->UpdateMeshByData();
+}
+
+engine::Routine SpreadClient::Follow(engine::Ref<engine::Transform> t) {
+  if (!Core() || !t) co_return;
+  const FollowSet set = PrepareFollow(t->position());
+  while (engine::Transform* target = t.Get()) {
+    FollowFrame(target->position(), set);
     co_await engine::NextFrame();
   }
 }

@@ -58,9 +58,22 @@ class SpreadClient : public engine::Component {
                                const engine::FloatCurve& falloff, float power, const engine::Vec3& hostRoot);
   void EnableWax();
   void LockWaxToTool(Tool& tool);
+  /// Ties every active hair under root_Hair to its nearest vertex of this wax (boundStrands).
+  void TieStrands();
   void BindToTransform(engine::Transform* t);
   void StopBind();
   bool following() const { return static_cast<bool>(_bindFunction); }
+
+  /// What the follow routine works from: each vertex's offset from the tool when it was tied,
+  /// and its speed (1 at the tool down to 0.1 for the farthest vertex).
+  struct FollowSet {
+    std::vector<engine::Vec3> offsets;
+    std::vector<float> speeds;
+  };
+  FollowSet PrepareFollow(const engine::Vec3& anchor);
+  /// One frame of following: every vertex moves towards `at` + its offset by at most its speed
+  /// × PEEL_SPEED, and the mesh is written once.
+  void FollowFrame(const engine::Vec3& at, const FollowSet& set);
   engine::Vec2 GetConstraints();
   bool IsAtMaxSize() { return GetConstraints() == engine::Vec2(0.0f); }
 

@@ -97,6 +97,24 @@ int SpreadCore::GetNearestVertex(const engine::Vec3& p) const {
   return best;
 }
 
+std::vector<int> SpreadCore::GetNearestVertices(const std::vector<engine::Vec3>& points) const {
+  std::vector<int> best(points.size(), -1);
+  std::vector<float> bestD2(points.size(), std::numeric_limits<float>::infinity());
+  // Vertices outside, points inside: each record is read once, the points stay in the cache.
+  for (const VertexData& d : meshData) {
+    const engine::Vec3 v = d.worldVertex;
+    for (size_t p = 0; p < points.size(); ++p) {
+      const engine::Vec3 delta = v - points[p];
+      const float d2 = glm::dot(delta, delta);
+      if (d2 < bestD2[p]) {
+        bestD2[p] = d2;
+        best[p] = d.index;
+      }
+    }
+  }
+  return best;
+}
+
 void SpreadCore::UpdateMeshByData() {
   const engine::MeshPtr mesh = GetMesh();
   if (!mesh) return;

@@ -46,6 +46,8 @@ class SpreadCore : public engine::Component {
   /// Index of the vertex whose worldVertex is nearest to `worldVertex` (the first of equals);
   /// -1 without vertices.
   int GetNearestVertex(const engine::Vec3& worldVertex) const;
+  /// GetNearestVertex for many points in one pass over the vertices (binding a patch's hairs).
+  std::vector<int> GetNearestVertices(const std::vector<engine::Vec3>& points) const;
   /// Writes every record's vertex and normal into the mesh, re-reads it and its bounds.
   void UpdateMeshByData();
   /// Copies the mesh's vertices and normals into the records and recomputes the world values.

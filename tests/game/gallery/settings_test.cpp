@@ -86,6 +86,22 @@ TEST_F(GalleryTest, SettingsButtonOpensThePanelAndTheCloseButtonShutsIt) {
   EXPECT_FALSE(ui_->settings->gameObject().activeSelf());
 }
 
+TEST_F(GalleryTest, TheEntryAtTheBottomClosesThePanelAndOpensTheWaxGame) {
+  Open(Catalogue(6));
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->Open();
+  auto* entry = panel->transform().Find("Card/WaxGame");
+  ASSERT_NE(entry, nullptr);
+  engine::SceneManager& scenes = engine::Runtime::Current()->scenes();
+  scenes.Register(DiamondSettingsPanel::WAX_SCENE, "Wax", [](engine::Scene&) {});
+  entry->gameObject().GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(panel->IsOpen());
+  ASSERT_TRUE(scenes.HasPendingLoad());
+  engine::Runtime::Current()->Step();
+  EXPECT_EQ(scenes.ActiveScene()->buildIndex(), 3);
+}
+
 class LoadingIconTest : public ::testing::Test {
  protected:
   engine::Runtime rt_;

@@ -80,6 +80,11 @@ TEST_F(SpreadCoreTest, NearestVertexIsTheClosestAndTheFirstOfEquals) {
   EXPECT_EQ(core->GetNearestVertex(Vec3(2, 3, 3.5f)), 0);
   EXPECT_EQ(core->GetNearestVertex(Vec3(1, 1, 0.1f)), 3);
   EXPECT_EQ(core->GetNearestVertex(Vec3(0.5f, 0.5f, 0)), 1);  // 1, 2 and 3 lie equally near: the first wins
+  // Many points at once give what one query per point gives.
+  const std::vector<Vec3> points{Vec3(2, 3, 3.5f), Vec3(1, 1, 0.1f), Vec3(0.5f, 0.5f, 0), Vec3(-4, 9, 1)};
+  const std::vector<int> nearest = core->GetNearestVertices(points);
+  ASSERT_EQ(nearest.size(), points.size());
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(nearest[i], core->GetNearestVertex(points[i])) << i;
 }
 
 TEST_F(SpreadCoreTest, LockedWhenANeighbourIsAtLeastTheMaximumDistanceAway) {
