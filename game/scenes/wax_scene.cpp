@@ -513,8 +513,8 @@ WaxManager* BuildWaxObjects() {
   Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -52.0f), Vec3(0, 0.0f, 0));
   // The peels are seen from below the body, so that the strip and the hairs rising off the skin
   // show side on.
-  Transform* chestPeel = Viewpoint("Chest Peel", Vec3(6.0f, -30.0f, -30.0f), Vec3(0, 1.0f, -1.0f));
-  Transform* bellyPeel = Viewpoint("Belly Peel", Vec3(6.0f, -40.0f, -28.0f), Vec3(0, -8.0f, -1.0f));
+  Transform* chestPeel = Viewpoint("Chest Peel", Vec3(5.0f, -15.0f, -25.0f), Vec3(0, 1.5f, -1.0f));
+  Transform* bellyPeel = Viewpoint("Belly Peel", Vec3(5.0f, -27.0f, -24.0f), Vec3(0, -9.0f, -2.0f));
   Transform* armL = Viewpoint("Arm_L", Vec3(-9.0f, -9.0f, -46.0f), Vec3(-8.5f, -7.0f, 0));
   Transform* armR = Viewpoint("Arm_R", Vec3(9.0f, -9.0f, -46.0f), Vec3(8.5f, -7.0f, 0));
   Transform* party = Viewpoint("Celebrate", Vec3(0, 0.0f, -60.0f), Vec3(0, 1.0f, 0));
