@@ -18,6 +18,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/core/visible_change.h"
 
 namespace engine {
 
@@ -126,7 +127,11 @@ class Mesh {
                                std::string name = "faceted");
 
  private:
-  void Touch() { ++revision_; }
+  /// A changed mesh may change the picture: the front end draws the next frame anew.
+  void Touch() {
+    ++revision_;
+    NoteVisibleChange();
+  }
 
   std::vector<Vec3> vertices_;
   std::vector<Vec3> normals_;
