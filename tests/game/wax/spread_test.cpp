@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/wax/mesh_binder.h"
 #include "tests/game/wax/wax_fixture.h"
 
 namespace facet::testing {
@@ -95,6 +96,19 @@ TEST_F(SpreadCoreTest, LockedWhenANeighbourIsAtLeastTheMaximumDistanceAway) {
   core->meshData[3].UpdateVertexPositions(Vec3(0.9f, 0.4f, 0), Vec3(0, 1, 0));
   core->RefreshLocked();
   EXPECT_TRUE(core->meshData[3].locked);  // stays locked
+}
+
+TEST_F(SpreadCoreTest, StartingOrEndingABindClearsTheBindingsAndMakesNone) {
+  SpreadCore* a = MakeCore(TwoTriangles(), Axis::Y);
+  SpreadCore* b = MakeCore(TwoTriangles(), Axis::Y);
+  auto* binder = a->gameObject().AddComponent<MeshBinder>();
+  binder->boundVertices = {{0, 1, Vec3(1, 0, 0)}, {2, 3, Vec3(0)}};
+  binder->StartBind(a, b);
+  EXPECT_TRUE(binder->boundVertices.empty());
+  EXPECT_FALSE(binder->binding());
+  binder->boundVertices = {{1, 1, Vec3(0)}};
+  binder->EndBind();
+  EXPECT_TRUE(binder->boundVertices.empty());
 }
 
 // --- the wax patch -------------------------------------------------------------------------------
