@@ -14,6 +14,7 @@
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
 #include "game/photo/reduce_command.h"
+#include "game/photo/photo_import.h"
 #include "game/scenes/launch_options.h"
 #include "game/scenes/scenes.h"
 
@@ -116,6 +117,14 @@ int main(int argc, char** argv) {
   engine::log::SetConsoleVerbose(options.verbose);
   const std::string logFile = (engine::DataFolder() / kLogFile).string();
   engine::log::OpenFile(logFile);
+  // Adding a picture to the photo library is a run of its own: its id goes to standard output.
+  if (!options.importFile.empty()) {
+    const std::string id =
+        facet::ImportPhotoFile(options.importFile, {options.importSize, options.importColours}, &error);
+    if (id.empty()) return Fail("cannot import " + options.importFile + ": " + error, 2);
+    std::cout << id << "\n";
+    return 0;
+  }
   engine::log::Headline("Facet started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a

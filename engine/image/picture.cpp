@@ -295,30 +295,72 @@ bool Picture::DecodePng(const std::vector<uint8_t>& bytes, std::string* error, c
   return true;
 }
 
+namespace {
+
+// The bytes of a picture file: a regular file (links followed) no larger than a picture within
+// the limits can be. False with the reason otherwise.
+bool ReadPictureFile(const fs::path& path, const DecodeLimits& limits, std::vector<uint8_t>& bytes, std::string& why) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    why = "it is a directory";
+    return false;
+  }
+  const uintmax_t fileSize = fs::file_size(path, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  // A PNG needs little more room than its decoded pixels, a JPEG far less; anything far larger is
+  // not a picture within the limits.
+  const uintmax_t maxFile = static_cast<uintmax_t>(limits.maxBytes) * 2 + (1u << 20);
+  if (fileSize > maxFile) {
+    why = fmt::format("the file has {} bytes, more than a picture within the limits", fileSize);
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot open the file";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(fileSize));
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    why = "cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+bool IsJpeg(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
+}
+
+}  // namespace
+
 std::shared_ptr<Picture> Picture::LoadPng(const fs::path& path, std::string* error, const DecodeLimits& limits) {
-  auto fail = [&](const std::string& why) -> std::shared_ptr<Picture> {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  auto picture = std::make_shared<Picture>();
+  if (!ReadPictureFile(path, limits, bytes, why) || !picture->DecodePng(bytes, &why, limits)) {
     if (error) *error = "Cannot load the picture \"" + path.string() + "\": " + why;
     return nullptr;
-  };
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return fail("it is a directory");
-  const uintmax_t fileSize = fs::file_size(path, ec);
-  if (ec) return fail(ec.message());
-  // A PNG needs little more room than its decoded pixels; anything far larger is not a picture
-  // within the limits.
-  const uintmax_t maxFile = static_cast<uintmax_t>(limits.maxBytes) * 2 + (1u << 20);
-  if (fileSize > maxFile) return fail(fmt::format("the file has {} bytes, more than a picture within the limits", fileSize));
-
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open the file");
-  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return fail("cannot read the file");
   }
+  picture->name = path.stem().string();
+  return picture;
+}
 
-  auto picture = std::make_shared<Picture>();
+std::shared_ptr<Picture> Picture::LoadImageFile(const fs::path& path, std::string* error, const DecodeLimits& limits,
+                                                int minShorterSide) {
+  std::vector<uint8_t> bytes;
   std::string why;
-  if (!picture->DecodePng(bytes, &why, limits)) return fail(why);
+  auto picture = std::make_shared<Picture>();
+  bool ok = ReadPictureFile(path, limits, bytes, why);
+  if (ok) {
+    ok = IsJpeg(bytes) ? picture->DecodeJpeg(bytes, &why, limits, minShorterSide) : picture->DecodePng(bytes, &why, limits);
+  }
+  if (!ok) {
+    if (error) *error = "Cannot load the picture \"" + path.string() + "\": " + why;
+    return nullptr;
+  }
   picture->name = path.stem().string();
   return picture;
 }

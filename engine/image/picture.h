@@ -72,6 +72,18 @@ class Picture {
   /// picture unchanged and sets `error`.
   bool DecodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr, const DecodeLimits& limits = {});
 
+  /// Decodes JPEG bytes into 8-bit colours, checked against `limits` before any pixel memory is
+  /// taken. With `minShorterSide` > 0 the decoder scales the picture down by the largest of its
+  /// factors (1/2, 1/4, 1/8) that keeps the shorter side at least that long, which is far faster
+  /// for a photo that is reduced anyway; the limits then apply to the scaled size, and the claimed
+  /// size may be at most 8 times them. On failure returns false, leaves the picture unchanged and
+  /// sets `error`.
+  bool DecodeJpeg(const std::vector<uint8_t>& bytes, std::string* error = nullptr, const DecodeLimits& limits = {},
+                  int minShorterSide = 0);
+  /// Reads and decodes a PNG or a JPEG file, told apart by their contents; the picture's name is
+  /// the file name without extension. Only regular files are read. Null and `error` on failure.
+  static std::shared_ptr<Picture> LoadImageFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                                const DecodeLimits& limits = {}, int minShorterSide = 0);
   /// Reads and decodes a PNG file; the picture's name is the file name without extension.
   /// Returns null and sets `error` (naming the file) on failure.
   static std::shared_ptr<Picture> LoadPng(const std::filesystem::path& path, std::string* error = nullptr,

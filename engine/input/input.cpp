@@ -65,7 +65,11 @@ void Input::SetSafeAreaInsets(float l, float r, float t, float b) {
 }
 void Input::ReleaseAll() { queue_.push_back({Event::Type::Release}); }
 
+void Input::InjectFileDrop(std::string path) { droppedQueue_.push_back(std::move(path)); }
+
 void Input::BeginFrame() {
+  dropped_.clear();
+  dropped_.swap(droppedQueue_);
   pointerDown_ = pointerUp_ = false;
   std::fill(std::begin(mouseDown_), std::end(mouseDown_), false);
   std::fill(std::begin(mouseUp_), std::end(mouseUp_), false);

@@ -58,6 +58,9 @@ class Input {
   const Touch& GetTouch(int index) const { return touches_.at(index); }
   const std::vector<Touch>& touches() const { return touches_; }
 
+  /// Files dropped onto the window in this frame (full paths, in the order dropped).
+  const std::vector<std::string>& droppedFiles() const { return dropped_; }
+
   bool GetKey(Key key) const;
   bool GetKeyDown(Key key) const;
   bool GetKeyUp(Key key) const;
@@ -83,6 +86,8 @@ class Input {
   void InjectScroll(Vec2 delta);
   void InjectTouch(int fingerId, TouchPhase phase, Vec2 position);
   void InjectKey(Key key, bool down);
+  /// A file dropped onto the window (the desktop's way of opening a file with a program).
+  void InjectFileDrop(std::string path);
   void SetScreenSize(Vec2 size);
   void SetDpi(float dpi) { dpi_ = dpi; }
   /// Insets of the safe area from the screen edges, in pixels.
@@ -92,7 +97,7 @@ class Input {
 
   /// Starts a frame: clears this-frame flags and applies the queued events.
   void BeginFrame();
-  bool HasQueuedEvents() const { return !queue_.empty(); }
+  bool HasQueuedEvents() const { return !queue_.empty() || !droppedQueue_.empty(); }
 
  private:
   struct Event {
@@ -108,6 +113,8 @@ class Input {
   void SyncPrimaryFromTouches();
 
   std::vector<Event> queue_;
+  std::vector<std::string> droppedQueue_;
+  std::vector<std::string> dropped_;
   bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
   Vec2 pointerPosition_{0.0f};

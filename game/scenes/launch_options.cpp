@@ -35,6 +35,8 @@ struct NeededOption {
 constexpr NeededOption kNeededOptions[] = {
     {"--autoplay-levels", "--autoplay"},
     {"--export-timelapse", "--out"},
+    {"--import-size", "--import"},
+    {"--import-colours", "--import"},
 };
 
 }  // namespace
@@ -56,6 +58,9 @@ std::string LaunchUsage() {
          "  --remote-values FILE   remote switches from this JSON file\n"
          "  --ads MODE             ad availability: always, never, or a fill rate from 0 to 1\n"
          "  --camera-file FILE     a PNG picture (or a folder of them) as the camera\n"
+         "  --import FILE          add a PNG or JPEG picture to your pictures, print its id and exit\n"
+         "  --import-size N        with --import: 32, 48 or 64 tiles a side (default 48)\n"
+         "  --import-colours K     with --import: at most 8, 16 or 32 colours (default 16)\n"
          "  --size WxH             window size in pixels (default 540x960)\n"
          "  --reduce IN.png --size N --out OUT.png\n"
          "                         reduce a picture as the photo capture reduces a camera frame\n"
@@ -166,6 +171,26 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return r;
+    } else if (a == "--import") {
+      if (!value(o.importFile)) return r;
+      if (o.importFile.empty()) {
+        r.error = "--import needs a picture file";
+        return r;
+      }
+    } else if (a == "--import-size") {
+      if (!value(v)) return r;
+      if (v != "32" && v != "48" && v != "64") {
+        r.error = "--import-size needs 32, 48 or 64, not '" + v + "'";
+        return r;
+      }
+      o.importSize = std::stoi(v);
+    } else if (a == "--import-colours") {
+      if (!value(v)) return r;
+      if (v != "8" && v != "16" && v != "32") {
+        r.error = "--import-colours needs 8, 16 or 32, not '" + v + "'";
+        return r;
+      }
+      o.importColours = std::stoi(v);
     } else if (a == "--camera-file") {
       if (!value(o.cameraFile)) return r;
       if (o.cameraFile.empty()) {

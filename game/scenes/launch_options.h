@@ -37,6 +37,9 @@ struct LaunchOptions {
   std::string out;            ///< --out: the file --reduce or --export-timelapse writes
   std::string renderPainting; ///< --render-painting: draw this level (index or id) as a still, then quit
   int stillSize = 0;          ///< --size S with --render-painting: the still's side
+  std::string importFile;     ///< add this picture file to the photo library, print its id, exit
+  int importSize = 48;        ///< its tiles a side: 32, 48 or 64
+  int importColours = 16;     ///< its most colours: 8, 16 or 32
 
   /// The services layer's share of the command line, handed to it at start-up.
   operator VexaLaunch() const;

@@ -122,6 +122,12 @@ bool SdlInputMapper::Handle(const SDL_Event& e, Input& input) {
       }
       return true;
     }
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        input.InjectFileDrop(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) return true;

@@ -1,0 +1,109 @@
+#include "game/photo/photo_import.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "game/photo/color_palette.h"
+#include "game/photo/diamond_color_utility.h"
+#include "game/photo/median_cut.h"
+
+namespace facet {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Colours as a PNG stores them: 8-bit channels, opaque (the median cut's saturation boost may
+/// leave a channel a little outside 0..1).
+engine::Color ToStored(const engine::Color& c) { return engine::Color::FromBytes(c.R8(), c.G8(), c.B8(), 255); }
+
+}  // namespace
+
+bool PhotoImportChoice::Valid() const {
+  return std::find(std::begin(kSizes), std::end(kSizes), size) != std::end(kSizes) &&
+         std::find(std::begin(kColours), std::end(kColours), colours) != std::end(kColours);
+}
+
+int PhotoImportChoice::Generations() const { return colours >= 32 ? 5 : colours >= 16 ? 4 : 3; }
+
+engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, std::string* error) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    if (error) *error = "there is no file " + path;
+    return nullptr;
+  }
+  if (!fs::is_regular_file(path, ec)) {
+    if (error) *error = path + " is not a picture file";
+    return nullptr;
+  }
+  return engine::Picture::LoadImageFile(path, error, engine::DecodeLimits{}, minShorterSide);
+}
+
+engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {
+  if (!choice.Valid()) {
+    if (error) *error = "the size must be 32, 48 or 64 and the colours 8, 16 or 32";
+    return nullptr;
+  }
+  const int size = choice.size;
+  const int side = std::min(photo.Width(), photo.Height());
+  if (side < size) {
+    if (error) {
+      *error = "the picture is " + std::to_string(photo.Width()) + " x " + std::to_string(photo.Height()) +
+               " pixels, smaller than " + std::to_string(size) + " on its shorter side";
+    }
+    return nullptr;
+  }
+  const int left = (photo.Width() - side) / 2;
+  const int bottom = (photo.Height() - side) / 2;
+  // Each tile is the average of its block of the square, so a big photo keeps its shapes.
+  std::vector<engine::Color> tiles(static_cast<size_t>(size) * size);
+  const std::vector<engine::Color>& px = photo.GetPixels();
+  for (int j = 0; j < size; ++j) {
+    const int y0 = bottom + j * side / size, y1 = bottom + (j + 1) * side / size;
+    for (int i = 0; i < size; ++i) {
+      const int x0 = left + i * side / size, x1 = left + (i + 1) * side / size;
+      double r = 0, g = 0, b = 0;
+      for (int y = y0; y < y1; ++y) {
+        const engine::Color* row = &px[static_cast<size_t>(y) * photo.Width()];
+        for (int x = x0; x < x1; ++x) {
+          r += row[x].r;
+          g += row[x].g;
+          b += row[x].b;
+        }
+      }
+      const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+      tiles[static_cast<size_t>(j) * size + i] =
+          ToStored(engine::Color(static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n), 1.0f));
+    }
+  }
+  ColorPalette palette;
+  median_cut::CollectDistinct(tiles, palette, nullptr);
+  median_cut::CutEntries(palette, choice.Generations());
+  for (engine::Color& c : tiles) c = ToStored(palette.ValueOr(c, c));
+  auto reduced = std::make_shared<engine::Picture>(size, size);
+  reduced->SetPixels(tiles);
+  reduced->filterMode = engine::FilterMode::Point;
+  reduced->wrapMode = engine::WrapMode::Clamp;
+  return reduced;
+}
+
+std::string ImportPhotoFile(const std::string& path, const PhotoImportChoice& choice, std::string* error) {
+  if (!choice.Valid()) {
+    if (error) *error = "the size must be 32, 48 or 64 and the colours 8, 16 or 32";
+    return {};
+  }
+  // Decoded at a few pixels per tile at least: averaging still smooths, and a big JPEG decodes
+  // at an eighth of its size.
+  engine::PicturePtr photo = LoadPhotoFile(path, choice.size * 4, error);
+  if (!photo) return {};
+  engine::PicturePtr reduced = ReducePhoto(*photo, choice, error);
+  if (!reduced) return {};
+  const std::string stored = DiamondColorUtility::SaveTexture(*reduced);
+  if (stored.empty()) {
+    if (error) *error = "the picture could not be stored in " + DiamondColorUtility::Folder();
+    return {};
+  }
+  return fs::path(stored).stem().string();
+}
+
+}  // namespace facet
