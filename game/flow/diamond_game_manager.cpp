@@ -9,6 +9,7 @@
 #include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
+#include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -199,8 +200,19 @@ void DiamondGameManager::Start() {
   }
   saveData = DiamondData::LoadLevelData();
 
+  // A picture of "My pictures" plays outside the catalogue: no index of it is read or stored.
+  DiamondLevel photo;
+  if (!photo_levels::Pending().empty()) {
+    photo = photo_levels::Find(photo_levels::Pending());
+    if (!photo.Available()) {
+      engine::log::Error("The picture " + photo_levels::Pending() + " is not in the photo library; playing the catalogue");
+      photo_levels::ClearPending();
+    }
+  }
+  playingPhoto_ = photo.Available();
+
   int index = DiamondData::NextLevelIndex();
-  if (index < 0 || index >= levels.Count()) {
+  if (!playingPhoto_ && (index < 0 || index >= levels.Count())) {
     // The catalogue plays its first level for such an index; the stored index follows, so that the
     // next level and the autoplay rule are reckoned from the level actually played.
     engine::log::Warning("Level index " + std::to_string(index) + " is outside the catalogue of " +
@@ -208,8 +220,8 @@ void DiamondGameManager::Start() {
     index = 0;
     DiamondData::SetNextLevelIndex(index);
   }
-  const DiamondLevel& level = levels.GetLevel(index);
-  DiamondData::SetLastPlayed(index);
+  const DiamondLevel& level = playingPhoto_ ? photo : levels.GetLevel(index);
+  if (!playingPhoto_) DiamondData::SetLastPlayed(index);
   DiamondTexture* canvas = Texture();
   if (!level.Available()) {
     // The catalogue could not load this level: the player goes back to the gallery, where it
@@ -278,7 +290,7 @@ void DiamondGameManager::Start() {
 void DiamondGameManager::Update() {
   const engine::Input& input = engine::GetInput();
   if (DebugControls::Enabled() && input.GetKeyDown(engine::Key::M)) {
-    DiamondData::SetNextLevelIndex(GetNextLevelIndex());
+    if (playingPhoto_) photo_levels::ClearPending(); else DiamondData::SetNextLevelIndex(GetNextLevelIndex());
     if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowNextLevelButton();
   }
   if (engine::GetTime().frameCount % kReclaimFrames == 0)
@@ -338,7 +350,11 @@ void DiamondGameManager::HandleBeginState(DiamondGameState state) {
     case DiamondGameState::Celebration:
       if (hud) hud->HideSelectionBar(false);
       if (tool) tool->HideTool(false);
-      DiamondData::SetNextLevelIndex(GetNextLevelIndex());
+      // A finished photo level leads on to the catalogue's level, whose index it never changed.
+      if (playingPhoto_)
+        photo_levels::ClearPending();
+      else
+        DiamondData::SetNextLevelIndex(GetNextLevelIndex());
       if (hud) {
         hud->PlayFinalCelebration();
         hud->ShowNextLevelButton();

@@ -75,6 +75,8 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   int GetNextLevelIndex();
   /// The level to play after skipping the one in "NXL" (which stays unfinished).
   int GetLevelIndexAfterSkip();
+  /// The scene plays a picture of "My pictures", not a catalogue level.
+  bool playingPhoto() const { return playingPhoto_; }
   /// Whether the level in "NXL" may start without the gallery.
   bool CanAutoplayCurrentLevel();
   /// At least one section is finished and not all of them are.
@@ -119,6 +121,7 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   engine::Ref<DiamondTexture> texture_;
   engine::Ref<DiamondTool> tool_;
   bool isNewGame_ = false;
+  bool playingPhoto_ = false;
   bool lockForAd_ = false;
 };
 

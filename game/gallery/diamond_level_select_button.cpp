@@ -175,6 +175,16 @@ void DiamondLevelSelectButton::HandleClick() {
     return;
   }
   if (!levelDefinition_.Available()) return;
+  if (!photoID.empty()) {
+    if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
+      effects->PlayEffect(DiamondEffectType::Button_Click);
+    if (DiamondData::LoadLevelData().GetStateFor(photoID).completed) {
+      screen->ShowRepaintPhotoPopup(photoID, levelDefinition_.texture);
+    } else {
+      screen->SetSelectedPhoto(photoID);
+    }
+    return;
+  }
   const int group = DiamondLevelManager::GetGroupForLevel(levelIndex_);
   DiamondSaveData save = DiamondData::LoadLevelData();
   if (DiamondLevelManager::IsGroupLocked(group, save, screen->levelData())) {

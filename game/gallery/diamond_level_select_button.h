@@ -43,6 +43,10 @@ class DiamondLevelSelectButton : public engine::Component {
   engine::Ref<engine::GameObject> object_Progress;
   engine::Ref<engine::Text> text_Progress;
 
+  /// Set for a picture of "My pictures": the button starts that picture, outside the catalogue's
+  /// groups and locks (levelIndex then only spaces out the thumbnails).
+  std::string photoID;
+
   /// Fills the button and schedules its thumbnail (level i after i x 0.01 s).
   void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex);
   void SetLocked(bool locked);

@@ -13,6 +13,8 @@
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
+#include "game/gallery/diamond_photo_gallery.h"
+#include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_rv_indicator.h"
@@ -56,8 +58,12 @@ void DiamondLevelSelectUI::Start() {
   if (engine::Button* repaint = button_Repaint.Get()) {
     repaint->onClick.AddListener([this] {
       const int level = repaintLevel_;
+      const std::string photo = repaintPhoto_;
       HideRepaintPopup();
-      if (level >= 0) SetSelectedLevel(level);
+      if (!photo.empty())
+        SetSelectedPhoto(photo);
+      else if (level >= 0)
+        SetSelectedLevel(level);
     });
   }
   if (engine::Button* confirm = button_UnlockGroup.Get()) {
@@ -220,8 +226,18 @@ void DiamondLevelSelectUI::ShowRepaintPopup(int levelIndex, const engine::Pictur
   SetPanel(panel_Repaint, true);
 }
 
+void DiamondLevelSelectUI::ShowRepaintPhotoPopup(const std::string& photoID, const engine::PicturePtr& picture) {
+  if (!panel_Repaint) {
+    SetSelectedPhoto(photoID);
+    return;
+  }
+  ShowRepaintPopup(-1, picture);
+  repaintPhoto_ = photoID;
+}
+
 void DiamondLevelSelectUI::HideRepaintPopup() {
   repaintLevel_ = -1;
+  repaintPhoto_.clear();
   if (engine::Image* image = image_RepaintPicture.Get()) image->ClearSprite();
   SetPanel(panel_Repaint, false);
 }
@@ -259,7 +275,17 @@ void DiamondLevelSelectUI::UnlockLevel(const std::string& name) {
 }
 
 void DiamondLevelSelectUI::SetSelectedLevel(int levelIndex) {
+  photo_levels::ClearPending();
   DiamondData::SetNextLevelIndex(levelIndex);
+  FadeToGame();
+}
+
+void DiamondLevelSelectUI::SetSelectedPhoto(const std::string& photoID) {
+  photo_levels::SetPending(photoID);
+  FadeToGame();
+}
+
+void DiamondLevelSelectUI::FadeToGame() {
   engine::GameObject* fade = panel_Fade.Get();
   engine::Image* image = fade ? fade->GetComponent<engine::Image>() : nullptr;
   if (!image) {
@@ -306,6 +332,8 @@ void DiamondLevelSelectUI::HandleBackKey() {
     SetPanel(panel_NoVideo, false);
   } else if (PanelOpen(panel_LevelUnlock)) {
     SetPanel(panel_LevelUnlock, false);
+  } else if (DiamondPhotoGallery* photos = engine::FindFirstObjectOfType<DiamondPhotoGallery>();
+             photos && photos->CloseOpenPanel()) {
   } else {
     engine::log::Info("Back key in the gallery: quitting");
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->Quit();

@@ -68,6 +68,10 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   /// picture is shown in colour meanwhile. Without the pop-up the level starts at once.
   void ShowRepaintPopup(int levelIndex, const engine::PicturePtr& picture);
   void HideRepaintPopup();
+  /// Starts the picture of "My pictures" with this id (the catalogue's "NXL" stays as it is).
+  void SetSelectedPhoto(const std::string& photoID);
+  /// "Paint it again?" for a finished picture of "My pictures".
+  void ShowRepaintPhotoPopup(const std::string& photoID, const engine::PicturePtr& picture);
   /// The finished level the open "Paint it again?" pop-up is about, or -1.
   int repaintLevel() const { return repaintLevel_; }
   /// Marks the level with this id unlocked and updates its button.
@@ -97,11 +101,14 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   engine::Routine PollVideo();
   /// The back key's step: closes the first open pop-up, or quits.
   void HandleBackKey();
+  /// Fades to opaque and loads the game scene.
+  void FadeToGame();
 
   engine::Ref<DiamondLevelSelectButton> highlighted_;
   std::vector<engine::Ref<DiamondGallerySection>> sections_;
   int highlightedLevel_ = -1;
   int repaintLevel_ = -1;
+  std::string repaintPhoto_;
   engine::TweenHandle fade_;
 };
 

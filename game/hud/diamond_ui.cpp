@@ -24,6 +24,7 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
+#include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -604,7 +605,13 @@ void DiamondUI::MoveToNextLevel() {
 }
 
 void DiamondUI::SkipLevel() {
-  if (DiamondGameManager* game = Game()) DiamondData::SetNextLevelIndex(game->GetLevelIndexAfterSkip());
+  // Skipping a picture of "My pictures" leads to the catalogue's level, whose index stays.
+  if (DiamondGameManager* game = Game()) {
+    if (game->playingPhoto())
+      photo_levels::ClearPending();
+    else
+      DiamondData::SetNextLevelIndex(game->GetLevelIndexAfterSkip());
+  }
   ShowNextLevelButton();
 }
 

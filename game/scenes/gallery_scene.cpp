@@ -22,6 +22,7 @@
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
+#include "game/gallery/diamond_photo_gallery.h"
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
@@ -174,6 +175,98 @@ engine::Template SectionTemplate() {
   });
 }
 
+
+engine::Template AddPictureCardTemplate() {
+  return engine::Template("AddPictureCard", [](engine::GameObject& root) {
+    auto* rect = root.AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(Vec2(kCellSize));
+    engine::Image* card = AddImage(rect, art::RoundedCard(), Color(1.0f, 1.0f, 1.0f, 0.75f), true);
+    auto* button = root.AddComponent<engine::Button>();
+    button->targetGraphic = card;
+    AddText(Box("Plus", &root.transform(), Vec2(0.0f, 0.35f), Vec2(1.0f, 0.95f)), "+", 150.0f, kAccent,
+            engine::TextAnchor::MiddleCenter, true);
+    AddText(Box("Label", &root.transform(), Vec2(0.05f, 0.08f), Vec2(0.95f, 0.38f)), "Add a picture", 36.0f, kInk,
+            engine::TextAnchor::MiddleCenter, true);
+  });
+}
+
+/// A pill that closes the pop-up it is on.
+engine::Button* ClosingPill(const std::string& name, engine::RectTransform* card, Vec2 pos, Vec2 size, const Color& color,
+                            const std::string& label) {
+  engine::Button* button = PillButton(name, &card->transform(), Vec2(0.5f, 0.0f), pos, size, color, label);
+  engine::Ref<engine::GameObject> root(&card->transform().parent()->gameObject());
+  button->onClick.AddListener([root] {
+    if (engine::GameObject* o = root.Get()) o->SetActive(false);
+  });
+  return button;
+}
+
+/// "My pictures": the section below the groups, its pop-ups and the import card.
+void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
+  auto* photos = safe->gameObject().AddComponent<DiamondPhotoGallery>();
+  photos->prefab_GallerySection = SectionTemplate();
+  photos->prefab_LevelButton = LevelButtonTemplate();
+  photos->prefab_AddCard = AddPictureCardTemplate();
+  photos->transform_GalleryHost = host;
+
+  engine::RectTransform* add = Popup("AddPicturePanel", safe, Vec2(860.0f, 760.0f), "Add a picture",
+                                     "Drop a PNG or JPEG picture onto this window, or take a photo with a camera. "
+                                     "You choose its detail and colours before it is added.");
+  photos->button_Camera = PillButton("Camera", &add->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
+                                     Vec2(520.0f, 120.0f), kAccent, "Take a photo");
+  ClosingPill("Close", add, Vec2(0.0f, 100.0f), Vec2(380.0f, 100.0f), kSubtle, "Close");
+  photos->panel_Add = &add->transform().parent()->gameObject();
+
+  engine::RectTransform* remove = Popup("RemovePicturePanel", safe, Vec2(860.0f, 1000.0f), "Remove this picture?", "");
+  engine::RectTransform* removeFrame =
+      Placed("Picture", &remove->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -190.0f), Vec2(360.0f));
+  AddImage(removeFrame, art::RoundedCard(), kTrack);
+  photos->image_RemovePicture =
+      AddImage(Box("Painting", &removeFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(18.0f), Vec2(-18.0f)),
+               engine::Sprite{}, Color::White());
+  AddText(Box("Body", &remove->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(70.0f, -700.0f), Vec2(-70.0f, -560.0f)),
+          "The picture and its painting are removed for good.", 40.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+  photos->button_Remove = PillButton("RemoveIt", &remove->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 240.0f),
+                                     Vec2(520.0f, 120.0f), kAccent, "Remove");
+  ClosingPill("KeepIt", remove, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, "Keep it");
+  photos->panel_Remove = &remove->transform().parent()->gameObject();
+
+  engine::RectTransform* import = Popup("ImportPanel", safe, Vec2(900.0f, 1500.0f), "Add this picture?", "");
+  engine::RectTransform* previewFrame =
+      Placed("Preview", &import->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -180.0f), Vec2(560.0f));
+  AddImage(previewFrame, art::RoundedCard(), Color(0.10f, 0.08f, 0.13f, 1.0f));
+  photos->image_ImportPreview = AddImage(
+      Box("Mosaic", &previewFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(14.0f), Vec2(-14.0f)), engine::Sprite{},
+      Color::White());
+  photos->text_ImportInfo = AddText(
+      Box("Info", &import->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -830.0f), Vec2(-40.0f, -750.0f)),
+      "", 38.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+  const auto choiceRow = [&](const char* title, float y, const int* values, const char* unit,
+                             std::vector<engine::Ref<engine::Button>>& out) {
+    AddText(Placed(std::string(title) + "Label", &import->transform(), Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f),
+                   Vec2(60.0f, y), Vec2(220.0f, 90.0f)),
+            title, 40.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+    for (int i = 0; i < 3; ++i) {
+      out.emplace_back(PillButton(std::string(title) + std::to_string(values[i]), &import->transform(),
+                                  Vec2(0.0f, 1.0f), Vec2(390.0f + i * 190.0f, y), Vec2(170.0f, 90.0f), kSubtle,
+                                  std::to_string(values[i]) + unit));
+    }
+  };
+  choiceRow("Detail", -920.0f, PhotoImportChoice::kSizes, "", photos->buttons_Size);
+  choiceRow("Colours", -1040.0f, PhotoImportChoice::kColours, "", photos->buttons_Colours);
+  photos->button_ImportAdd = PillButton("AddIt", &import->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 240.0f),
+                                        Vec2(520.0f, 120.0f), kAccent, "Add to my pictures");
+  ClosingPill("Cancel", import, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, "Cancel");
+  photos->panel_Import = &import->transform().parent()->gameObject();
+
+  engine::RectTransform* error = Popup("ImportErrorPanel", safe, Vec2(860.0f, 700.0f), "This file cannot be added", "");
+  photos->text_ImportError = AddText(
+      Box("Reason", &error->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(60.0f, 240.0f), Vec2(-60.0f, -190.0f)), "", 38.0f,
+      kSubtle, engine::TextAnchor::MiddleCenter, false);
+  ClosingPill("Ok", error, Vec2(0.0f, 110.0f), Vec2(420.0f, 110.0f), kAccent, "OK");
+  photos->panel_ImportError = &error->transform().parent()->gameObject();
+}
+
 }  // namespace
 
 void BuildGalleryScene(engine::Scene&) {
@@ -276,6 +369,9 @@ void BuildGalleryScene(engine::Scene&) {
                                     Vec2(420.0f, 100.0f), kSubtle, "Keep it");
   engine::GameObject& repaintRoot = repaintCard->transform().parent()->gameObject();
   repaintRoot.SetActive(false);
+
+  // "My pictures" below the groups, with its pop-ups over the gallery and under the blocker.
+  BuildPhotoGallery(safe, &host->transform());
 
   // Blocker with a spinning gem while a video is requested or shown.
   engine::RectTransform* blocker = Box("Blocker", safe, Vec2(0.0f), Vec2(1.0f));

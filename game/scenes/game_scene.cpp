@@ -27,6 +27,7 @@
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_analytics.h"
 #include "game/services/quillo_manager.h"
+#include "game/photo/photo_levels.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/settings_panel_builder.h"
 #include "game/services/diamond_effect_manager.h"
@@ -62,6 +63,10 @@ const DiamondLevelDefinitions* StandaloneCatalogue() {
 void BuildGameScene(engine::Scene&) {
   const LaunchOptions& options = CurrentLaunchOptions();
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
+  // The command line's picture plays in the first game scene only; later ones follow the player.
+  static bool photoFromCommandLine = !options.levelID.empty();
+  if (photoFromCommandLine) photo_levels::SetPending(options.levelID);
+  photoFromCommandLine = false;
   // --view-painting opens that level's painting once, in the first game scene of the run.
   static bool viewRequested = false;
   if (options.viewPainting >= 0 && !viewRequested) {

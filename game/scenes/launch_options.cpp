@@ -47,7 +47,8 @@ std::string LaunchUsage() {
          "                         (fixed 1/30 s steps, as fast as the machine allows)\n"
          "  --frames N             stop after N frames\n"
          "  --scene K              start at scene K (0 start-up, 1 gallery, 2 game, 3 wax, 4 photo capture)\n"
-         "  --level N              play catalogue level N in the game scene (stored as the next level)\n"
+         "  --level N|ID           play catalogue level N in the game scene (stored as the next level),\n"
+         "                         or the picture of \"My pictures\" with this id\n"
          "  --data-dir DIR         keep progress, preferences and logs in DIR\n"
          "  --seed S               seed of the random stream\n"
          "  --screenshot FILE      write the last frame as a PNG file (with --frames)\n"
@@ -132,10 +133,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       o.sceneGiven = true;
     } else if (a == "--level") {
       if (!value(v)) return r;
-      if (!ParseNumber<int>(v, o.level, 0, 1000000)) {
-        r.error = "--level needs a level index (0 or more), not '" + v + "'";
+      const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+      if (digits ? !ParseNumber<int>(v, o.level, 0, 1000000) : v.find_first_of("/\\") != std::string::npos || v[0] == '.') {
+        r.error = "--level needs a level index (0 or more) or a picture's id, not '" + v + "'";
         return r;
       }
+      if (!digits) o.levelID = v;
     } else if (a == "--export-timelapse") {
       if (!value(o.exportTimelapse)) return r;
       if (o.exportTimelapse.empty()) {

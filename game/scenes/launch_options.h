@@ -18,6 +18,7 @@ struct LaunchOptions {
   uint64_t seed = 1;
   bool seedGiven = false;
   int level = -1;             ///< level index for the game scene (sets "NXL"); < 0: keep
+  std::string levelID;        ///< or the id of a picture of "My pictures" for the game scene
   std::string screenshot;     ///< write the last frame as PNG here
   bool autoplay = false;
   int autoplayLevels = 1;

@@ -78,6 +78,8 @@ void BuildStartupScene(engine::Scene&) {
   quillo->levels_Fast = LoadDefinitions(kQuickCatalogue);
   quillo->levels_Slow = LoadDefinitions(kSlowCatalogue);
   quillo->servicesLaunch = options;
+  // A picture of "My pictures" named on the command line opens in the game scene.
+  if (!options.levelID.empty() && !options.sceneGiven) quillo->sceneOverride = QuilloManager::kGameScene;
   if (options.sceneGiven && options.scene != QuilloManager::kStartupScene) {
     engine::Runtime* rt = engine::Runtime::Current();
     if (rt && rt->scenes().IsRegistered(options.scene)) {

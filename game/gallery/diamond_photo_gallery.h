@@ -1,0 +1,85 @@
+#pragma once
+// DiamondPhotoGallery: "My pictures" in the gallery, below the catalogue's groups. One card per
+// picture of the photo library, with its progress as the catalogue's cards show it and a remove
+// control (asked first), and an "add" card that says how to add one. A picture file dropped onto
+// the window opens the import card: its preview as a diamond painting, the choice of detail (32,
+// 48 or 64 tiles a side) and colours (8, 16 or 32), and Add, which stores the reduced picture.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/template.h"
+#include "engine/image/picture.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/photo/photo_import.h"
+
+namespace facet {
+
+class DiamondGallerySection;
+
+class DiamondPhotoGallery : public engine::Component {
+ public:
+  /// The title of the section.
+  static constexpr const char* kTitle = "My pictures";
+
+  engine::Template prefab_GallerySection;
+  engine::Template prefab_LevelButton;
+  /// A card with a "+" that opens panel_Add.
+  engine::Template prefab_AddCard;
+  engine::Ref<engine::Transform> transform_GalleryHost;
+  /// "Add a picture": how to add one, with a button to the camera.
+  engine::Ref<engine::GameObject> panel_Add;
+  engine::Ref<engine::Button> button_Camera;
+  /// "Remove this picture?" and its confirming button.
+  engine::Ref<engine::GameObject> panel_Remove;
+  engine::Ref<engine::Image> image_RemovePicture;
+  engine::Ref<engine::Button> button_Remove;
+  /// The import card.
+  engine::Ref<engine::GameObject> panel_Import;
+  engine::Ref<engine::Image> image_ImportPreview;
+  engine::Ref<engine::Text> text_ImportInfo;
+  std::vector<engine::Ref<engine::Button>> buttons_Size;     ///< 32, 48, 64
+  std::vector<engine::Ref<engine::Button>> buttons_Colours;  ///< 8, 16, 32
+  engine::Ref<engine::Button> button_ImportAdd;
+  /// Says why a dropped file cannot be added.
+  engine::Ref<engine::GameObject> panel_ImportError;
+  engine::Ref<engine::Text> text_ImportError;
+
+  void Start() override;
+  void Update() override;
+
+  /// Rebuilds the section from the photo library and the saved progress.
+  void Build();
+  /// A picture file offered to the game (dropped onto the window): the import card, or the reason
+  /// it cannot be added.
+  void Offer(const std::string& path);
+  void SetChoice(int size, int colours);
+  /// Stores the reduced picture; its id, or "" when it could not be stored (the reason is shown).
+  std::string ConfirmImport();
+  void AskRemove(const std::string& id, const engine::PicturePtr& picture);
+  void ConfirmRemove();
+  /// Closes the first open panel of this section; false when none was open (the back key).
+  bool CloseOpenPanel();
+
+  const PhotoImportChoice& choice() const { return choice_; }
+  /// The pictures shown, in order.
+  const std::vector<std::string>& shownIDs() const { return shownIDs_; }
+
+ private:
+  engine::Routine BuildBelowTheGroups();
+  void ShowError(const std::string& message);
+  void RefreshPreview();
+  void MarkChoiceButtons();
+
+  engine::Ref<DiamondGallerySection> section_;
+  std::vector<std::string> shownIDs_;
+  engine::PicturePtr photo_;
+  engine::PicturePtr reduced_;
+  PhotoImportChoice choice_;
+  std::string removeID_;
+};
+
+}  // namespace facet

@@ -1,0 +1,169 @@
+// "My pictures" in the gallery: a card per picture of the photo library below the catalogue's
+// groups, the import card a dropped file opens, removing a picture with its saved state, and a
+// tap that starts the picture without touching the catalogue's next level.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include "engine/storage/data_folder.h"
+#include "game/gallery/diamond_photo_gallery.h"
+#include "game/photo/diamond_color_utility.h"
+#include "game/photo/photo_levels.h"
+#include "gallery_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PhotoGalleryTest : public GalleryTest {
+ protected:
+  PhotoGalleryTest() {
+    std::string pattern = (fs::temp_directory_path() / "facet_photo_gallery_XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    engine::SetDataFolder(dir_);
+    photo_levels::ClearPending();
+  }
+  ~PhotoGalleryTest() override {
+    photo_levels::ClearPending();
+    engine::SetDataFolder({});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  /// A 120 x 90 photo-like picture file.
+  fs::path PhotoFile(const std::string& name) {
+    engine::Picture p(120, 90);
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x)
+        p.SetPixel(x, y, engine::Color(x / 120.0f, y / 90.0f, ((x / 9 + y / 7) % 4) / 3.0f, 1.0f));
+    EXPECT_TRUE(p.SavePng(dir_ / name));
+    return dir_ / name;
+  }
+  std::string Stored(int size = 32) {
+    engine::Picture p(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) p.SetPixel(x, y, engine::Color((x % 4) / 3.0f, (y % 3) / 2.0f, 0.5f, 1.0f));
+    return fs::path(DiamondColorUtility::SaveTexture(p)).stem().string();
+  }
+  DiamondPhotoGallery* Photos() { return engine::FindFirstObjectOfType<DiamondPhotoGallery>(); }
+  void Drop(const fs::path& file) {
+    rt_.input().InjectFileDrop(file.string());
+    rt_.Step();
+  }
+  fs::path dir_;
+};
+
+TEST_F(PhotoGalleryTest, ListsTheLibraryBelowTheGroupsWithAnAddCard) {
+  const std::string a = Stored(), b = Stored();
+  Open(Catalogue(12));
+  rt_.Step();
+  DiamondPhotoGallery* photos = Photos();
+  ASSERT_NE(photos, nullptr);
+  EXPECT_EQ(photos->shownIDs().size(), 2u);
+  EXPECT_EQ(ui_->sections().size(), 2u) << "the catalogue's groups are as before";
+  engine::Transform* host = ui_->transform_GalleryHost.Get();
+  ASSERT_GT(host->childCount(), 0);
+  engine::Transform* last = host->GetChild(host->childCount() - 1);
+  EXPECT_EQ(last->gameObject().name, "MyPictures");
+  EXPECT_NE(last->Find("Buttons"), nullptr);
+  EXPECT_NE(last->gameObject().GetComponentInChildren<DiamondLevelSelectButton>(), nullptr);
+  EXPECT_TRUE(log_.Contains("My pictures: 2 pictures"));
+  // Each card is a level button for its picture, never locked.
+  for (auto* button : last->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>()) {
+    EXPECT_TRUE(button->photoID == a || button->photoID == b);
+    EXPECT_FALSE(Shown(button->image_GroupLock.Get()));
+    EXPECT_FALSE(Shown(button->image_LockIcon.Get()));
+  }
+}
+
+TEST_F(PhotoGalleryTest, TappingAPictureStartsItAndLeavesTheCataloguesNextLevel) {
+  const std::string id = Stored();
+  DiamondData::SetNextLevelIndex(5);
+  Open(Catalogue(12));
+  rt_.Step();
+  DiamondLevelSelectButton* card = nullptr;
+  for (auto* b : Photos()->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>())
+    if (b->photoID == id) card = b;
+  ASSERT_NE(card, nullptr);
+  card->HandleClick();
+  StepSeconds(DiamondLevelSelectUI::FADE_DURATION + 0.2f);
+  EXPECT_EQ(ActiveScene(), 2);
+  EXPECT_EQ(photo_levels::Pending(), id);
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 5);
+}
+
+TEST_F(PhotoGalleryTest, ADroppedPictureOpensTheImportCardAndAddsTheChosenReduction) {
+  Open(Catalogue(6));
+  rt_.Step();
+  DiamondPhotoGallery* photos = Photos();
+  Drop(PhotoFile("dropped.png"));
+  ASSERT_TRUE(IsOpen(photos->panel_Import));
+  EXPECT_NE(photos->image_ImportPreview->sprite().picture, nullptr);
+  photos->SetChoice(64, 8);
+  const std::string id = photos->ConfirmImport();
+  ASSERT_FALSE(id.empty());
+  EXPECT_FALSE(IsOpen(photos->panel_Import));
+  ASSERT_EQ(photos->shownIDs().size(), 1u);
+  EXPECT_EQ(photos->shownIDs()[0], id);
+  const DiamondLevel level = photo_levels::Find(id);
+  ASSERT_TRUE(level.Available());
+  EXPECT_EQ(level.texture->Width(), 64);
+  std::set<std::tuple<int, int, int>> colours;
+  for (const engine::Color& c : level.texture->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8()});
+  EXPECT_LE(colours.size(), 8u);
+}
+
+TEST_F(PhotoGalleryTest, ADroppedFileThatIsNoPictureSaysWhyAndStoresNothing) {
+  Open(Catalogue(6));
+  rt_.Step();
+  std::ofstream(dir_ / "notes.png") << "not a picture";
+  Drop(dir_ / "notes.png");
+  DiamondPhotoGallery* photos = Photos();
+  EXPECT_TRUE(IsOpen(photos->panel_ImportError));
+  EXPECT_FALSE(IsOpen(photos->panel_Import));
+  EXPECT_NE(photos->text_ImportError->text().find("notes.png"), std::string::npos);
+  EXPECT_TRUE(photos->CloseOpenPanel());
+  EXPECT_FALSE(IsOpen(photos->panel_ImportError));
+  EXPECT_TRUE(DiamondColorUtility::GetAllSavedTexturePaths().empty());
+}
+
+TEST_F(PhotoGalleryTest, RemovingAPictureAsksFirstAndTakesItsStateWithIt) {
+  const std::string keep = Stored(), gone = Stored();
+  DiamondSaveData save;
+  save.GetStateFor(gone).AddPixelToOrder({0});
+  save.GetStateFor(keep).AddPixelToOrder({1});
+  save.GetStateFor("lvl0").AddPixelToOrder({2});
+  DiamondData::SaveLevelData(save);
+  Open(Catalogue(6));
+  rt_.Step();
+  DiamondPhotoGallery* photos = Photos();
+  photos->AskRemove(gone, nullptr);
+  EXPECT_TRUE(IsOpen(photos->panel_Remove));
+  EXPECT_EQ(photos->shownIDs().size(), 2u) << "nothing goes before the player confirms";
+  photos->ConfirmRemove();
+  ASSERT_EQ(photos->shownIDs().size(), 1u);
+  EXPECT_EQ(photos->shownIDs()[0], keep);
+  DiamondSaveData after = DiamondData::LoadLevelData();
+  std::set<std::string> ids;
+  for (const DiamondLevelState& s : after.levelStates) ids.insert(s.levelID);
+  EXPECT_EQ(ids, (std::set<std::string>{keep, "lvl0"}));
+}
+
+TEST_F(PhotoGalleryTest, APictureRemovedByHandLeavesItsStateAndTheGalleryWhole) {
+  const std::string id = Stored();
+  DiamondSaveData save;
+  save.GetStateFor(id).AddPixelToOrder({0});
+  DiamondData::SaveLevelData(save);
+  fs::remove(fs::path(DiamondColorUtility::Folder()) / (id + ".png"));
+  Open(Catalogue(6));
+  rt_.Step();
+  EXPECT_TRUE(Photos()->shownIDs().empty());
+  EXPECT_EQ(DiamondData::LoadLevelData().levelStates.size(), 1u) << "the orphaned state is kept";
+}
+
+}  // namespace
+}  // namespace facet::testing
