@@ -133,12 +133,16 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       o.sceneGiven = true;
     } else if (a == "--level") {
       if (!value(v)) return r;
+      // A picture's id is no number: anything that reads as one must be a level index.
+      double number = 0;
+      const bool numeric = !v.empty() && ParseNumber<double>(v, number, -1e300, 1e300);
       const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-      if (digits ? !ParseNumber<int>(v, o.level, 0, 1000000) : v.find_first_of("/\\") != std::string::npos || v[0] == '.') {
+      if (numeric || digits ? !ParseNumber<int>(v, o.level, 0, 1000000)
+                            : v.empty() || v.find_first_of("/\\") != std::string::npos || v[0] == '.' || v[0] == '-') {
         r.error = "--level needs a level index (0 or more) or a picture's id, not '" + v + "'";
         return r;
       }
-      if (!digits) o.levelID = v;
+      if (!numeric && !digits) o.levelID = v;
     } else if (a == "--export-timelapse") {
       if (!value(o.exportTimelapse)) return r;
       if (o.exportTimelapse.empty()) {

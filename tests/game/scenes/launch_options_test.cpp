@@ -23,6 +23,21 @@ TEST(LaunchOptions, ReadsEveryOption) {
   EXPECT_EQ(r.options.height, 1280);
 }
 
+TEST(LaunchOptions, LevelTakesAnIndexOrAPicturesId) {
+  auto index = ParseLaunchOptions({"--level", "12"});
+  EXPECT_EQ(index.options.level, 12);
+  EXPECT_EQ(index.options.levelID, "");
+  auto id = ParseLaunchOptions({"--level", "3f2a1c9e-0b4d-4e5f-8a6b-1c2d3e4f5a6b"});
+  ASSERT_EQ(id.error, "");
+  EXPECT_EQ(id.options.level, -1);
+  EXPECT_EQ(id.options.levelID, "3f2a1c9e-0b4d-4e5f-8a6b-1c2d3e4f5a6b");
+  auto import = ParseLaunchOptions({"--import", "a.jpg", "--import-size", "64", "--import-colours", "8"});
+  ASSERT_EQ(import.error, "");
+  EXPECT_EQ(import.options.importFile, "a.jpg");
+  EXPECT_EQ(import.options.importSize, 64);
+  EXPECT_EQ(import.options.importColours, 8);
+}
+
 TEST(LaunchOptions, RejectsBadInputWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"},          {"--frames", "ten"}, {"--frames", "-1"},     {"--scene", "99999"},
@@ -41,6 +56,8 @@ TEST(LaunchOptions, RejectsBadInputWithAMessage) {
       {"--data-dir", "--headless"},
       {"--view-painting", "x"},  {"--export-timelapse", "heart"}, {"--out", "a.mp4"},
       {"--export-timelapse", "", "--out", "a.mp4"},
+      // a picture's id names a file of the photo folder, never a path
+      {"--level", "../x"}, {"--level", "a/b"},
   };
   for (const auto& args : bad) {
     auto r = ParseLaunchOptions(args);
