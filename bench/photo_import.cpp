@@ -1,0 +1,83 @@
+// Adding a photo as a picture to paint: a 4000x3000 JPEG photograph read (decoded at a reduced
+// scale), reduced to 64x64 with at most 32 colours, and stored in the photo library.
+//
+//   bench_photo_import [--photo FILE.png] [benchmark options]
+//
+// The JPEG is made once from the photograph (bench/data/photo.png by default) stretched to
+// 4000x3000, at quality 90.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/storage/data_folder.h"
+#include "game/photo/photo_import.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+std::string g_photoPath = FACET_BENCH_DATA "/photo.png";
+
+fs::path MakeJpeg(const fs::path& folder) {
+  constexpr int kW = 4000, kH = 3000;
+  const engine::PicturePtr photo = engine::Picture::LoadPng(g_photoPath);
+  std::vector<uint8_t> rgb(static_cast<size_t>(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const engine::Color c = photo ? photo->GetPixel(x * photo->Width() / kW, (kH - 1 - y) * photo->Height() / kH)
+                                    : engine::Color(x / 4000.0f, y / 3000.0f, 0.5f, 1.0f);
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+      p[0] = c.R8(), p[1] = c.G8(), p[2] = c.B8();
+    }
+  }
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  tjCompress2(handle, rgb.data(), kW, 0, kH, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0);
+  const fs::path file = folder / "photo.jpg";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(size));
+  tjFree(jpeg);
+  tjDestroy(handle);
+  return file;
+}
+
+void BM_ImportJpeg4000x3000(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "facet_bench_import_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const fs::path folder = pattern;
+  engine::SetDataFolder(folder);
+  const fs::path jpeg = MakeJpeg(folder);
+  for (auto _ : state) {
+    std::string error;
+    const std::string id = facet::ImportPhotoFile(jpeg.string(), {64, 32}, &error);
+    if (id.empty()) state.SkipWithError(error.c_str());
+  }
+  engine::SetDataFolder({});
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_ImportJpeg4000x3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--photo") == 0) {
+      g_photoPath = argv[i + 1];
+      for (int k = i; k + 2 < argc; ++k) argv[k] = argv[k + 2];
+      argc -= 2;
+      break;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
