@@ -116,6 +116,7 @@ void GameAutoplay::Update() {
     remainingTiles_ = -1;
     if (state == static_cast<int>(DiamondGameState::Peel_Section)) {
       pickedThisSection_ = false;
+      placedThisSection_ = false;
       askedThisSection_ = false;
       tilesAtSectionStart_ = -1;
       askFrames_ = 0;
@@ -222,6 +223,11 @@ void GameAutoplay::Paint() {
     return;
   }
   if (tilesAtSectionStart_ < 0) tilesAtSectionStart_ = remaining;
+  // The first placement of a section: the painting's progress now holds it.
+  if (!placedThisSection_ && remaining < tilesAtSectionStart_) {
+    placedThisSection_ = true;
+    engine::log::Info("Autoplay: first tile placed in section " + std::to_string(section->sectionID));
+  }
   // A player paints a few tiles first, then lifts the finger to try the power-up.
   if (powerUps && !askedThisSection_ && tilesAtSectionStart_ - remaining >= kStrokesBeforePowerUp) {
     if (++askFrames_ > kAskFrames || !DiamondUI::Instance()->CanStartPowerUp()) {

@@ -80,6 +80,8 @@ class GameAutoplay : public engine::Component {
   int framesSincePlacement_ = 0;
   int tapsInState_ = 0;
   bool pickedThisSection_ = false;
+  /// Whether this section's first placed tile has been logged.
+  bool placedThisSection_ = false;
   /// Sections begun since the scene loaded, and whether this one's power-up was asked for.
   int sectionsBegun_ = 0;
   bool askedThisSection_ = false;

@@ -65,8 +65,10 @@ TEST_F(StopAndStore, StopSignalsSaveAsOnQuitAndEndWithTheSignal) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     GameProcess game(Options({"--scene", "2", "--autoplay", "--autoplay-levels", "5"}));
-    ASSERT_TRUE(game.WaitForText(Log(), "Autoplay: choosing colour")) << ReadText(dir_ / "output.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The signal comes once a tile is in place, so the quit-time save has progress to store. A
+    // loaded sanitizer build can take long to get there.
+    ASSERT_TRUE(game.WaitForText(Log(), "Autoplay: first tile placed", std::chrono::minutes(4)))
+        << ReadText(dir_ / "output.txt");
     const size_t savesBefore = ReadText(Log()).size();
     game.Signal(signal);
     const int status = game.Wait();
