@@ -71,6 +71,10 @@ int RunGame(const facet::LaunchOptions& options) {
               << "       (run with --headless to play without one)\n";
     return 1;
   }
+  if (!options.statsFile.empty() && !runtime.WriteFrameStatsTo(options.statsFile, &error)) {
+    std::cerr << "facet: " << error << "\n";
+    return 1;
+  }
   facet::RegisterScenes(runtime, options);
   if (!runtime.scenes().IsRegistered(options.scene)) {
     std::cerr << "facet: there is no scene " << options.scene << "\n";

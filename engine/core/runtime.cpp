@@ -69,6 +69,7 @@ void Runtime::Step() {
   Runtime* outer = g_current;
   g_current = this;
   if (!opened_) Open();
+  const double workStart = ClockSeconds();
 
   DriverEvents events;
   driver_->PollEvents(*this, events);
@@ -107,6 +108,11 @@ void Runtime::Step() {
   frameChanged_ = changes != lastVisibleChanges_ || time_.frameCount <= 2;
   lastVisibleChanges_ = changes;
   driver_->Present(*this);
+  const double workEnd = ClockSeconds();
+  const DrawFigures drawn = driver_->LastDrawFigures();
+  const FrameFigures figures{time_.frameCount, (workEnd - workStart) * 1000.0, drawn.drawCalls, drawn.triangles};
+  frameStats_.Record(figures, workEnd);
+  frameStatsFile_.Write(figures);
   if (driver_->UsesRealClock()) Pace();
   g_current = outer;
 }
@@ -122,6 +128,10 @@ int64_t Runtime::Run(int64_t maxFrames) {
 }
 
 void Runtime::Quit() { quitRequested_ = true; }
+
+bool Runtime::WriteFrameStatsTo(const std::filesystem::path& path, std::string* error) {
+  return frameStatsFile_.Open(path, error);
+}
 
 void Runtime::QuitWithStatus(int status) {
   if (exitStatus_ == 0) exitStatus_ = status;

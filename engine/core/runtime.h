@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -107,6 +108,11 @@ class Runtime {
   /// engine/core/visible_change.h); the first frames always count as changed. A front end may
   /// keep the last picture for a frame that did not change.
   bool FrameChanged() const { return frameChanged_; }
+  /// Figures of the frames run so far (the last frame, the frame rate).
+  const FrameStats& frameStats() const { return frameStats_; }
+  /// Writes every frame's figures to `path` from the next frame on (--stats). False with a
+  /// message when the file cannot be written.
+  bool WriteFrameStatsTo(const std::filesystem::path& path, std::string* error);
   /// Sends the app's pause moment (true) or its return (false) to every component.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
@@ -151,6 +157,8 @@ class Runtime {
   uint64_t lastVisibleChanges_ = 0;
   bool quitRequested_ = false;
   int exitStatus_ = 0;
+  FrameStats frameStats_;
+  FrameStatsFile frameStatsFile_;
   bool quitSent_ = false;
   bool paused_ = false;
   double lastFrameClock_ = 0.0;

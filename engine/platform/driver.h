@@ -24,6 +24,12 @@ struct DriverEvents {
   bool paused = false;
 };
 
+/// What the front end drew for the last presented frame.
+struct DrawFigures {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -46,6 +52,8 @@ class Driver {
   /// checks the size and picks the camera). The default has no renderer and says so.
   virtual bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
                              std::string* error);
+  /// Draw calls and triangles of the last presented frame (nothing for a driver that draws nothing).
+  virtual DrawFigures LastDrawFigures() const { return {}; }
 };
 
 /// Runs the game without a window, sound or haptics devices, on the simulated clock.

@@ -71,6 +71,7 @@ std::string LaunchUsage() {
          "                         draw level LEVEL (an index, or a level id of either catalogue) as\n"
          "                         a finished diamond painting seen from above, S x S pixels (64 to\n"
          "                         4096), into a PNG file, and quit; needs no display\n"
+         "  --stats FILE           write one line per frame to FILE: frame number, work ms, draw calls\n"
          "  --verbose              print every log line on the console (the log file has them all)\n"
          "  --debug                the debug panel (behind its own button) and the development keys\n"
          "  --view-painting N      open finished level N as its diamond mosaic (as the gallery's View)\n"
@@ -112,6 +113,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--stats") {
+      if (!value(o.statsFile)) return r;
+      if (o.statsFile.empty()) {
+        r.error = "--stats needs a file";
+        return r;
+      }
     } else if (a == "--debug") {
       o.debug = true;
     } else if (a == "--verbose") {

@@ -26,6 +26,7 @@ struct LaunchOptions {
   std::string remoteValues;   ///< remote-values JSON file
   std::string ads;            ///< ad availability: always, never or a fill rate 0..1
   std::string cameraFile;     ///< a PNG file or folder of PNGs played as the camera
+  std::string statsFile;      ///< write one line per frame here: frame, work ms, draw calls
   int width = 540;
   int height = 960;
   bool help = false;

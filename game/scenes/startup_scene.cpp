@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/frame_stats_overlay.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -73,6 +74,7 @@ void BuildStartupScene(engine::Scene&) {
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
 
   SaveFailureNotice::Create();
+  engine::FrameStatsOverlay::Create();
   engine::GameObject* object = engine::GameObject::Create("QuilloManager");
   QuilloManager* quillo = object->AddComponent<QuilloManager>();
   quillo->levels_Fast = LoadDefinitions(kQuickCatalogue);

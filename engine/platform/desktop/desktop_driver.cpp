@@ -254,6 +254,11 @@ int64_t DesktopDriver::framesDrawn() const { return impl_->framesDrawn; }
 int DesktopDriver::pixelHeight() const { return impl_->pixelH; }
 const DesktopOptions& DesktopDriver::options() const { return impl_->options; }
 
+DrawFigures DesktopDriver::LastDrawFigures() const {
+  const RenderStats& s = stats();
+  return DrawFigures{s.drawCalls, s.triangles};
+}
+
 const RenderStats& DesktopDriver::stats() const {
   static const RenderStats none;
   return impl_->renderer ? impl_->renderer->stats() : none;

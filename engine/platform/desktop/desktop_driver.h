@@ -68,6 +68,7 @@ class DesktopDriver final : public Driver {
   /// Draws with the window's renderer into a framebuffer of its own (engine::RenderToPicture).
   bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out,
                      std::string* error) override;
+  DrawFigures LastDrawFigures() const override;
 
   /// The last presented frame read back from the offscreen framebuffer (rows bottom-up).
   Picture CaptureFrame();
