@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/input/input.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/level/diamond_level_manager.h"
@@ -217,6 +219,20 @@ TEST_F(GalleryTest, RvIndicatorsFollowTheVideoPoll) {
   EXPECT_FALSE(indicator->isAvailable());
 }
 
+// Indicators out of sight (a hidden button, a closed pop-up) follow the poll too, so that they
+// are right when they show.
+TEST_F(GalleryTest, RvIndicatorsOutOfSightFollowThePollToo) {
+  Open(Catalogue(12));
+  auto* indicator = Section(1)->levelRV->button_Unlock->gameObject().GetComponent<DiamondRVIndicator>();
+  ASSERT_NE(indicator, nullptr);
+  indicator->gameObject().SetActive(false);
+  StepSeconds(2.1f);
+  EXPECT_TRUE(indicator->isAvailable());
+  Layer().SetRewardedReady(false);
+  StepSeconds(2.1f);
+  EXPECT_FALSE(indicator->isAvailable());
+}
+
 TEST_F(GalleryTest, RefreshCountsUnknownIdsInGroupZero) {
   Open(Catalogue(12));
   DiamondLevelSelectButton* stray = Buttons()[8];
@@ -240,6 +256,55 @@ TEST_F(GalleryTest, StartingALevelFadesThenLoadsTheGame) {
   EXPECT_EQ(ActiveScene(), 1);
   StepSeconds(0.25f);
   EXPECT_EQ(ActiveScene(), 2);
+}
+
+// The fade to the game: from clear to opaque in FADE_DURATION seconds, easing in (slow start),
+// and the game loads once it is opaque.
+TEST_F(GalleryTest, StartingFadeRunsItsDurationEasingIn) {
+  Open(Catalogue(6));
+  Buttons()[2]->button_Level->Press();
+  engine::Image* fade = ui_->panel_Fade->GetComponent<engine::Image>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_FLOAT_EQ(fade->color().a, 0.0f);
+  const float step = 1.0f / 30.0f;
+  const float d = DiamondLevelSelectUI::FADE_DURATION;
+  int frames = 0;
+  for (; ActiveScene() == 1 && frames < 60; ++frames) {
+    rt_.Step();
+    if (ActiveScene() != 1) break;
+    // In-quad: alpha = (t / d)^2 at the tween's time t, which lies within this frame.
+    const float late = std::min(1.0f, (frames + 1) * step / d);
+    const float early = std::min(1.0f, frames * step / d);
+    EXPECT_GE(fade->color().a, early * early - 1e-4f) << "frame " << frames;
+    EXPECT_LE(fade->color().a, late * late + 1e-4f) << "frame " << frames;
+  }
+  EXPECT_EQ(ActiveScene(), 2);
+  // Loaded within a frame of the fade's end, not before it.
+  EXPECT_GE((frames + 1) * step, d - 1e-4f);
+  EXPECT_LE(frames * step, d + step);
+}
+
+// The group pop-up is the last one the back key closes before it leaves the gallery.
+TEST_F(GalleryTest, BackKeyClosesTheGroupUnlockPopupBeforeQuitting) {
+  Open(Catalogue(12));
+  auto pressBack = [&] {
+    rt_.input().InjectKey(engine::Key::Escape, true);
+    rt_.Step();
+    rt_.input().InjectKey(engine::Key::Escape, false);
+    rt_.Step();
+  };
+  ui_->ShowGroupUnlockPopup(1);
+  ui_->ShowNoVideoAd();
+  ASSERT_TRUE(IsOpen(ui_->panel_LevelUnlock));
+  pressBack();
+  EXPECT_FALSE(IsOpen(ui_->panel_NoVideo));
+  EXPECT_TRUE(IsOpen(ui_->panel_LevelUnlock)) << "the no-video notice closes first";
+  pressBack();
+  EXPECT_FALSE(IsOpen(ui_->panel_LevelUnlock));
+  EXPECT_FALSE(rt_.QuitRequested());
+  EXPECT_EQ(ActiveScene(), 1);
+  pressBack();
+  EXPECT_TRUE(rt_.QuitRequested());
 }
 
 TEST_F(GalleryTest, BackKeyClosesOnePopupInOrderThenQuits) {

@@ -95,6 +95,11 @@ TEST_F(AnalyticsTest, EachSectionCompletesOnceAndTheChangeFlagsCoverOneCompletio
   analytics_->HandleSectionStarted("dog", 1);
   analytics_->HandleSectionCompleted("dog", 1);
   EXPECT_EQ(BoolParam(LastEvent(), "toolChange"), true);  // flags carry across levels
+  // The tool change was reported with that completion: the next one carries no change.
+  analytics_->HandleSectionStarted("dog", 2);
+  analytics_->HandleSectionCompleted("dog", 2);
+  EXPECT_EQ(BoolParam(LastEvent(), "toolChange"), false);
+  EXPECT_EQ(BoolParam(LastEvent(), "colorChange"), false);
 }
 
 TEST_F(AnalyticsTest, FinishedPaintingClosesItsMissionAndAReplayOpensTheNext) {
