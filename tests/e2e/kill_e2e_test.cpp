@@ -86,7 +86,8 @@ TEST(KilledAtRandom, StoreStaysWholeAndProgressNeverGoesBack) {
       std::this_thread::sleep_for(std::chrono::milliseconds(round % 10 == 9 ? longMs(rng) : shortMs(rng)));
       game.Signal(SIGKILL);
       const int status = game.Wait();
-      ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself: " << ReadText(dir / "output.txt");
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself with status " << WEXITSTATUS(status) << ": "
+                                       << ReadText(dir / "output.txt");
     }
     for (const auto& entry : fs::directory_iterator(dir)) {
       ASSERT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
