@@ -46,7 +46,7 @@ std::string LaunchUsage() {
          "  --headless             run without a window, sound or haptics, on a simulated clock\n"
          "                         (fixed 1/30 s steps, as fast as the machine allows)\n"
          "  --frames N             stop after N frames\n"
-         "  --scene K              start at scene K (0 start-up, 1 gallery, 2 game, 3 wax, 4 photo capture)\n"
+         "  --scene K              start at scene K (0 start-up, 1 gallery, 2 game, 3 wax, 4 photo capture, 5 props)\n"
          "  --level N|ID           play catalogue level N in the game scene (stored as the next level),\n"
          "                         or the picture of \"My pictures\" with this id\n"
          "  --data-dir DIR         keep progress, preferences and logs in DIR\n"

@@ -3,6 +3,7 @@
 #include "game/scenes/capture_scene.h"
 #include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/props_scene.h"
 #include "game/scenes/startup_scene.h"
 #include "game/scenes/wax_scene.h"
 #include "game/services/debug_controls.h"
@@ -22,6 +23,7 @@ void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   runtime.scenes().Register(2, "Game", BuildGameScene);
   runtime.scenes().Register(3, "Wax", BuildWaxScene);
   runtime.scenes().Register(4, "Capture", BuildCaptureScene);
+  runtime.scenes().Register(kPropsScene, "Props", BuildPropsScene);
 }
 
 }  // namespace facet

@@ -1,0 +1,52 @@
+#pragma once
+// Ink: paints a random marbled-ink texture when it starts and shows it on the first mesh renderer
+// under its object. Drops of ink (an amount and a colour) are scattered over a white picture, then
+// brush strokes along every second row and column drag the colours along: a stroke carries the
+// colour it picks up, soaks up part of each drop it crosses and runs dry after a while.
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/image/picture.h"
+
+namespace facet {
+
+/// The pixels and ink amounts of a picture being marbled, rows from the bottom.
+struct InkSheet {
+  int width = 0;
+  int height = 0;
+  std::vector<engine::Color> pixels;
+  std::vector<float> amounts;
+
+  InkSheet(int w, int h);
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  int Index(int x, int y) const { return x + y * width; }
+};
+
+/// One brush stroke from `a` towards `b` (pixel coordinates): it stops outside the picture, at or
+/// past `b`, or once its carried ink is used up. Returns the pixels it visited.
+int InkBrushStroke(InkSheet& sheet, engine::Vec2 a, engine::Vec2 b);
+
+/// A marbled picture of the size, drawn with `random`.
+engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random);
+
+class Ink : public engine::Component {
+ public:
+  /// Texture size in pixels.
+  int width = 256;
+  int height = 256;
+
+  /// Paints the texture with the game's random stream and puts it on the first mesh renderer
+  /// under the object (on a copy of its material).
+  void Start() override;
+
+  /// The texture painted at start (null before).
+  const engine::PicturePtr& texture() const { return texture_; }
+
+ private:
+  engine::PicturePtr texture_;
+};
+
+}  // namespace facet

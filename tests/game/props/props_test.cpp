@@ -1,0 +1,233 @@
+// The frame, the ink and the figure's props: fitting with the quarter turn for pictures that are
+// not wider than tall, snapping and the curve of an insertion; the marbled ink's determinism and
+// its strokes' bounds; the pose number and the rag doll's stop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/animator.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/wax/props/ink.h"
+#include "game/wax/props/picture_frame.h"
+#include "game/wax/props/poses.h"
+#include "game/wax/props/rag_doll.h"
+
+namespace facet::testing {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+/// The frame body's turn about its forward axis, in degrees 0..360.
+float Turn(const engine::Transform& body) {
+  const Vec3 right = body.localRotation() * Vec3(1.0f, 0.0f, 0.0f);
+  float degrees = glm::degrees(std::atan2(right.y, right.x));
+  if (degrees < -0.5f) degrees += 360.0f;
+  return degrees;
+}
+
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest() {
+    rt = std::make_unique<engine::Runtime>();
+    engine::GameObject* o = engine::GameObject::Create("Frame");
+    o->transform().SetPosition(Vec3(1.0f, 2.0f, 3.0f));
+    body = &engine::GameObject::Create("Body", &o->transform())->transform();
+    target = &engine::GameObject::Create("Target")->transform();
+    target->SetRotation(engine::QuatFromEulerDegrees(Vec3(0.0f, 0.0f, 10.0f)));
+    frame = o->AddComponent<PictureFrame>();
+    frame->targetTransform = target;
+    frame->frame = body;
+    frame->margin = 0.5f;
+    frame->frameSize = Vec2(4.0f, 3.0f);
+    frame->duration = 1.0f;
+    frame->Awake();  // the fields were set after the component woke
+  }
+  engine::Transform* Picture(Vec3 scale) {
+    engine::Transform* p = &engine::GameObject::Create("Picture")->transform();
+    p->SetLocalScale(scale);
+    return p;
+  }
+
+  std::unique_ptr<engine::Runtime> rt;
+  PictureFrame* frame = nullptr;
+  engine::Transform* body = nullptr;
+  engine::Transform* target = nullptr;
+};
+
+TEST_F(FrameTest, PicturesNotWiderThanTallTurnTheFrameAQuarterEachTime) {
+  struct Case {
+    Vec2 size;
+    float turnAfter;
+  } sequence[] = {
+      {{3.0f, 4.0f}, 90.0f},   // portrait: a quarter turn
+      {{2.0f, 5.0f}, 180.0f},  // a second portrait: another
+      {{5.0f, 4.0f}, 180.0f},  // landscape: none
+      {{4.0f, 4.0f}, 270.0f},  // square counts as not wider than tall
+  };
+  for (const Case& c : sequence) {
+    frame->SnapPicture(c.size, Picture(Vec3(1.0f)));
+    EXPECT_NEAR(Turn(*body), c.turnAfter, 0.01f) << c.size.x << "x" << c.size.y;
+  }
+}
+
+TEST_F(FrameTest, SnapPutsThePictureAtTheTargetScaledToTheFrameWidthLessTheMargin) {
+  engine::Transform* picture = Picture(Vec3(0.8f, 0.6f, 1.0f));
+  frame->SnapPicture(Vec2(8.0f, 6.0f), picture);
+  // 4 x (1 - 0.5) / 8 = 0.25.
+  EXPECT_NEAR(target->localScale().x, 0.25f, 1e-6f);
+  EXPECT_EQ(target->position(), Vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(picture->position(), Vec3(1.0f, 2.0f, 3.0f));
+  EXPECT_NEAR(glm::dot(picture->rotation(), target->rotation()), 1.0f, 1e-5f);
+  EXPECT_NEAR(picture->localScale().x, 0.2f, 1e-6f);
+  EXPECT_NEAR(picture->localScale().y, 0.15f, 1e-6f);
+  // A second fit sizes the target afresh instead of shrinking it again.
+  frame->SnapPicture(Vec2(8.0f, 6.0f), Picture(Vec3(1.0f)));
+  EXPECT_NEAR(target->localScale().x, 0.25f, 1e-6f);
+}
+
+TEST_F(FrameTest, InsertGlidesAlongTheCurveAndStopsWithoutAFinalSnap) {
+  engine::LogCapture log;
+  frame->animationCurve = engine::FloatCurve::Linear(0.0f, 1.0f);
+  engine::Transform* picture = Picture(Vec3(1.0f));
+  picture->SetPosition(Vec3(1.0f, -8.0f, 3.0f));
+  frame->InsertPicture(Vec2(1.0f, 0.5f), picture);  // target scale 4 x 0.5 / 1 = 2
+  EXPECT_TRUE(log.Contains("Coroutine started"));
+  // Frame by frame the picture follows the curve: c = elapsed / duration.
+  float elapsed = 0.0f;
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_NEAR(picture->position().y, -8.0f + 10.0f * elapsed, 1e-4f) << i;
+    EXPECT_NEAR(picture->localScale().x, 1.0f + elapsed, 1e-4f) << i;
+    rt->Step();
+    elapsed += rt->time().deltaTime;
+  }
+  for (int i = 0; i < 40; ++i) rt->Step();
+  // It ends at the last blended pose, short of the target.
+  EXPECT_LT(picture->position().y, 2.0f);
+  EXPECT_GT(picture->position().y, 1.0f);
+  EXPECT_LT(picture->localScale().x, 2.0f);
+  // A destroyed picture ends the glide quietly.
+  engine::Transform* gone = Picture(Vec3(1.0f));
+  frame->InsertPicture(Vec2(1.0f, 0.5f), gone);
+  engine::GameObject::Destroy(&gone->gameObject());
+  for (int i = 0; i < 5; ++i) rt->Step();
+}
+
+TEST(InkTest, SeededStreamsGiveTheSameSheetTwiceAndAnotherSeedADifferentOne) {
+  engine::Random a(7), b(7), c(8);
+  const engine::PicturePtr first = PaintMarbledInk(64, 48, a);
+  const engine::PicturePtr second = PaintMarbledInk(64, 48, b);
+  const engine::PicturePtr other = PaintMarbledInk(64, 48, c);
+  ASSERT_EQ(first->Width(), 64);
+  ASSERT_EQ(first->Height(), 48);
+  EXPECT_EQ(first->GetPixels(), second->GetPixels());
+  EXPECT_NE(first->GetPixels(), other->GetPixels());
+  // Marbled: neither white all over nor one colour.
+  int white = 0;
+  for (const engine::Color& p : first->GetPixels()) white += p == engine::Color::White();
+  EXPECT_GT(white, 0);
+  EXPECT_LT(white, 64 * 48);
+  // Degenerate sizes give an empty sheet rather than a fault.
+  EXPECT_TRUE(PaintMarbledInk(0, 10, a)->Empty());
+}
+
+TEST(InkTest, StrokesStayInsideStopBeforeTheirEndAndRunDry) {
+  struct Case {
+    Vec2 from, to;
+    float startInk;
+    int visited;
+  } cases[] = {
+      {{0, 0}, {10, 0}, 1000.0f, 10},    // stops at its end, which it does not paint
+      {{5, 5}, {30, 5}, 1000.0f, 5},     // leaves the 10 x 10 sheet at x = 10
+      {{2, 2}, {2, -40}, 1000.0f, 3},    // downwards out of the sheet
+      {{0, 0}, {9, 9}, 1000.0f, 9},      // the diagonal, each pixel once
+      {{0, 3}, {9, 3}, 4.0f, 2},         // 2 carried units: two pixels
+      {{0, 3}, {9, 3}, 0.5f, 1},         // a drop below 1 carries nothing
+      {{-1, 3}, {9, 3}, 1000.0f, 0},     // starting outside paints nothing
+  };
+  for (const Case& c : cases) {
+    InkSheet sheet(10, 10);
+    const engine::Color ink(0.2f, 0.4f, 0.6f, 1.0f);
+    const int start = sheet.Index(std::max(0, static_cast<int>(c.from.x)), static_cast<int>(c.from.y));
+    sheet.amounts[start] = c.startInk;
+    sheet.pixels[start] = ink;
+    EXPECT_EQ(InkBrushStroke(sheet, c.from, c.to), c.visited) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+    EXPECT_EQ(sheet.pixels.size(), 100u);
+  }
+  // The carried colour is laid down along the way, fading as the ink runs out.
+  InkSheet sheet(10, 1);
+  sheet.amounts[0] = 8.0f;
+  sheet.pixels[0] = engine::Color::Black();
+  InkBrushStroke(sheet, Vec2(0, 0), Vec2(9, 0));
+  EXPECT_EQ(sheet.pixels[0], engine::Color::Black());
+  EXPECT_LT(sheet.pixels[1].r, sheet.pixels[2].r);
+  EXPECT_FLOAT_EQ(sheet.amounts[0], 4.0f);  // half the drop stays
+}
+
+TEST(InkTest, TheComponentShowsItsSheetOnTheFirstRendererUnderIt) {
+  engine::Runtime rt;
+  engine::GameObject* o = engine::GameObject::Create("Ink");
+  auto material = engine::Material::Create(engine::ShaderKind::Unlit, "shared");
+  engine::GameObject* sheet = engine::GameObject::Create("Sheet", &o->transform());
+  sheet->AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad(), material);
+  engine::GameObject::Create("Card", &o->transform())->AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad(), material);
+  Ink* ink = o->AddComponent<Ink>();
+  ink->width = 32;
+  ink->height = 16;
+  rt.Step();
+  ASSERT_TRUE(ink->texture());
+  EXPECT_EQ(ink->texture()->Width(), 32);
+  EXPECT_EQ(sheet->GetComponent<engine::MeshRenderer>()->material()->mainTexture(), ink->texture());
+  EXPECT_EQ(material->mainTexture(), nullptr);  // the shared material is left alone
+}
+
+TEST(FigureTest, PosesKeepANumberUpToTwelveAndPickOneToElevenOtherwise) {
+  struct Case {
+    int given;
+    int lo, hi;
+  } cases[] = {{0, 1, 11}, {-3, 1, 11}, {13, 1, 11}, {12, 12, 12}, {1, 1, 1}, {7, 7, 7}};
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      engine::RuntimeOptions options;
+      options.seed = seed;
+      engine::Runtime rt(std::move(options));
+      auto controller = std::make_shared<engine::AnimatorController>();
+      controller->AddInt("pose", 0);
+      engine::GameObject* o = engine::GameObject::Create("Figure");
+      auto* animator = o->AddComponent<engine::Animator>(controller);
+      o->AddComponent<poses>()->pose = c.given;
+      rt.Step();
+      const int pose = animator->GetInteger("pose");
+      EXPECT_GE(pose, c.lo) << c.given;
+      EXPECT_LE(pose, c.hi) << c.given;
+      EXPECT_EQ(o->GetComponent<poses>()->pose, pose);
+    }
+  }
+}
+
+TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSeconds) {
+  engine::Runtime rt;
+  engine::GameObject* o = engine::GameObject::Create("Figure");
+  auto* animator = o->AddComponent<engine::Animator>(std::make_shared<engine::AnimatorController>());
+  auto* doll = o->AddComponent<RagDoll>();
+  rt.Step();
+  const float delay = doll->delay();
+  EXPECT_GE(delay, 1.0f);
+  EXPECT_LE(delay, 4.0f);
+  float time = rt.time().deltaTime;
+  while (time + rt.time().deltaTime < delay - 1e-3f) {
+    rt.Step();
+    time += rt.time().deltaTime;
+    ASSERT_TRUE(animator->enabled()) << time;
+  }
+  for (int i = 0; i < 3; ++i) rt.Step();
+  EXPECT_FALSE(animator->enabled());
+  EXPECT_TRUE(doll->stopped());
+}
+
+}  // namespace
+}  // namespace facet::testing
