@@ -23,6 +23,7 @@
 #include "game/content/effect_sounds.h"
 #include "game/content/gallery_art.h"
 #include "game/content/prop_meshes.h"
+#include "game/photo/diamond_color_utility.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
 #include "game/services/diamond_banner_manager.h"
@@ -184,9 +185,14 @@ void BuildFrameStage(engine::GameObject* stage, PropsShowcase* screen) {
   };
 }
 
-/// The photo library's pictures would come first; the level pictures stand in for them.
+/// The photo library's pictures; the level pictures when the library is empty.
 std::vector<engine::PicturePtr> FramePictures() {
-  std::vector<engine::PicturePtr> out;
+  std::vector<engine::PicturePtr> out = DiamondColorUtility::GetAllSavedTextures();
+  if (!out.empty()) {
+    for (const engine::PicturePtr& photo : out) photo->filterMode = engine::FilterMode::Point;
+    engine::log::Info("Props: the frame shows " + std::to_string(out.size()) + " photos of the library");
+    return out;
+  }
   static const CatalogueLoadResult catalogue = LoadCatalogueNamed(kQuickCatalogue);
   for (const DiamondLevel& level : catalogue.definitions.diamondLevels) {
     if (!level.texture) continue;
