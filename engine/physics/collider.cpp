@@ -153,6 +153,47 @@ MeshShape::MeshShape(std::vector<Vec3> vertices, std::vector<uint32_t> indices)
   Build();
 }
 
+std::shared_ptr<const MeshShape> MeshShape::Refitted(std::vector<Vec3> vertices) const {
+  if (vertices.size() != vertices_.size()) return nullptr;
+  for (const Vec3& v : vertices)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return nullptr;
+  std::shared_ptr<MeshShape> shape(new MeshShape());
+  shape->vertices_ = std::move(vertices);
+  shape->indices_ = indices_;
+  shape->triangles_ = triangles_;
+  shape->nodes_ = nodes_;
+  shape->Refit();
+  return shape;
+}
+
+void MeshShape::Refit() {
+  // Children come after their parent (the left one right after it), so one backward pass sees
+  // every child before its parent.
+  for (size_t i = nodes_.size(); i-- > 0;) {
+    Node& node = nodes_[i];
+    if (node.count > 0) {
+      node.min = Vec3(std::numeric_limits<float>::max());
+      node.max = Vec3(-std::numeric_limits<float>::max());
+      for (uint32_t t = node.start; t < node.start + node.count; ++t) {
+        const uint32_t tri = triangles_[t];
+        for (int k = 0; k < 3; ++k) {
+          node.min = glm::min(node.min, vertices_[indices_[3 * tri + k]]);
+          node.max = glm::max(node.max, vertices_[indices_[3 * tri + k]]);
+        }
+      }
+    } else {
+      const Node& left = nodes_[i + 1];
+      const Node& right = nodes_[node.start];
+      node.min = glm::min(left.min, right.min);
+      node.max = glm::max(left.max, right.max);
+    }
+  }
+  if (!nodes_.empty()) {
+    min_ = nodes_[0].min;
+    max_ = nodes_[0].max;
+  }
+}
+
 void MeshShape::Build() {
   nodes_.clear();
   if (triangles_.empty()) return;
@@ -270,6 +311,16 @@ void MeshCollider::SetMesh(const Mesh& mesh) { SetMesh(mesh.vertices(), mesh.ind
 void MeshCollider::SetShape(std::shared_ptr<const MeshShape> shape) {
   shape_ = std::move(shape);
   ShapeChanged();
+}
+
+void MeshCollider::UpdateVertices(const Mesh& mesh) {
+  std::shared_ptr<const MeshShape> moved;
+  if (shape_ && shape_->indices() == mesh.indices()) moved = shape_->Refitted(mesh.vertices());
+  if (moved) {
+    SetShape(std::move(moved));
+  } else {
+    SetMesh(mesh);
+  }
 }
 
 bool MeshCollider::LocalBounds(Vec3& min, Vec3& max) const {

@@ -91,6 +91,12 @@ class MeshShape {
   Vec3 min() const { return min_; }
   Vec3 max() const { return max_; }
 
+  /// The same triangles over moved vertices (as many as before): the tree keeps its layout and only
+  /// its boxes are refitted, in one pass instead of a new build, which stays tight while the
+  /// vertices move smoothly (a shape being morphed). Null when the count differs or a vertex is not
+  /// finite.
+  std::shared_ptr<const MeshShape> Refitted(std::vector<Vec3> vertices) const;
+
   /// Nearest triangle hit (both faces) with t in [0, maxT]; local space, direction not normalised.
   bool Intersect(const Vec3& origin, const Vec3& direction, float maxT, float& t, Vec3& normal,
                  int& triangle, Vec3& barycentric) const;
@@ -101,7 +107,9 @@ class MeshShape {
     uint32_t start;  ///< first triangle (leaf) or right child (inner; left child is the next node)
     uint32_t count;  ///< triangles in a leaf; 0 for an inner node
   };
+  MeshShape() = default;
   void Build();
+  void Refit();
 
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> indices_;
@@ -122,6 +130,9 @@ class MeshCollider : public Collider {
   /// Copies the positions and triangle list of a render mesh (set again after editing the mesh).
   void SetMesh(const Mesh& mesh);
   void SetShape(std::shared_ptr<const MeshShape> shape);
+  /// Moves the vertices of the current shape (same count, same triangles) by refitting its tree;
+  /// otherwise builds a new shape from `mesh`.
+  void UpdateVertices(const Mesh& mesh);
   const std::shared_ptr<const MeshShape>& shape() const { return shape_; }
 
  protected:

@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
@@ -24,6 +25,7 @@
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/scenes/props_scene.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/settings_panel_builder.h"
@@ -326,6 +328,13 @@ void BuildGalleryScene(engine::Scene&) {
   settingsButton->onClick.AddListener([settingsRef] {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
     if (DiamondSettingsPanel* p = settingsRef.Get()) p->Open();
+  });
+  // The mini-games' entries along the card's foot.
+  engine::Button* props = PillButton("PropsEntry", panel->transform().Find("Card"), Vec2(0.5f, 0.0f), Vec2(160.0f, 100.0f),
+                                     Vec2(300.0f, 100.0f), kVideo, "Props");
+  props->onClick.AddListener([] {
+    if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
+    if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kPropsScene);
   });
 
   // "No video" pop-up.

@@ -197,7 +197,7 @@ void ShapesMorpher::RebuildMesh() {
 void ShapesMorpher::ApplyMesh(std::vector<engine::Vec3> vertices) {
   mesh_->SetVertices(std::move(vertices));
   mesh_->RecalculateNormals();
-  if (engine::MeshCollider* collider = collider_.Get()) collider->SetMesh(*mesh_);
+  if (engine::MeshCollider* collider = collider_.Get()) collider->UpdateVertices(*mesh_);
 }
 
 bool ShapesMorpher::AllFinished() const {

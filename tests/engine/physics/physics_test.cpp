@@ -129,6 +129,62 @@ TEST_F(PhysicsTest, MeshWithManyTrianglesFindsTheRightOne) {
     }
 }
 
+TEST_F(PhysicsTest, RefittedMeshAnswersLikeAFreshBuildOfTheMovedVertices) {
+  // A grid of shared vertices whose heights all change (a morphing surface): rays against the
+  // refitted tree meet the same points and triangles as against a tree built anew.
+  const int n = 40;
+  auto grid = [&](float phase) {
+    std::vector<Vec3> v;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) v.emplace_back(float(i), std::sin(0.3f * i + phase) * std::cos(0.2f * j), float(j));
+    return v;
+  };
+  std::vector<uint32_t> idx;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const uint32_t a = static_cast<uint32_t>(j * (n + 1) + i), b = a + static_cast<uint32_t>(n + 1);
+      idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  const auto before = std::make_shared<const MeshShape>(grid(0.0f), idx);
+  const auto moved = before->Refitted(grid(2.0f));
+  ASSERT_TRUE(moved);
+  const MeshShape fresh(grid(2.0f), idx);
+  EXPECT_EQ(moved->min(), fresh.min());
+  EXPECT_EQ(moved->max(), fresh.max());
+  for (float x = 0.25f; x < n; x += 1.7f)
+    for (float z = 0.4f; z < n; z += 2.3f) {
+      float t1 = 0, t2 = 0;
+      Vec3 n1, n2, b1, b2;
+      int tri1 = -1, tri2 = -1;
+      const bool h1 = moved->Intersect(Vec3(x, 5, z), Vec3(0, -1, 0), 100.0f, t1, n1, tri1, b1);
+      const bool h2 = fresh.Intersect(Vec3(x, 5, z), Vec3(0, -1, 0), 100.0f, t2, n2, tri2, b2);
+      ASSERT_EQ(h1, h2);
+      EXPECT_NEAR(t1, t2, kEps);
+      EXPECT_EQ(tri1, tri2);
+    }
+  // Another vertex count, or a vertex that is not a number, is refused.
+  EXPECT_FALSE(before->Refitted(std::vector<Vec3>(3, Vec3(0.0f))));
+  std::vector<Vec3> broken = grid(1.0f);
+  broken[5].y = std::nanf("");
+  EXPECT_FALSE(before->Refitted(broken));
+  // A collider told of moved vertices is hit where they are now.
+  GameObject* o = GameObject::Create("surface");
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(grid(0.0f));
+  mesh->SetIndices(idx);
+  auto* collider = o->AddComponent<MeshCollider>();
+  collider->SetMesh(*mesh);
+  mesh->SetVertices(grid(2.0f));
+  collider->UpdateVertices(*mesh);
+  const auto hit = Physics().Raycast(Ray(Vec3(10.3f, 5, 7.6f), Vec3(0, -1, 0)));
+  ASSERT_TRUE(hit);
+  float t = 0;
+  Vec3 normal, bary;
+  int tri = -1;
+  ASSERT_TRUE(fresh.Intersect(Vec3(10.3f, 5, 7.6f), Vec3(0, -1, 0), 100.0f, t, normal, tri, bary));
+  EXPECT_NEAR(hit->point.y, 5.0f - t, kEps);
+}
+
 TEST_F(PhysicsTest, CubeMeshAnswersLikeABox) {
   GameObject* o = GameObject::Create("cube");
   o->transform().SetPosition(Vec3(0, 0, 10));

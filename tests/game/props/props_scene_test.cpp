@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/storage/preference_store.h"
+#include "engine/ui/selectable.h"
 #include "game/scenes/props_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/wax/props/ink.h"
@@ -84,6 +85,18 @@ TEST_F(PropsSceneTest, BackAndEscapeReturnToTheGallery) {
   rt->input().InjectKey(engine::Key::Escape, false);
   rt->Step();
   EXPECT_EQ(rt->scenes().ActiveScene()->name(), "Gallery");
+}
+
+TEST_F(PropsSceneTest, TheGallerysSettingsPanelLeadsHere) {
+  rt->scenes().LoadSceneNow(1);
+  rt->Step();
+  engine::Button* entry = nullptr;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>(true))
+    if (b->gameObject().name == "PropsEntry") entry = b;
+  ASSERT_TRUE(entry);
+  entry->onClick.Invoke();
+  rt->Step();
+  EXPECT_EQ(rt->scenes().ActiveScene()->name(), "Props");
 }
 
 }  // namespace
