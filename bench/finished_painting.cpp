@@ -27,6 +27,7 @@
 #include "game/level/diamond_tile.h"
 #include "game/scenes/game_scene.h"
 #include "game/services/quillo_remote_config.h"
+#include "drawn_frame.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ void BM_FinishedViewFrame(benchmark::State& state) {
   view->SkipGrowth();
   for (int i = 0; i < 40; ++i) rt->Step();  // the canvas sinks away and stops drawing
   driver->WaitForGpu();
-  for (auto _ : state) {
-    rt->Step();
-    driver->WaitForGpu();
-  }
+  for (auto _ : state) StepDrawn(*rt, *driver);
   state.counters["diamonds"] = static_cast<double>(view->Mosaic()->PlacedCount());
   state.counters["draw_calls"] = driver->stats().drawCalls;
   state.counters["triangles"] = driver->stats().triangles;

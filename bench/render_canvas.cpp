@@ -20,6 +20,7 @@
 #include "engine/platform/desktop/virtual_display.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
+#include "drawn_frame.h"
 
 namespace {
 
@@ -143,10 +144,7 @@ void BM_FullCanvasFrame(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  for (auto _ : state) {
-    scene.rt->Step();
-    scene.driver->WaitForGpu();
-  }
+  for (auto _ : state) StepDrawn(*scene.rt, *scene.driver);
   const RenderStats& st = scene.driver->stats();
   state.counters["tiles"] = static_cast<double>(st.instances + st.culled);
   state.counters["draw_calls"] = st.drawCalls;
@@ -165,6 +163,7 @@ void BM_CullAndSubmit(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    engine::NoteVisibleChange();
     scene.rt->Step();
     // Timed: the CPU work of gathering, culling, choosing detail levels and batching the tiles
     // into per-group instance lists. The whole scene pass (with the upload and the driver's draw

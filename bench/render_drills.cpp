@@ -26,6 +26,7 @@
 #include "game/content/canvas_look.h"
 #include "game/gallery/painting_still.h"
 #include "game/level/diamond_tile.h"
+#include "drawn_frame.h"
 
 namespace {
 
@@ -90,8 +91,7 @@ struct DrillCanvas {
   void Frame(float distance) {
     const Quat view = GameView();
     camera->transform().SetPositionAndRotation(Vec3(0, 0.05f, 0) - view * Vec3(0, 0, 1) * distance, view);
-    rt->Step();
-    driver->WaitForGpu();
+    StepDrawn(*rt, *driver);
   }
   bool ok = false;
   std::unique_ptr<Runtime> rt;
@@ -114,10 +114,7 @@ void RunFrames(benchmark::State& state, float distance) {
     return;
   }
   canvas.Frame(distance);
-  for (auto _ : state) {
-    canvas.rt->Step();
-    canvas.driver->WaitForGpu();
-  }
+  for (auto _ : state) StepDrawn(*canvas.rt, *canvas.driver);
   Report(state, canvas.driver->stats());
 }
 

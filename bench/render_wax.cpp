@@ -15,6 +15,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/scenes/wax_scene.h"
 #include "game/wax/wax_manager.h"
+#include "drawn_frame.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ void BM_WaxSceneFrame(benchmark::State& state) {
   manager->ProgressState();  // on to spreading the wax: the first patch shows, the camera moves in
   for (int i = 0; i < 45; ++i) rt->Step();
   driver->WaitForGpu();
-  for (auto _ : state) {
-    rt->Step();
-    driver->WaitForGpu();
-  }
+  for (auto _ : state) StepDrawn(*rt, *driver);
   const RenderStats& st = driver->stats();
   state.counters["draw_calls"] = st.drawCalls;
   state.counters["triangles"] = st.triangles;
