@@ -165,8 +165,9 @@ void DesktopDriver::Present(Runtime& runtime) {
   Impl& d = *impl_;
   if (!d.window || !d.renderer) return;
   const int64_t frame = runtime.time().frameCount;
-  const bool screenshotDue =
-      !d.options.screenshotPath.empty() && !d.screenshotTaken && frame >= d.options.screenshotAtFrame;
+  // The screenshot is of the frame asked for, or of the last frame when the run ends before it.
+  const bool screenshotDue = !d.options.screenshotPath.empty() && !d.screenshotTaken &&
+                             (frame >= d.options.screenshotAtFrame || runtime.QuitRequested());
   // When nothing on screen changed, the window keeps the last picture: no drawing, no swap.
   if (!runtime.FrameChanged() && !d.redrawPending && !screenshotDue && !d.f12Requested) return;
   d.redrawPending = false;

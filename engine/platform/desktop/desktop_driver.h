@@ -25,7 +25,8 @@ struct DesktopOptions {
   bool fullscreen = false;
   /// No visible window: frames still render into the offscreen framebuffer (tests, screenshots).
   bool hidden = false;
-  /// When non-empty, the frame numbered `screenshotAtFrame` (Time::frameCount) is written there as PNG.
+  /// When non-empty, the frame numbered `screenshotAtFrame` (Time::frameCount) is written there as PNG,
+  /// or the last frame of a run that quits before it.
   std::string screenshotPath;
   int64_t screenshotAtFrame = 1;
   /// After writing the screenshot, report the quit moment at the next poll.

@@ -137,6 +137,30 @@ TEST(DesktopRender, LitCubeTextLabelAndHalfFilledImageInTheScreenshot) {
   EXPECT_TRUE(Near(At(*p, Vec2(70, 940)), kBackground, 0.02f));
 }
 
+// A run asked for a screenshot at frame 50 that quits at frame 3 still leaves its last frame.
+TEST(DesktopRender, ARunEndingBeforeTheScreenshotFrameWritesItsLastFrame) {
+  REQUIRE_DISPLAY();
+  const std::filesystem::path shot = std::filesystem::temp_directory_path() / ("facet_early_" + std::to_string(getpid()) + ".png");
+  std::filesystem::remove(shot);
+  DesktopOptions o;
+  o.screenshotPath = shot.string();
+  o.screenshotAtFrame = 50;
+  DesktopScene s(o);
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  s.rt->Step();
+  s.rt->Step();
+  EXPECT_FALSE(std::filesystem::exists(shot)) << "written before frame 50 or the quit";
+  s.rt->Quit();
+  s.rt->Step();
+  ASSERT_TRUE(std::filesystem::exists(shot)) << "the quit frame was not written";
+  std::string error;
+  PicturePtr p = Picture::LoadPng(shot, &error);
+  std::filesystem::remove(shot);
+  ASSERT_TRUE(p) << error;
+  EXPECT_EQ(p->Width(), 540);
+}
+
 TEST(DesktopRender, SpecularHighlightBrightensGlossyFacets) {
   REQUIRE_DISPLAY();
   // The light comes from behind the camera, so the highlight of the cube's front face is at its centre.
