@@ -136,7 +136,7 @@ void BuildCaptureScene(engine::Scene&) {
 
   // Bottom bar: the photo library and the shutter.
   const engine::Sprite gem = art::GemIcon();
-  engine::Button* library = PillButton("Library", safe, Vec2(0.0f, 0.0f), Vec2(200.0f, 150.0f), Vec2(300.0f, 120.0f),
+  engine::Button* library = PillButton("Library", safe, Vec2(0.0f, 0.0f), Vec2(215.0f, 150.0f), Vec2(360.0f, 120.0f),
                                        kVideo, "Photos", &gem);
   engine::RectTransform* shutterRect = Placed("Shutter", safe, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 150.0f), Vec2(190.0f));
   engine::Image* ring = AddImage(shutterRect, art::Disc(), Color::White(), true);
