@@ -80,7 +80,8 @@ struct DrillCanvas {
         const Color c(0.1f + 0.8f * ((colour * 37) % 11) / 10.0f, 0.1f + 0.8f * ((colour * 17) % 7) / 6.0f,
                       0.1f + 0.8f * ((colour * 29) % 5) / 4.0f, 1.0f);
         GameObject* drill = drills[static_cast<size_t>(colour) % drills.size()].Instantiate();
-        drill->transform().SetPosition(Vec3((x - kSide * 0.5f + 0.5f) * s, 0.05f, (y - kSide * 0.5f + 0.5f) * s));
+        centres.emplace_back((x - kSide * 0.5f + 0.5f) * s, 0.05f, (y - kSide * 0.5f + 0.5f) * s);
+        drill->transform().SetPosition(centres.back());
         auto* r = drill->GetComponentInChildren<MeshRenderer>();
         r->SetMaterial(facet::DiamondTile::GetMaterialForColor(c, r->material()));
       }
@@ -92,14 +93,25 @@ struct DrillCanvas {
     const Quat view = GameView();
     camera->transform().SetPositionAndRotation(Vec3(0, 0.05f, 0) - view * Vec3(0, 0, 1) * distance, view);
     StepDrawn(*rt, *driver);
+    const Vec4 rect = camera->pixelRect();
+    inView = 0;
+    for (const Vec3& c : centres) {
+      const Vec3 p = camera->WorldToScreenPoint(c);
+      if (p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < rect.z && p.y < rect.w) ++inView;
+    }
   }
   bool ok = false;
   std::unique_ptr<Runtime> rt;
   DesktopDriver* driver = nullptr;
   Camera* camera = nullptr;
+  std::vector<Vec3> centres;
+  int inView = 0;  ///< drills whose centre lies on the screen
 };
 
-void Report(benchmark::State& state, const RenderStats& st) {
+// in_view: drills whose centre is on the screen; drawn and full_detail count whole cells of the
+// renderer's batches, some of which lie partly outside the view.
+void Report(benchmark::State& state, const RenderStats& st, int inView) {
+  state.counters["in_view"] = inView;
   state.counters["drawn"] = st.instances;
   state.counters["full_detail"] = st.instances - st.lowDetail;
   state.counters["triangles"] = st.triangles;
@@ -115,16 +127,18 @@ void RunFrames(benchmark::State& state, float distance) {
   }
   canvas.Frame(distance);
   for (auto _ : state) StepDrawn(*canvas.rt, *canvas.driver);
-  Report(state, canvas.driver->stats());
+  Report(state, canvas.driver->stats(), canvas.inView);
 }
 
 // The canvas is 12.8 units across; its width fills the portrait view from about 32 units.
 void BM_DrillCanvasFramed(benchmark::State& state) { RunFrames(state, 32.0f); }
 BENCHMARK(BM_DrillCanvasFramed)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// Close enough that the drills in view are within the full-detail distance (6 units).
-void BM_DrillSectionZoomed(benchmark::State& state) { RunFrames(state, 5.0f); }
+// Close enough that every drill in view is within the full-detail distance (8 units; the top of
+// the tilted view is the farthest, at about 7.7) while some 1,300 drills are in view.
+void BM_DrillSectionZoomed(benchmark::State& state) { RunFrames(state, 6.5f); }
 BENCHMARK(BM_DrillSectionZoomed)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 
 void BM_PaintingStill(benchmark::State& state) {
   log::SetConsole(false);

@@ -24,8 +24,10 @@ struct CanvasLook {
   static constexpr float kDiamondSize = 0.94f;
   /// Width of the dark line between the cells of the canvas, as a fraction of a tile.
   static constexpr float kCellGutter = 0.10f;
-  /// Cameras farther than this (world units) from a diamond draw its low-detail shape.
-  static constexpr float kDiamondLodDistance = 6.0f;
+  /// Cameras farther than this (world units) from a diamond draw its low-detail shape. At 8 units
+  /// the game's view (40 degrees, portrait 720 x 1280) shows a drill some 20 pixels across: nearer,
+  /// its facets and glints show; farther, the flat shape looks the same.
+  static constexpr float kDiamondLodDistance = 8.0f;
   /// The dark canvas the drills stand on.
   static constexpr engine::Color kCanvasColor{0.055f, 0.055f, 0.07f, 1.0f};
   /// Length of the peel animation in seconds.

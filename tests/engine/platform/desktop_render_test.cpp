@@ -241,6 +241,40 @@ TEST(DesktopRender, InstancedGroupsCullingAndLowDetail) {
   EXPECT_EQ(s.driver->stats().triangles, 4 * 12 + 6 * 2);
 }
 
+// Small objects made from a unit mesh scaled down, as the canvas's tiles are: the batch is split
+// into cells by the objects' size in the world, so a close view culls what lies outside it and
+// draws what is near in full detail. Cells measured by the unscaled mesh would hold the whole grid
+// in a few cells, each partly in view, none culled and every one low detail by its far centre.
+TEST(DesktopRender, ScaledDownObjectsAreCulledAndGivenDetailNearTheCamera) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera(Vec3(0, 0, -2));
+  auto m = Material::Create(ShaderKind::Lit, "tile");
+  m->SetEnableInstancing(true);
+  MeshPtr detailed = Mesh::CreateCube(Vec3(1.0f));
+  MeshPtr simple = Mesh::CreateQuad(Vec2(1.0f));
+  constexpr int kSide = 100;
+  int inView = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const Vec3 at((x - kSide / 2 + 0.5f) * 0.1f, (y - kSide / 2 + 0.5f) * 0.1f, 0.0f);
+      MeshRenderer* r = s.AddCube(at, m, detailed);
+      r->transform().SetLocalScale(Vec3(0.09f));
+      r->SetLod(simple, 2.5f);
+      const Vec3 p = cam->WorldToScreenPoint(at);
+      if (p.x >= 0 && p.y >= 0 && p.x < cam->pixelRect().z && p.y < cam->pixelRect().w) ++inView;
+    }
+  }
+  s.rt->Step();
+  const RenderStats& st = s.driver->stats();
+  ASSERT_GT(inView, 100);
+  EXPECT_GE(st.instances, inView);
+  EXPECT_GE(st.culled, kSide * kSide / 2) << "drawn " << st.instances << " of " << kSide * kSide;
+  // Every object in view lies within 2.5 units of the camera.
+  EXPECT_GE(st.instances - st.lowDetail, inView) << "low detail " << st.lowDetail << " of " << st.instances;
+}
+
 // The renderer keeps its batches between frames: objects that move (into another part of the
 // world, leaving their old group empty), appear or go away show where they are now.
 TEST(DesktopRender, CachedBatchesFollowMovesAdditionsAndRemovals) {
