@@ -92,7 +92,11 @@ GemShape BuildRoundDrill(const std::string& name, const GemCut& cut) {
   GemShape shape;
   shape.name = name;
   shape.mesh = g.Build("gem_" + name);
-  shape.lod = Outline(girdle, cut.tableHeight, "gem_" + name + "_low");
+  // Far away a drill is a few pixels across: an octagon of the same area stands for the outline
+  // at a third of the triangles (what a software renderer's frame of a whole canvas costs).
+  const float lowRadius = 0.5f * std::sqrt(static_cast<float>(n) * std::sin(2.0f * kPi / static_cast<float>(n)) /
+                                           (8.0f * std::sin(2.0f * kPi / 8.0f)));
+  shape.lod = Outline(n > 8 ? Ring(8, lowRadius, 0.0f, offset) : girdle, cut.tableHeight, "gem_" + name + "_low");
   return shape;
 }
 
@@ -107,10 +111,8 @@ GemShape BuildSquareDrill(const std::string& name, const SquareCut& cut) {
     const engine::Vec3 c0 = corner[k] + engine::Vec3(0, cut.wallHeight, 0);
     const engine::Vec3 c1 = corner[k1] + engine::Vec3(0, cut.wallHeight, 0);
     const engine::Vec3 mid = (c0 + c1) * 0.5f + engine::Vec3(0, cut.edgeRise, 0);
-    const engine::Vec3 midBase = (corner[k] + corner[k1]) * 0.5f;
-    // The wall, in two halves up to the raised middle of the top edge.
-    g.Facet({corner[k], midBase, mid, c0}, 0.0f);
-    g.Facet({midBase, corner[k1], c1, mid}, 0.0f);
+    // The wall, up to the raised middle of the top edge: one flat facet of five corners.
+    g.Facet({corner[k], corner[k1], c1, mid, c0}, 0.0f);
     // The bevel of this side: two corner facets and one under the table edge.
     g.Facet({c0, mid, table[k]}, kFacetBend);
     g.Facet({mid, c1, table[k1]}, kFacetBend);

@@ -6,21 +6,35 @@ namespace engine {
 
 using namespace gl;
 
-bool RenderTarget::Ensure(int width, int height, int wantSamples) {
-  if (fbo && w == width && h == height && samples == wantSamples) return true;
+bool RenderTarget::Ensure(int width, int height, int wantSamples, bool wantSmoothed) {
+  if (wantSmoothed) wantSamples = 0;
+  if (fbo && w == width && h == height && samples == wantSamples && smoothed == wantSmoothed) return true;
   Release();
   glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(1, &colorRb);
   glGenRenderbuffers(1, &depthRb);
-  glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (wantSmoothed) {
+    // The smoothing pass reads neighbouring pixels with bilinear filtering.
+    glGenTextures(1, &colorTex);
+    glBindTexture(GL_TEXTURE_2D, colorTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+  } else {
+    glGenRenderbuffers(1, &colorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+  }
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_DEPTH24_STENCIL8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (wantSamples > 0) {
+  if (wantSamples > 0 || wantSmoothed) {
     glGenFramebuffers(1, &resolveFbo);
     glGenRenderbuffers(1, &resolveRb);
     glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
@@ -32,12 +46,13 @@ bool RenderTarget::Ensure(int width, int height, int wantSamples) {
   w = width;
   h = height;
   samples = wantSamples;
+  smoothed = wantSmoothed;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   return complete;
 }
 
 void RenderTarget::Resolve() const {
-  if (!resolveFbo) return;
+  if (!resolveFbo || smoothed) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -64,6 +79,7 @@ void RenderTarget::Release() {
   if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
   for (GLuint rb : {colorRb, depthRb, resolveRb})
     if (rb) glDeleteRenderbuffers(1, &rb);
+  if (colorTex) glDeleteTextures(1, &colorTex);
   *this = RenderTarget{};
 }
 

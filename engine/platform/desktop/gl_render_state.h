@@ -129,16 +129,18 @@ inline int ShadeMode(ShaderKind k) {
   }
 }
 
-/// A framebuffer drawn into: multisampled when the driver offers it, then resolved into a plain
-/// one that is read back or shown.
+/// A framebuffer drawn into, then finished into a plain one that is read back or shown: either
+/// multisampled and resolved, or (smoothed) drawn into a texture whose edges the smoothing pass
+/// softens on the way to the plain one.
 struct RenderTarget {
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;  // drawn into
-  GLuint resolveFbo = 0, resolveRb = 0;      // plain copy (multisampled targets only)
+  GLuint fbo = 0, colorRb = 0, colorTex = 0, depthRb = 0;  // drawn into
+  GLuint resolveFbo = 0, resolveRb = 0;                    // plain copy (multisampled or smoothed)
   int w = 0, h = 0, samples = 0;
+  bool smoothed = false;
 
   /// Sizes the target (keeping it when it fits already) and binds it. False when incomplete.
-  bool Ensure(int width, int height, int wantSamples);
-  /// Averages the samples into the plain copy.
+  bool Ensure(int width, int height, int wantSamples, bool wantSmoothed);
+  /// Averages the samples into the plain copy (multisampled targets).
   void Resolve() const;
   /// The framebuffer that holds the finished picture.
   GLuint Finished() const { return resolveFbo ? resolveFbo : fbo; }
@@ -150,9 +152,12 @@ struct RenderTarget {
 }  // namespace gl
 
 struct GlRenderer::State {
-  gl::Program mesh, sprite, ui;
+  gl::Program mesh, sprite, ui, smooth;
+  /// Frames are smoothed (one cheap pass; multisampling costs a software renderer more than the
+  /// whole scene), pictures multisampled where the driver offers it.
   gl::RenderTarget frameTarget, pictureTarget;
-  int samples = 0;  ///< multisampling of both targets (0: none offered)
+  int samples = 0;  ///< multisampling of pictures (0: none offered; they are smoothed instead)
+  GLuint smoothVao = 0;  ///< the smoothing pass draws without vertex buffers
   int maxSize = 0;  ///< largest renderbuffer side
   GLuint whiteTex = 0;
   GLuint instanceVbo = 0, instanceTex = 0;
@@ -318,6 +323,9 @@ struct GlRenderer::State {
   /// Makes the sprite vertices from `first` on a batch, joined to the last one when it continues it.
   void AddSpriteBatch(size_t first, int mode, GLuint tex);
   void DrawUi(int w, int h);
+  /// Makes the target's plain copy from what was drawn: resolves the samples, or draws the
+  /// smoothing pass (leaving the plain copy bound, for the interface to go on top).
+  void Finish(const gl::RenderTarget& t);
   void Evict();
 };
 

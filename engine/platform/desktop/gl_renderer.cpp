@@ -31,13 +31,13 @@ GlRenderer::~GlRenderer() {
   }
   GLuint buffers[] = {s.instanceVbo, s.spriteVbo, s.uiVbo, s.uiIbo};
   glDeleteBuffers(4, buffers);
-  GLuint vaos[] = {s.spriteVao, s.uiVao};
-  glDeleteVertexArrays(2, vaos);
+  GLuint vaos[] = {s.spriteVao, s.uiVao, s.smoothVao};
+  glDeleteVertexArrays(3, vaos);
   GLuint texs[] = {s.whiteTex, s.atlasTex, s.instanceTex};
   glDeleteTextures(3, texs);
   s.frameTarget.Release();
   s.pictureTarget.Release();
-  for (Program* p : {&s.mesh, &s.sprite, &s.ui})
+  for (Program* p : {&s.mesh, &s.sprite, &s.ui, &s.smooth})
     if (p->id) glDeleteProgram(p->id);
 }
 
@@ -49,10 +49,12 @@ bool GlRenderer::Init(std::string* error) {
   if (!LinkProgram(s.mesh, shaders::mesh_vert, shaders::mesh_frag, "mesh", error)) return false;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  s.samples = maxSamples >= 4 ? 4 : 0;  // four samples smooth the edges of gems and paper
+  s.samples = maxSamples >= 4 ? 4 : 0;  // four samples smooth the edges of gems and paper in pictures
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &s.maxSize);
   if (!LinkProgram(s.sprite, shaders::sprite_vert, shaders::sprite_frag, "sprite", error)) return false;
   if (!LinkProgram(s.ui, shaders::ui_vert, shaders::ui_frag, "ui", error)) return false;
+  if (!LinkProgram(s.smooth, shaders::smooth_vert, shaders::smooth_frag, "smooth", error)) return false;
+  glGenVertexArrays(1, &s.smoothVao);
   std::string fontError;
   if (!s.fonts.Init(&fontError)) log::Warning("Texts are not drawn: " + fontError);
 
@@ -123,7 +125,7 @@ void GlRenderer::Render(Runtime&, int width, int height) {
   s.stats = RenderStats{};
   width = std::max(1, width);
   height = std::max(1, height);
-  if (!s.frameTarget.Ensure(width, height, s.samples)) log::Error("The offscreen framebuffer is incomplete; frames may be empty");
+  if (!s.frameTarget.Ensure(width, height, 0, true)) log::Error("The offscreen framebuffer is incomplete; frames may be empty");
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -138,9 +140,10 @@ void GlRenderer::Render(Runtime&, int width, int height) {
     s.stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   for (Camera* cam : Camera::allCameras()) s.DrawCamera(*cam, width, height);
+  // The interface goes on top of the smoothed scene: its text stays sharp.
+  s.Finish(s.frameTarget);
   s.DrawUi(width, height);
   glBindVertexArray(0);
-  s.frameTarget.Resolve();
   if (s.frame % 120 == 0) s.Evict();
 }
 
@@ -154,7 +157,7 @@ bool GlRenderer::RenderPicture(Runtime&, const Camera& camera, int width, int he
   }
   // Large pictures take fewer samples: four at 8192 a side would take two gigabytes.
   const int samples = static_cast<int64_t>(width) * height > 4096 * 4096 / 2 ? std::min(s.samples, 2) : s.samples;
-  if (!s.pictureTarget.Ensure(width, height, samples)) {
+  if (!s.pictureTarget.Ensure(width, height, samples, samples == 0)) {
     s.pictureTarget.Release();
     glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
     if (error) *error = "the renderer could not make a framebuffer of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
@@ -170,7 +173,7 @@ bool GlRenderer::RenderPicture(Runtime&, const Camera& camera, int width, int he
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   s.DrawView(camera, 0, 0, width, height, width, height);
   glBindVertexArray(0);
-  s.pictureTarget.Resolve();
+  s.Finish(s.pictureTarget);
   *out = s.pictureTarget.Read();
   s.stats = frameStats;
   // Pictures are made now and then: their memory is given back at once.

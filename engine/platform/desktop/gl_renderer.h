@@ -2,8 +2,10 @@
 // The OpenGL 3.3 core renderer: draws the render world for every camera, then the interface on
 // top, into an offscreen framebuffer (read back for screenshots, blitted to the window).
 //
-// The frame is drawn with four samples per pixel where the driver offers them (smooth edges), and
-// resolved into a plain framebuffer at the end of Render.
+// Smooth edges: the scene of a frame is drawn into a texture and its edges softened by one
+// smoothing pass into a plain framebuffer, the interface drawn on top (on a software renderer
+// four samples per pixel cost more than the whole scene); pictures (RenderPicture) are drawn
+// with four samples per pixel where the driver offers them, and resolved.
 //
 // Per camera: opaque meshes in render-queue order, grouped by (mesh, material, sub-mesh); a group
 // whose material has the instanced flag goes out in one instanced draw call. Objects outside the
@@ -35,7 +37,7 @@ class GlRenderer {
   /// The offscreen frame, rows bottom-up, opaque.
   Picture ReadFrame();
   /// Draws the scene through `camera` alone (its view filling the picture, no interface) into a
-  /// framebuffer of its own, multisampled like the frame, and reads it back into `*out`. The
+  /// framebuffer of its own, multisampled (smoothed where the driver offers no samples), and reads it back into `*out`. The
   /// offscreen frame and the frame's figures stay as they were. False with a message when the
   /// size is beyond the driver's framebuffers.
   bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out, std::string* error);

@@ -324,6 +324,28 @@ TEST(DesktopRender, CachedBatchesFollowMovesAdditionsAndRemovals) {
   EXPECT_TRUE(redAt(p, right));
 }
 
+// The frame's scene is smoothed: a turned square's slanted edges blend with the backdrop, while
+// flat areas (inside the square, the backdrop) keep their exact colours.
+TEST(DesktopRender, FrameEdgesAreSmoothedAndFlatAreasKeepTheirColour) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  auto green = Material::Create(ShaderKind::Unlit, "green");
+  green->SetColor(Color(0, 1, 0, 1));
+  GameObject* q = GameObject::Create("Square");
+  q->transform().SetRotation(QuatFromEulerDegrees(Vec3(0, 0, 30)));
+  q->AddComponent<MeshRenderer>(Mesh::CreateQuad(Vec2(3.0f)), green);
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  EXPECT_TRUE(Near(p.GetPixel(p.Width() / 2, p.Height() / 2), Color(0, 1, 0, 1), 0.004f));
+  EXPECT_TRUE(Near(p.GetPixel(3, 3), kBackground, 0.004f));
+  int blended = 0;
+  for (const Color& c : p.GetPixels())
+    if (c.g > 0.15f && c.g < 0.85f) ++blended;
+  EXPECT_GT(blended, p.Height() / 2) << "the square's edges are staircases";
+}
+
 TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
   REQUIRE_DISPLAY();
   DesktopScene s;
