@@ -14,6 +14,7 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
+#include "game/level/gem_sparkle.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -68,6 +69,25 @@ const engine::Template& TileCompletedBurst() {
     SetUpBurst(root, 18, {0.4f, 0.9f}, {0.5f, 0.8f}, {0.02f, 0.045f}, 0.1f, 0.2f);
   });
   return t;
+}
+
+/// A soft four-pointed star of white light: two thin crossed streaks over a small round core.
+engine::PicturePtr SparkleStar() {
+  static const engine::PicturePtr star = [] {
+    constexpr int kSide = 32;
+    auto p = std::make_shared<engine::Picture>(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const float u = (x + 0.5f) / kSide * 2.0f - 1.0f, v = (y + 0.5f) / kSide * 2.0f - 1.0f;
+        const float across = std::exp(-std::abs(v) * 12.0f) * std::max(0.0f, 1.0f - std::abs(u));
+        const float down = std::exp(-std::abs(u) * 12.0f) * std::max(0.0f, 1.0f - std::abs(v));
+        const float core = 1.2f * std::exp(-(u * u + v * v) * 16.0f);
+        p->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, std::clamp(across + down + core, 0.0f, 1.0f)));
+      }
+    }
+    return p;
+  }();
+  return star;
 }
 
 // --- tile ----------------------------------------------------------------------------------------
@@ -559,6 +579,30 @@ void CanvasLook::AddLights(engine::Transform* parent) {
   light->intensity = 0.82f;
   light->color = engine::Color(1.0f, 0.98f, 0.95f, 1.0f);
   lightObject->transform().LookAt(lightObject->transform().position() + engine::Vec3(0.35f, -1.0f, 0.45f));
+}
+
+GemSparkle* CanvasLook::AddGemSparkle(engine::Transform* parent) {
+  engine::GameObject* o = engine::GameObject::Create("Gem Sparkles", parent);
+  auto* burst = o->AddComponent<engine::ParticleBurst>();
+  burst->playOnAwake = false;
+  burst->burstCount = 0;
+  burst->maxParticles = 256;  // a blast of a few hundred gems twinkles on the first ones
+  burst->shape = engine::ParticleShape::Point;
+  burst->startSpeed = 0.0f;
+  burst->startLifetime = engine::FloatRange(0.75f, 0.9f);
+  burst->startSize = engine::FloatRange(0.9f * s, 1.15f * s);
+  burst->startRotation = engine::FloatRange(-12.0f, 12.0f);
+  burst->simulationSpace = engine::ParticleSpace::World;
+  // Nothing while the gem lands, then the star opens and closes again; a little warm, faint.
+  burst->sizeOverLifetime = engine::FloatCurve({{0.0f, 0.0f}, {0.2f, 0.0f}, {0.45f, 1.0f}, {1.0f, 0.0f}});
+  burst->colorOverLifetime = engine::ColorGradient(
+      {{0.0f, engine::Color(1.0f, 0.98f, 0.92f, 0.85f)}, {0.5f, engine::Color(1.0f, 1.0f, 1.0f, 0.75f)}, {1.0f, engine::Color(1, 1, 1, 0)}});
+  auto star = engine::Material::Create(engine::ShaderKind::TransparentUnlit, "gem_sparkle");
+  star->SetMainTexture(SparkleStar());
+  burst->material = star;
+  auto* sparkle = o->AddComponent<GemSparkle>();
+  sparkle->burst = burst;
+  return sparkle;
 }
 
 engine::MaterialPtr CanvasLook::HighlightMaterial() {

@@ -11,6 +11,7 @@
 namespace facet {
 
 class DiamondTexture;
+class GemSparkle;
 
 struct CanvasLook {
   /// Edge of one tile in world units. The canvas object is scaled by 0.1 per pixel, so the
@@ -46,6 +47,9 @@ struct CanvasLook {
   /// the flat top of a drill facing up gets about 0.96, so that it shows its own colour and its
   /// facets are lighter or darker than that as they turn to or from the sun.
   static void AddLights(engine::Transform* parent = nullptr);
+  /// The scene's GemSparkle (the twinkle on freshly placed gems) with its shared effect: a soft
+  /// four-pointed star that opens after a fifth of a second and fades out by 0.9 s.
+  static GemSparkle* AddGemSparkle(engine::Transform* parent = nullptr);
   /// The highlight material of the effect player (pulsed by BeginHighlight).
   static engine::MaterialPtr HighlightMaterial();
   /// Sets the canvas's designer values, templates and background materials, and gives its

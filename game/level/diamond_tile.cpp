@@ -13,6 +13,7 @@
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
+#include "game/level/gem_sparkle.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -137,6 +138,8 @@ void DiamondTile::SetGameObject(engine::GameObject* o, bool finalize, bool isAut
   if (finalize) {
     if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateColorCount(color, remaining, this);
     if (!isAutofilling && parts) PlayBurst(parts->prefab_particleDiamondAdded, transform().position(), color);
+    if (!isAutofilling)
+      if (GemSparkle* sparkle = GemSparkle::Instance()) sparkle->Play(*o);
   }
   HideText();
   ReleaseEmptyParts();

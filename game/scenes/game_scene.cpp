@@ -88,6 +88,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   camera->backgroundColor = engine::Color(0.16f, 0.17f, 0.22f, 1.0f);
 
   CanvasLook::AddLights();
+  CanvasLook::AddGemSparkle();
 
   engine::GameObject* effectsObject = engine::GameObject::Create("Effects");
   auto* effectSource = effectsObject->AddComponent<engine::AudioSource>();

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_label.h"
 #include "game/level/diamond_data.h"
+#include "game/level/gem_sparkle.h"
 #include "tests/game/level/canvas_fixture.h"
 
 namespace facet::testing {
@@ -267,6 +268,49 @@ TEST_F(CanvasScene, PlacedDiamondPlaysOneTintedBurstAutofillNone) {
   EXPECT_EQ(bursts()[0]->startColor, kBlue);
   EXPECT_EQ(bursts()[0]->gameObject().name, "DiamondAddedBurst");
   EXPECT_TRUE(bursts()[0]->isPlaying());
+}
+
+// A gem the player places twinkles: one particle of the scene's one shared effect, over the gem's
+// top within its cell, hidden while the gem lands, then open, then gone within a second. Autofilled
+// gems do not twinkle; a stroke of a hundred gems adds a hundred particles to the same effect.
+TEST_F(CanvasScene, PlacedGemTwinklesOnTheSharedEffectAndTheTwinkleGoes) {
+  GemSparkle* sparkle = CanvasLook::AddGemSparkle();
+  Build(PictureOf(16, 16, [](int x, int y) { return (x + y) % 2 ? kRed : kBlue; }));
+  const auto effects = [] {
+    int n = 0;
+    for (engine::ParticleBurst* b : engine::FindObjectsOfType<engine::ParticleBurst>())
+      if (b->gameObject().name == "Gem Sparkles") ++n;
+    return n;
+  };
+  DiamondTile* tile = canvas->GetTile(3, 5);
+  engine::GameObject* gem = DiamondFor(tile);
+  tile->AddDiamond(gem, false);
+  ASSERT_EQ(sparkle->Showing(), 1u);
+  const engine::Particle& p = sparkle->burst->particles().front();
+  const Vec3 at = sparkle->burst->WorldPosition(p), centre = tile->transform().position();
+  const float half = CanvasLook::kTileScale * 0.5f;
+  EXPECT_LT(std::abs(at.x - centre.x), half);
+  EXPECT_LT(std::abs(at.z - centre.z), half);
+  EXPECT_GT(at.y, gem->GetComponentInChildren<engine::MeshRenderer>()->worldBounds().Max().y);
+  EXPECT_EQ(p.size, 0.0f) << "the star waits for the gem to land";
+  canvas->GetTile(4, 5)->AddDiamond(DiamondFor(canvas->GetTile(4, 5)), true);
+  EXPECT_EQ(sparkle->Showing(), 1u) << "an autofilled gem twinkled";
+
+  Steps(12);  // 0.4 s
+  ASSERT_EQ(sparkle->Showing(), 1u);
+  EXPECT_GT(sparkle->burst->particles().front().size, 0.5f * CanvasLook::kTileScale);
+  EXPECT_GT(sparkle->burst->particles().front().color.a, 0.3f);
+  Steps(18);  // 1 s in all
+  EXPECT_EQ(sparkle->Showing(), 0u);
+
+  for (int i = 0; i < 100; ++i) {
+    DiamondTile* t = canvas->GetTile(i % 16, 6 + i / 16);
+    t->AddDiamond(DiamondFor(t), false);
+  }
+  EXPECT_EQ(sparkle->Showing(), 100u);
+  EXPECT_EQ(effects(), 1);
+  Steps(30);
+  EXPECT_EQ(sparkle->Showing(), 0u);
 }
 
 // --- sections --------------------------------------------------------------------------------------
