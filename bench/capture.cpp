@@ -7,7 +7,6 @@
 // The frame is the photograph (bench/data/photo.png by default) stretched to 1280x720.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,11 @@
 #include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/photo/diamond_capture.h"
+#include "photo_argument.h"
 
 namespace {
 
-std::string g_photoPath = FACET_BENCH_DATA "/photo.png";
+engine::PicturePtr g_photo;
 constexpr int kFrameWidth = 1280;
 constexpr int kFrameHeight = 720;
 
@@ -47,13 +47,12 @@ class PublishedCamera : public engine::CameraBackend {
 };
 
 std::vector<engine::Color> Frame() {
-  const engine::PicturePtr photo = engine::Picture::LoadPng(g_photoPath);
+  const engine::Picture& photo = *g_photo;
   std::vector<engine::Color> frame(static_cast<size_t>(kFrameWidth) * kFrameHeight);
   for (int y = 0; y < kFrameHeight; ++y)
     for (int x = 0; x < kFrameWidth; ++x)
       frame[static_cast<size_t>(y) * kFrameWidth + x] =
-          photo ? photo->GetPixel(x * photo->Width() / kFrameWidth, y * photo->Height() / kFrameHeight)
-                : engine::Color(x / 1280.0f, y / 720.0f, 0.5f, 1.0f);
+          photo.GetPixel(x * photo.Width() / kFrameWidth, y * photo.Height() / kFrameHeight);
   return frame;
 }
 
@@ -86,15 +85,11 @@ BENCHMARK(BM_CaptureFrame)->Arg(48)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--photo") == 0) {
-      g_photoPath = argv[i + 1];
-      for (int k = i; k + 2 < argc; ++k) argv[k] = argv[k + 2];
-      argc -= 2;
-      break;
-    }
-  }
+  g_photo = TakePhotoArgument(&argc, argv);
+  if (!g_photo) return 2;
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

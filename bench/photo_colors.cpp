@@ -8,9 +8,6 @@
 // taken as the capture takes them: point sampling of the largest centred square.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "engine/image/picture.h"
@@ -18,13 +15,13 @@
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/frame_reduction.h"
 #include "game/photo/palette_quantizer.h"
+#include "photo_argument.h"
 
 namespace {
 
 using engine::Color;
 using facet::DiamondColorUtility;
 
-std::string g_photoPath = FACET_BENCH_DATA "/photo.png";
 engine::PicturePtr g_photo;
 
 // The photograph point-sampled down to size x size, as the frame reduction samples a frame.
@@ -113,26 +110,10 @@ BENCHMARK(BM_PaletteQuantizerReused)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int k = 0; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--photo") == 0 && k + 1 < argc) {
-      g_photoPath = argv[++k];
-    } else if (std::strncmp(argv[k], "--photo=", 8) == 0) {
-      g_photoPath = argv[k] + 8;
-    } else {
-      args.push_back(argv[k]);
-    }
-  }
-  std::string error;
-  g_photo = engine::Picture::LoadPng(g_photoPath, &error);
-  if (!g_photo) {
-    std::fprintf(stderr, "bench_photo_colors: %s\n", error.c_str());
-    return 2;
-  }
-  std::fprintf(stderr, "photograph: %s (%dx%d)\n", g_photoPath.c_str(), g_photo->Width(), g_photo->Height());
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
-  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  g_photo = TakePhotoArgument(&argc, argv);
+  if (!g_photo) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

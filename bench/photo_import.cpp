@@ -9,7 +9,6 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,20 +16,20 @@
 
 #include "engine/storage/data_folder.h"
 #include "game/photo/photo_import.h"
+#include "photo_argument.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-std::string g_photoPath = FACET_BENCH_DATA "/photo.png";
+engine::PicturePtr g_photo;
 
 fs::path MakeJpeg(const fs::path& folder) {
   constexpr int kW = 4000, kH = 3000;
-  const engine::PicturePtr photo = engine::Picture::LoadPng(g_photoPath);
+  const engine::Picture& photo = *g_photo;
   std::vector<uint8_t> rgb(static_cast<size_t>(kW) * kH * 3);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
-      const engine::Color c = photo ? photo->GetPixel(x * photo->Width() / kW, (kH - 1 - y) * photo->Height() / kH)
-                                    : engine::Color(x / 4000.0f, y / 3000.0f, 0.5f, 1.0f);
+      const engine::Color c = photo.GetPixel(x * photo.Width() / kW, (kH - 1 - y) * photo.Height() / kH);
       uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
       p[0] = c.R8(), p[1] = c.G8(), p[2] = c.B8();
     }
@@ -69,15 +68,11 @@ BENCHMARK(BM_ImportJpeg4000x3000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--photo") == 0) {
-      g_photoPath = argv[i + 1];
-      for (int k = i; k + 2 < argc; ++k) argv[k] = argv[k + 2];
-      argc -= 2;
-      break;
-    }
-  }
+  g_photo = TakePhotoArgument(&argc, argv);
+  if (!g_photo) return 2;
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

@@ -5,11 +5,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <unordered_set>
 
 #include "engine/core/random.h"
-#include "game/photo/color_extension.h"
-#include "game/photo/hsv.h"
+#include "game/photo/hsv_components.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -20,9 +18,8 @@ namespace facet {
 using engine::Color;
 
 struct PaletteQuantizer::Candidate {
-  Color color;
   uint32_t key;
-  int component[3];  ///< hue, saturation and brightness times 255, truncated
+  uint8_t component[3];  ///< hue, saturation and brightness times 255, truncated
 };
 
 namespace {
@@ -32,15 +29,10 @@ template <class T>
 std::vector<T> DistinctBy(const std::vector<T>& colors, int c) {
   std::vector<T> out;
   bool seen[256] = {};
-  std::unordered_set<int> seenElsewhere;  // components outside 0..255, from colours outside 0..1
   for (const T& cand : colors) {
-    const int v = cand.component[c];
-    if (v >= 0 && v < 256) {
-      if (seen[v]) continue;
-      seen[v] = true;
-    } else if (!seenElsewhere.insert(v).second) {
-      continue;
-    }
+    const uint8_t v = cand.component[c];
+    if (seen[v]) continue;
+    seen[v] = true;
     out.push_back(cand);
   }
   return out;
@@ -102,84 +94,103 @@ Color PaletteQuantizer::FromArgb(uint32_t key) {
 }
 
 void PaletteQuantizer::AddColor(const Color& color) {
-  const uint32_t key = ToArgb(color);
-  if (colorMap_.Increment(key)) keys_.push_back(key);
+  pending_[pendingCount_++] = ToArgb(color);
+  if (pendingCount_ == kPending) CountPending();
 }
 
-uint32_t PaletteQuantizer::CountOf(uint32_t key) const {
-  const int64_t count = colorMap_.Find(key);
-  return count < 0 ? 0 : static_cast<uint32_t>(count);
+void PaletteQuantizer::CountPending() {
+  const size_t known = keys_.size();
+  keys_.resize(known + pendingCount_);
+  keys_.resize(known + colorMap_.IncrementEach(pending_, pendingCount_, keys_.data() + known));
+  pendingCount_ = 0;
+}
+
+int PaletteQuantizer::GetColorCount() const {
+  // The keys counted, and those among the pending ones that are neither counted nor pending earlier.
+  size_t count = keys_.size();
+  for (size_t k = 0; k < pendingCount_; ++k) {
+    const uint32_t key = pending_[k];
+    if (colorMap_.Count(key) == 0 && std::find(pending_, pending_ + k, key) == pending_ + k) ++count;
+  }
+  return static_cast<int>(count);
 }
 
 std::vector<Color>& PaletteQuantizer::GetPalette(int colorCount) {
+  CountPending();
   colorCount = std::max(colorCount, 0);
   palette_.clear();
 
-  // The keys in a random order: each draws a random number from the engine's stream, in the order
-  // the keys were first seen, and they are ordered by it.
-  std::vector<uint64_t> order(keys_.size());
+  // The candidates are the keys in a random order: each key draws a random number from the
+  // engine's stream, in the order the keys were first seen, and they are ordered by it (the first
+  // seen first among equal numbers). A key's rank is its number's bits above its position.
   engine::Random& random = engine::Rand();
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    order[i] = uint64_t{std::bit_cast<uint32_t>(random.Value())} << 32 | i;
-  }
-  SortByKey(order);
-
+  const auto rankOf = [&random](size_t position) {
+    return uint64_t{std::bit_cast<uint32_t>(random.Value())} << 32 | position;
+  };
   std::vector<Candidate> candidates;
-  candidates.reserve(order.size());
-  const bool reduce = keys_.size() > static_cast<size_t>(colorCount);
-  for (const uint64_t w : order) {
-    const uint32_t key = keys_[static_cast<uint32_t>(w)];
-    Candidate c{FromArgb(key), key, {0, 0, 0}};
-    if (reduce) {
-      const Hsv hsv = RgbToHsv(c.color);
-      c.component[0] = ColorExtension::Scaled(hsv.h);
-      c.component[1] = ColorExtension::Scaled(hsv.s);
-      c.component[2] = ColorExtension::Scaled(hsv.v);
+  if (keys_.size() > static_cast<size_t>(colorCount)) {
+    // Reducing the candidates distinct by a component keeps, for each of its values, the candidate
+    // that comes first: the one of smallest rank. So the root level's three lists come from one
+    // pass over the keys, which need not be ordered themselves.
+    std::vector<HsvComponents> components(keys_.size());
+    GetHsvComponents(keys_.data(), keys_.size(), components.data());
+    uint64_t first[3][256];
+    std::fill(&first[0][0], &first[0][0] + 3 * 256, UINT64_MAX);
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      const uint64_t rank = rankOf(i);
+      const HsvComponents& c = components[i];
+      first[0][c.h] = std::min(first[0][c.h], rank);
+      first[1][c.s] = std::min(first[1][c.s], rank);
+      first[2][c.v] = std::min(first[2][c.v], rank);
     }
-    candidates.push_back(c);
-  }
-  if (reduce) {
-    candidates = SolveRootLevel(colorCount, candidates);
+    std::vector<Candidate> lists[3];
+    for (int c = 0; c < 3; ++c) {
+      std::vector<uint64_t> ranks;
+      for (const uint64_t rank : first[c]) {
+        if (rank != UINT64_MAX) ranks.push_back(rank);
+      }
+      std::sort(ranks.begin(), ranks.end());
+      for (const uint64_t rank : ranks) {
+        const uint32_t position = static_cast<uint32_t>(rank);
+        const HsvComponents& hsv = components[position];
+        lists[c].push_back({keys_[position], {hsv.h, hsv.s, hsv.v}});
+      }
+    }
+    candidates = SolveRootLevel(colorCount, lists[0], lists[1], lists[2]);
     if (candidates.size() > static_cast<size_t>(colorCount)) {
       std::vector<std::pair<uint32_t, Candidate>> counted;
       counted.reserve(candidates.size());
-      for (const Candidate& c : candidates) counted.push_back({CountOf(c.key), c});
+      for (const Candidate& c : candidates) counted.push_back({colorMap_.Count(c.key), c});
       std::stable_sort(counted.begin(), counted.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       candidates.clear();
       for (size_t k = 0; k < static_cast<size_t>(colorCount); ++k) candidates.push_back(counted[k].second);
     }
+  } else {
+    std::vector<uint64_t> order(keys_.size());
+    for (size_t i = 0; i < keys_.size(); ++i) order[i] = rankOf(i);
+    SortByKey(order);
+    candidates.reserve(order.size());
+    for (const uint64_t rank : order) candidates.push_back({keys_[static_cast<uint32_t>(rank)], {0, 0, 0}});
   }
 
-  cache_.Clear();
+  colorMap_.Forget();
   otherCacheKeys_.Clear();
   otherCacheIndex_.clear();
-  // Every distinct colour seen so far is likely to be asked for.
-  cache_.Reserve(keys_.size());
-  for (const Candidate& c : candidates) palette_.push_back(c.color);
-  // One array per channel, padded to whole groups of eight with entries that no colour is near.
-  const size_t padded = (palette_.size() + 7) / 8 * 8;
-  for (int ch = 0; ch < 4; ++ch) channels_[ch].assign(padded, 1e6f);
-  alphaShared_ = !palette_.empty();
-  sharedAlpha_ = palette_.empty() ? 0.0f : palette_[0].a;
-  for (size_t k = 0; k < palette_.size(); ++k) {
-    alphaShared_ = alphaShared_ && palette_[k].a == sharedAlpha_;
-    channels_[0][k] = palette_[k].r;
-    channels_[1][k] = palette_[k].g;
-    channels_[2][k] = palette_[k].b;
-    channels_[3][k] = palette_[k].a;
-  }
+  fillCache_ = true;
+  palette_.reserve(candidates.size());
+  for (const Candidate& c : candidates) palette_.push_back(FromArgb(c.key));
+  search_.Set(palette_);
   return palette_;
 }
 
 std::vector<PaletteQuantizer::Candidate> PaletteQuantizer::SolveRootLevel(int colorCount,
-                                                                          const std::vector<Candidate>& colors) const {
+                                                                          const std::vector<Candidate>& byHue,
+                                                                          const std::vector<Candidate>& bySaturation,
+                                                                          const std::vector<Candidate>& byBrightness) const {
   static const ColorHueComparer hue;
   static const ColorSaturationComparer saturation;
   static const ColorBrightnessComparer brightness;
-  const std::vector<Candidate> byHue = DistinctBy(colors, Index(hue));
-  const std::vector<Candidate> bySaturation = DistinctBy(colors, Index(saturation));
-  const std::vector<Candidate> byBrightness = DistinctBy(colors, Index(brightness));
   const size_t h = byHue.size();
   const size_t s = bySaturation.size();
   const size_t b = byBrightness.size();
@@ -209,17 +220,21 @@ std::vector<PaletteQuantizer::Candidate> PaletteQuantizer::Solve3rdLevel(const s
 }
 
 uint8_t PaletteQuantizer::GetPaletteIndex(const Color& color) {
-  uint32_t packed;
-  if (ColorPalette::PackBytes(color, &packed)) {
-    const int64_t cached = cache_.Find(packed);
+  if (fillCache_) FillCache();
+  uint32_t rgba;
+  if (ColorPalette::PackBytes(color, &rgba)) {
+    // The cache sits beside the histogram count of the same colour (its packed key is these bytes
+    // in the other order), so that one probe finds both.
+    const size_t slot = colorMap_.Locate(__builtin_bswap32(rgba));
+    const int cached = colorMap_.Recall(slot);
     if (cached >= 0) return static_cast<uint8_t>(cached);
-    const uint8_t index = static_cast<uint8_t>(Nearest(color));  // positions above 255 wrap
-    cache_.AddNew(packed, index);
+    const uint8_t index = static_cast<uint8_t>(search_.NearestBytes(color, rgba));  // positions above 255 wrap
+    colorMap_.Remember(slot, index);
     return index;
   }
   const uint32_t cached = otherCacheKeys_.IndexOf(color);
   if (cached != ColorPalette::kNone) return otherCacheIndex_[cached];
-  const uint8_t index = static_cast<uint8_t>(Nearest(color));
+  const uint8_t index = static_cast<uint8_t>(search_.Nearest(color));
   otherCacheKeys_.AddKey(color);
   otherCacheIndex_.push_back(index);
   return index;
@@ -240,69 +255,23 @@ int PaletteQuantizer::GetNearestColor(const Color& color, const std::vector<Colo
   return index;
 }
 
+void PaletteQuantizer::FillCache() {
+  fillCache_ = false;
+  CountPending();
+  // Every colour counted is likely to be asked for. Where its search is a few table lookups, all
+  // are answered now in one pass over the table, so that asking finds each answer at once.
+  if (!search_.FastForBytes()) return;
+  colorMap_.RememberEach([this](uint32_t key) {
+    return static_cast<uint8_t>(search_.NearestBytes(FromArgb(key), __builtin_bswap32(key)));
+  });
+}
+
 void PaletteQuantizer::Clear() {
-  cache_.Clear();
+  pendingCount_ = 0;
   otherCacheKeys_.Clear();
   otherCacheIndex_.clear();
   colorMap_.Clear();
   keys_.clear();
-}
-
-// GetNearestColor over the channel arrays, eight entries at a time where the processor can. For channels in -1..2 every
-// term is a whole number below 2^18 and their sum is exact in a float, so the answer is the same.
-#if defined(__x86_64__)
-namespace {
-
-// The first nearest entry over `Channels` channels (3 when every alpha term is 0).
-template <int Channels>
-__attribute__((target("avx2"))) int NearestEight(const float c[4], const std::vector<float>* channels) {
-  const __m256 scale = _mm256_set1_ps(255.0f);
-  __m256 best = _mm256_set1_ps(3.0e38f);
-  __m256i bestIndex = _mm256_setzero_si256();
-  __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i eight = _mm256_set1_epi32(8);
-  const size_t padded = channels[0].size();
-  for (size_t k = 0; k < padded; k += 8) {
-    __m256 d = _mm256_setzero_ps();
-    for (int ch = 0; ch < Channels; ++ch) {
-      const __m256 diff = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(c[ch]), _mm256_loadu_ps(&channels[ch][k])), scale);
-      const __m256 whole = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(diff));
-      d = _mm256_add_ps(d, _mm256_mul_ps(whole, whole));
-    }
-    const __m256 closer = _mm256_cmp_ps(d, best, _CMP_LT_OQ);
-    best = _mm256_blendv_ps(best, d, closer);
-    bestIndex = _mm256_blendv_epi8(bestIndex, index, _mm256_castps_si256(closer));
-    index = _mm256_add_epi32(index, eight);
-  }
-  // Each lane holds the first of its nearest; the answer is the smallest distance of all lanes
-  // and, among the lanes that have it, the earliest entry.
-  __m256 m = _mm256_min_ps(best, _mm256_permute2f128_ps(best, best, 1));
-  m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
-  m = _mm256_min_ps(m, _mm256_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m256 nearest = _mm256_cmp_ps(best, m, _CMP_EQ_OQ);
-  __m256i first = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), bestIndex, _mm256_castps_si256(nearest));
-  first = _mm256_min_epi32(first, _mm256_permute2x128_si256(first, first, 1));
-  first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(1, 0, 3, 2)));
-  first = _mm256_min_epi32(first, _mm256_shuffle_epi32(first, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm256_cvtsi256_si32(first);
-}
-
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
-
-}  // namespace
-#endif
-
-int PaletteQuantizer::Nearest(const Color& color) const {
-#if defined(__x86_64__)
-  const bool inRange = color.r >= -1.0f && color.r <= 2.0f && color.g >= -1.0f && color.g <= 2.0f &&
-                       color.b >= -1.0f && color.b <= 2.0f && color.a >= -1.0f && color.a <= 2.0f;
-  if (!inRange || palette_.empty() || !kHaveAvx2) return GetNearestColor(color, palette_);
-  const float c[4] = {color.r, color.g, color.b, color.a};
-  // With the palette's one alpha every alpha term is 0 and can be left out.
-  return alphaShared_ && color.a == sharedAlpha_ ? NearestEight<3>(c, channels_) : NearestEight<4>(c, channels_);
-#else
-  return GetNearestColor(color, palette_);
-#endif
 }
 
 }  // namespace facet

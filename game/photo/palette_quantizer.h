@@ -14,6 +14,7 @@
 #include "game/photo/color_comparers.h"
 #include "game/photo/color_palette.h"
 #include "game/photo/packed_key_table.h"
+#include "game/photo/palette_search.h"
 
 namespace facet {
 
@@ -30,7 +31,7 @@ class PaletteQuantizer {
   /// the next GetPalette. Positions above 255 wrap.
   uint8_t GetPaletteIndex(const engine::Color& color);
   /// The number of distinct packed keys counted.
-  int GetColorCount() const { return static_cast<int>(keys_.size()); }
+  int GetColorCount() const;
   /// Forgets the counts and the cache; the palette stays until the next GetPalette.
   void Clear();
   /// The palette last returned by GetPalette.
@@ -47,27 +48,31 @@ class PaletteQuantizer {
 
  private:
   struct Candidate;
-  std::vector<Candidate> SolveRootLevel(int colorCount, const std::vector<Candidate>& colors) const;
+  // The three lists: the candidates reduced distinct by hue, by saturation and by brightness.
+  std::vector<Candidate> SolveRootLevel(int colorCount, const std::vector<Candidate>& byHue,
+                                        const std::vector<Candidate>& bySaturation,
+                                        const std::vector<Candidate>& byBrightness) const;
   std::vector<Candidate> Solve2ndLevel(const std::vector<Candidate>& defaultColors, const ColorComparer& firstComparer,
                                        const ColorComparer& secondComparer, int colorCountLimit) const;
   std::vector<Candidate> Solve3rdLevel(const std::vector<Candidate>& defaultColors, const ColorComparer& secondComparer,
                                        int colorCountLimit) const;
-  uint32_t CountOf(uint32_t key) const;
-  int Nearest(const engine::Color& color) const;
+  void CountPending();
+  void FillCache();
 
+  // Keys of AddColor not counted yet: they are counted in runs, whose memory accesses overlap.
+  static constexpr size_t kPending = 256;
+  uint32_t pending_[kPending];
+  size_t pendingCount_ = 0;
   std::vector<engine::Color> palette_;
-  // The palette again, one array per channel padded to whole groups of eight, for the search.
-  std::vector<float> channels_[4];
-  bool alphaShared_ = false;  ///< every palette entry has the alpha sharedAlpha_
-  float sharedAlpha_ = 0.0f;
-  // cache: colour -> palette position. A colour of 8-bit channels is keyed by its four bytes;
-  // any other colour goes to a set of colours beside their positions.
-  PackedKeyTable cache_;
-  ColorPalette otherCacheKeys_;
-  std::vector<uint8_t> otherCacheIndex_;
-  // colorMap: packed key -> count, and the keys in the order first seen.
+  PaletteSearch search_;  ///< the nearest-colour rule over palette_
+  // colorMap (packed key -> count) and, beside each count, the cache of a colour of 8-bit
+  // channels under the same key; the keys counted, in the order first seen.
   PackedKeyTable colorMap_;
   std::vector<uint32_t> keys_;
+  // The cache of any other colour: a set of colours beside their positions.
+  ColorPalette otherCacheKeys_;
+  std::vector<uint8_t> otherCacheIndex_;
+  bool fillCache_ = false;  ///< the next GetPaletteIndex answers every colour counted first
 };
 
 }  // namespace facet

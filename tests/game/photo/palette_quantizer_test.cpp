@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -264,6 +265,146 @@ TEST(PaletteQuantizer, IndicesAreCachedWrappedAndSurviveClear) {
   const uint8_t white = fresh[0] == Color(1, 1, 1, 1) ? 0 : 1;
   EXPECT_EQ(q.GetPaletteIndex(Color(1, 1, 1, 1)), white);
   EXPECT_EQ(q.GetPaletteIndex(palette[7]), 1 - white);  // the cache of the old palette is gone
+}
+
+// The rules read plainly: a map of counts, the keys' random numbers drawn in the order first
+// seen and stably sorted, every reduction a scan with a set, the count order a stable sort.
+class PlainQuantizer {
+ public:
+  void AddColor(const Color& c) {
+    const uint32_t key = PaletteQuantizer::ToArgb(c);
+    if (counts_[key]++ == 0) keys_.push_back(key);
+  }
+  int GetColorCount() const { return static_cast<int>(keys_.size()); }
+  void Clear() {
+    counts_.clear();
+    keys_.clear();
+  }
+  std::vector<Color> GetPalette(int colorCount) {
+    std::vector<std::pair<float, uint32_t>> drawn;
+    for (uint32_t key : keys_) drawn.push_back({engine::Rand().Value(), key});
+    std::stable_sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Color> colors;
+    for (const auto& d : drawn) colors.push_back(PaletteQuantizer::FromArgb(d.second));
+    if (keys_.size() > static_cast<size_t>(colorCount)) {
+      colors = Root(colorCount, colors);
+      if (colors.size() > static_cast<size_t>(colorCount)) {
+        std::stable_sort(colors.begin(), colors.end(), [&](const Color& a, const Color& b) {
+          return counts_.at(PaletteQuantizer::ToArgb(a)) < counts_.at(PaletteQuantizer::ToArgb(b));
+        });
+        colors.resize(static_cast<size_t>(colorCount));
+      }
+    }
+    return colors;
+  }
+
+ private:
+  static std::vector<Color> Distinct(const std::vector<Color>& colors, const facet::ColorComparer& rule) {
+    std::vector<Color> out;
+    std::set<int> seen;
+    for (const Color& c : colors) {
+      if (seen.insert(rule.GetHashCode(c)).second) out.push_back(c);
+    }
+    return out;
+  }
+  static std::vector<Color> Root(int n, const std::vector<Color>& colors) {
+    const facet::ColorHueComparer hue;
+    const facet::ColorSaturationComparer saturation;
+    const facet::ColorBrightnessComparer brightness;
+    const std::vector<Color> h = Distinct(colors, hue), s = Distinct(colors, saturation),
+                             b = Distinct(colors, brightness);
+    if (h.size() > s.size() && h.size() > b.size()) return Second(h, saturation, brightness, n);
+    if (s.size() < h.size() && s.size() < b.size()) return Second(s, hue, brightness, n);
+    return Second(b, hue, saturation, n);
+  }
+  static std::vector<Color> Second(const std::vector<Color>& colors, const facet::ColorComparer& first,
+                                   const facet::ColorComparer& second, int n) {
+    if (colors.size() <= static_cast<size_t>(n)) return colors;
+    const std::vector<Color> a = Distinct(colors, first), b = Distinct(colors, second);
+    return a.size() > b.size() ? Third(a, second, n) : Third(b, first, n);
+  }
+  static std::vector<Color> Third(const std::vector<Color>& colors, const facet::ColorComparer& second, int n) {
+    if (colors.size() <= static_cast<size_t>(n)) return colors;
+    std::vector<Color> reduced = Distinct(colors, second);
+    return reduced.size() < static_cast<size_t>(n) ? colors : reduced;
+  }
+
+  std::unordered_map<uint32_t, int> counts_;
+  std::vector<uint32_t> keys_;
+};
+
+// Pixels of a made-up photograph: smooth shading with noise, so that most colours are distinct
+// but neighbours are close, some flat patches (repeats), a few translucent pixels and a few whose
+// channels are not whole bytes.
+std::vector<Color> PhotoLikePixels(int width, int height, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> noise(-6, 6);
+  std::vector<Color> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool flat = (x / 16 + y / 16) % 5 == 0;
+      auto channel = [&](int base) {
+        return static_cast<uint8_t>(std::clamp(base + (flat ? 0 : noise(rng)), 0, 255));
+      };
+      const uint8_t alpha = (x * 7 + y) % 97 == 0 ? 128 : 255;
+      Color c = Color::FromBytes(channel(x * 255 / width), channel(y * 255 / height), channel((x + y) % 256), alpha);
+      if ((x + 3 * y) % 211 == 0) c.g += 0.0004f;  // between two byte values
+      pixels.push_back(c);
+    }
+  }
+  return pixels;
+}
+
+TEST(PaletteQuantizer, AgreesWithAPlainReadingOfTheRules) {
+  const std::vector<Color> pixels = PhotoLikePixels(96, 80, 7);
+  const std::vector<Color> later = PhotoLikePixels(40, 30, 8);
+  for (uint64_t seed : {1u, 2u}) {
+    PaletteQuantizer fast;
+    PlainQuantizer plain;
+    for (size_t k = 0; k < pixels.size(); ++k) {
+      fast.AddColor(pixels[k]);
+      plain.AddColor(pixels[k]);
+      if (k % 1001 == 0) {
+        ASSERT_EQ(fast.GetColorCount(), plain.GetColorCount()) << k;
+      }
+    }
+    ASSERT_EQ(fast.GetColorCount(), plain.GetColorCount());
+    ASSERT_GT(fast.GetColorCount(), 4000);
+    for (int asked : {1, 7, 32, 64, 300, 100000}) {
+      engine::Rand().Seed(seed);
+      const std::vector<Color> expected = plain.GetPalette(asked);
+      const float nextExpected = engine::Rand().Value();
+      engine::Rand().Seed(seed);
+      const std::vector<Color> palette = fast.GetPalette(asked);
+      EXPECT_EQ(engine::Rand().Value(), nextExpected) << asked;  // as many numbers drawn
+      ASSERT_EQ(palette, expected) << "seed " << seed << ", " << asked << " colours";
+      // Every pixel's index, asked twice (the second from the cache), against the plain search;
+      // a big palette is checked on a share of the pixels only.
+      const size_t step = palette.size() > 64 ? 37 : 1;
+      for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < pixels.size(); k += step) {
+          ASSERT_EQ(fast.GetPaletteIndex(pixels[k]),
+                    static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(pixels[k], palette)))
+              << asked << " colours, pixel " << k;
+        }
+      }
+    }
+    // Emptied and filled again: the counts start over, the tables are reused.
+    fast.Clear();
+    plain.Clear();
+    for (const Color& c : later) {
+      fast.AddColor(c);
+      plain.AddColor(c);
+    }
+    ASSERT_EQ(fast.GetColorCount(), plain.GetColorCount());
+    engine::Rand().Seed(seed);
+    const std::vector<Color> expected = plain.GetPalette(16);
+    engine::Rand().Seed(seed);
+    ASSERT_EQ(fast.GetPalette(16), expected);
+    for (const Color& c : later) {
+      ASSERT_EQ(fast.GetPaletteIndex(c), static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(c, expected)));
+    }
+  }
 }
 
 }  // namespace
