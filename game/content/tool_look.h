@@ -17,9 +17,11 @@ class DiamondTool;
 struct ToolLook {
   /// Height of the rest pose above the canvas, in world units (tiles are 0.1 across).
   static constexpr float kFloatHeight = 0.32f;
-  /// Random variation of the carried diamonds.
-  static constexpr float kDiamondScaleMod = 0.08f;
-  static constexpr float kDiamondRotationMod = 20.0f;
+  /// Random variation of the carried diamonds: enough that the rows do not look printed, little
+  /// enough that a drill stays in its cell (gaps at most a tenth of it, corners barely over the
+  /// neighbours' edges).
+  static constexpr float kDiamondScaleMod = 0.04f;
+  static constexpr float kDiamondRotationMod = 5.0f;
   /// Height of the head's underside above the anchors (the diamonds hang under it).
   static constexpr float kHeadClearance = 0.05f;
   /// How many tile edges the bomb's diamonds hop up.

@@ -162,13 +162,13 @@ void GlRenderer::State::AddRecord(MeshRenderer* r) {
     b.lodDistance = lodDistance;
     b.meshRevision = b.mesh->revision();
     b.lodRevision = b.lod ? b.lod->revision() : 0;
-    // Cells some sixteen objects across, measured in the world: a small mesh scaled up or a unit
+    // Cells some eight objects across, measured in the world: a small mesh scaled up or a unit
     // mesh scaled down (a tile a tenth of a unit across) must still give cells that the view can
     // cull and give a detail level one by one. An object shrunk to nothing when the batch forms
     // falls back to its mesh's own size.
     Vec3 size = r->worldBounds().Size();
     if (std::max({size.x, size.y, size.z}) < 1e-4f) size = b.mesh->bounds().Size();
-    b.cellSize = 16.0f * std::max({size.x, size.y, size.z, 1e-3f});
+    b.cellSize = 8.0f * std::max({size.x, size.y, size.z, 1e-3f});
     b.inUse = true;
     batchIndex.emplace(key, bi);
   }
