@@ -411,6 +411,12 @@ void DiamondFinishedView::ShareTimelapse() {
   if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(0.0f);
 }
 
+void DiamondFinishedView::CancelTimelapse() {
+  if (!export_ || !export_->Running()) return;
+  export_->Cancel();
+  engine::log::Info("Stopping the time-lapse");
+}
+
 void DiamondFinishedView::FollowExport() {
   if (!export_ || exportReported_) return;
   if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(export_->Progress());
@@ -420,6 +426,8 @@ void DiamondFinishedView::FollowExport() {
   if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
   if (export_->Succeeded())
     ShowMessage("Time-lapse saved: Videos/" + export_->path().filename().string());
+  else if (export_->Cancelled())
+    ShowMessage("Time-lapse cancelled: nothing was saved");
   else
     ShowMessage(export_->Error());
 }

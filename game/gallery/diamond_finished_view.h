@@ -65,11 +65,13 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   engine::Ref<engine::GameObject> panel_View;
   /// The HUD's controls, faded out while the view is open.
   engine::Ref<engine::CanvasGroup> group_Hud;
-  /// The two ways to share the painting, and the time-lapse's progress bar on its panel.
+  /// The two ways to share the painting, and the time-lapse's progress bar with its Cancel button
+  /// on their panel.
   engine::Ref<engine::Button> button_SharePicture;
   engine::Ref<engine::Button> button_ShareTimelapse;
   engine::Ref<engine::GameObject> panel_ExportProgress;
   engine::Ref<engine::Image> image_ExportProgress;
+  engine::Ref<engine::Button> button_CancelExport;
   /// A line of text for the player (where a file went, what went wrong), on its panel.
   engine::Ref<engine::GameObject> panel_Message;
   engine::Ref<engine::Text> text_Message;
@@ -111,6 +113,9 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   /// Writes the time-lapse of the painting into Videos/ of the data folder on a worker thread;
   /// the progress bar follows it and a message tells where it went (or what went wrong).
   void ShareTimelapse();
+  /// Stops the time-lapse being written: its worker ends, the unfinished file is removed and the
+  /// player is told.
+  void CancelTimelapse();
   /// The export in progress or last run (null before the first).
   const TimelapseExport* timelapseExport() const { return export_.get(); }
   /// The file a share writes into `folder` of the data folder, named after the level and the time.

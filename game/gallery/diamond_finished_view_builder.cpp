@@ -132,13 +132,22 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
     if (DiamondFinishedView* v = self.Get()) v->ShareTimelapse();
   });
   view->button_ShareTimelapse = video;
-  GameObject* progress = Node("Export Progress", &card->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0, 40), Vec2(-80, 36));
-  Panel(progress, Color(0, 0, 0, 0.25f), 18, false);
-  engine::Image* fill = Panel(Node("Fill", &progress->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-8)), HudLook::kGold, 14,
+  // The export's progress, above the card: its bar and the button that stops it.
+  GameObject* progress = Node("Export Progress", &card->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0, 70), Vec2(-40, 100));
+  Panel(progress, HudLook::kCardFace, 40, true);
+  GameObject* bar = Node("Bar", &progress->transform(), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-110, 0), Vec2(-300, 36));
+  Panel(bar, Color(0, 0, 0, 0.18f), 18, false);
+  engine::Image* fill = Panel(Node("Fill", &bar->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-8)), HudLook::kGold, 14,
                               false);
   fill->type = engine::Image::Type::Filled;
   fill->fillMethod = engine::Image::FillMethod::Horizontal;
   fill->SetFillAmount(0.0f);
+  engine::Button* cancel = Pill("Cancel", &progress->transform(), Vec2(1, 0.5f), Vec2(-120, 0), Vec2(200, 76), "Cancel",
+                                Color::White(), HudLook::kInk, 36.0f);
+  cancel->onClick.AddListener([self] {
+    if (DiamondFinishedView* v = self.Get()) v->CancelTimelapse();
+  });
+  view->button_CancelExport = cancel;
   view->panel_ExportProgress = progress;
   view->image_ExportProgress = fill;
   view->panel_View = panel;

@@ -26,6 +26,7 @@ bool TimelapseExport::Start(TimelapseScript script, const std::filesystem::path&
   Wait();
   path_ = path;
   cancel_ = false;
+  cancelled_ = false;
   succeeded_ = false;
   progress_ = 0.0f;
   {
@@ -62,19 +63,22 @@ void TimelapseExport::Run(TimelapseScript script) {
   }
   TimelapseRaster raster(script, kVideoSize);
   std::vector<uint8_t> frame;
+  const auto stopped = [&] {
+    encoder.reset();
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    cancelled_ = true;
+    Finish(false, "The time-lapse was stopped");
+  };
   for (int f = 0; f < script.frameCount; ++f) {
-    if (cancel_.load()) {
-      encoder.reset();
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      Finish(false, "The time-lapse was stopped");
-      return;
-    }
+    if (cancel_.load()) return stopped();
     raster.DrawFrame(f, &frame);
     if (!encoder->AddFrame(frame.data(), kVideoSize * 4, &error)) break;
     progress_ = static_cast<float>(f + 1) / static_cast<float>(script.frameCount);
   }
   const bool encoded = encoder->FrameCount() == script.frameCount && encoder->Finish(&error);
+  // A stop asked for while the last frames were encoded still keeps nothing.
+  if (cancel_.load()) return stopped();
   encoder.reset();
   std::error_code renamed;
   if (encoded) std::filesystem::rename(temporary, path_, renamed);

@@ -29,7 +29,8 @@ class TimelapseExport {
 
   /// Starts writing `script` to `path`. False (with a message) while another export runs.
   bool Start(TimelapseScript script, const std::filesystem::path& path, std::string* error = nullptr);
-  /// Asks a running export to stop; it ends as failed.
+  /// Asks a running export to stop; it ends as failed and cancelled, leaving no file, even when
+  /// its last frame was written already.
   void Cancel();
   /// Waits for the worker to end.
   void Wait();
@@ -39,6 +40,8 @@ class TimelapseExport {
   float Progress() const { return progress_.load(); }
   /// After the worker ended: whether the video was written, and the message when not.
   bool Succeeded() const { return succeeded_.load(); }
+  /// After the worker ended: it stopped because it was asked to.
+  bool Cancelled() const { return cancelled_.load(); }
   std::string Error() const;
   const std::filesystem::path& path() const { return path_; }
   /// Where the video is written until it is complete.
@@ -53,6 +56,7 @@ class TimelapseExport {
   std::atomic<bool> running_{false};
   std::atomic<bool> cancel_{false};
   std::atomic<bool> succeeded_{false};
+  std::atomic<bool> cancelled_{false};
   std::atomic<float> progress_{0.0f};
   mutable std::mutex mutex_;
   std::string error_;

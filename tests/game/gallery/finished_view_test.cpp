@@ -303,6 +303,36 @@ TEST_F(FinishedViewShareTest, SavesThePictureAndTheTimelapseAndSaysWhere) {
   EXPECT_EQ(v.frames, 180);
 }
 
+TEST_F(FinishedViewShareTest, CancelOnTheProgressBarStopsTheTimelapseAndKeepsNoFile) {
+  FinishLevel();
+  StepSeconds(1.6f);
+  Tap(ViewButton());
+  const auto waitForExport = [&] {
+    for (int frames = 0; frames < 3000 && (view->timelapseExport()->Running() || view->panel_ExportProgress->activeSelf());
+         ++frames) {
+      rt->Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  Tap(view->button_ShareTimelapse.Get());
+  ASSERT_NE(view->timelapseExport(), nullptr) << Message();
+  ASSERT_TRUE(view->timelapseExport()->Running()) << "the export ended before it could be cancelled";
+  Tap(view->button_CancelExport.Get());
+  waitForExport();
+  EXPECT_TRUE(view->timelapseExport()->Cancelled());
+  EXPECT_FALSE(view->panel_ExportProgress->activeSelf());
+  EXPECT_EQ(Message(), "Time-lapse cancelled: nothing was saved");
+  EXPECT_TRUE(Files("Videos").empty()) << Files("Videos").front();  // neither the video nor its temporary file
+  EXPECT_TRUE(view->IsOpen());
+
+  // The next export runs to its end.
+  Tap(view->button_ShareTimelapse.Get());
+  waitForExport();
+  EXPECT_FALSE(view->timelapseExport()->Cancelled());
+  ASSERT_EQ(Files("Videos").size(), 1u) << Message();
+  EXPECT_EQ(Message(), "Time-lapse saved: Videos/" + Files("Videos")[0].filename().string());
+}
+
 TEST_F(FinishedViewShareTest, AnUnwritableDataFolderGivesAMessageAndTheGameGoesOn) {
   FinishLevel();
   StepSeconds(1.6f);
