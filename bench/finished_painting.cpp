@@ -1,6 +1,8 @@
 // The finished painting: the view's frame with a fully grown mosaic, drawn by the desktop front
-// end under a virtual display (Xvfb + Mesa llvmpipe) at 720 x 1280, in the real game scene (the
-// canvas sunk away and switched off, the HUD faded, the view's controls on top); and the wall time
+// end into a shown window on a virtual display (Xvfb + Mesa llvmpipe) at 720 x 1280, in the real
+// game scene reached as a player reaches it (the last section painted, the celebration, View and
+// Skip tapped: the canvas sunk away and switched off, the HUD faded, the view's controls on top;
+// FACET_BENCH_SHOT=FILE.png writes the timed scene's frame); and the wall time
 // of writing a time-lapse (drawing and encoding its frames on the worker thread).
 //
 // Goals: BM_FinishedViewFrame/64 (4,096 diamonds) <= 33 ms per frame; BM_TimelapseExport/64 (a
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -17,13 +20,19 @@
 #include "engine/platform/desktop/desktop_driver.h"
 #include "engine/platform/desktop/virtual_display.h"
 #include "engine/storage/preference_store.h"
+#include "engine/ui/selectable.h"
+#include "game/autoplay/autoplay_toolkit.h"
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_completed_painting.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_script.h"
+#include "game/hud/diamond_ui.h"
+#include "game/level/diamond_data.h"
 #include "game/level/diamond_level_definitions.h"
 #include "game/level/diamond_save_data.h"
+#include "game/level/diamond_section.h"
+#include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/scenes/game_scene.h"
 #include "game/services/quillo_remote_config.h"
@@ -45,6 +54,28 @@ engine::PicturePtr Picture(int side) {
   return p;
 }
 
+/// Taps a button where the player sees it, as a finger would; false when it cannot be tapped.
+bool Tap(engine::Runtime& rt, engine::Button* button) {
+  engine::Vec2 p;
+  if (!autoplay::ButtonPoint(button, &p)) return false;
+  rt.input().InjectPointerDown(p);
+  rt.Step();
+  rt.input().InjectPointerUp(p);
+  rt.Step();
+  return true;
+}
+
+/// Steps until `done` holds, at most `frames` frames; true when it did.
+template <class Fn>
+bool StepUntil(engine::Runtime& rt, Fn done, int frames) {
+  for (int i = 0; i < frames && !done(); ++i) rt.Step();
+  return done();
+}
+
+/// The view as the player reaches it: a level whose every section but one was painted before
+/// (stored, as a returning player's), its last section painted now, the celebration, then the
+/// "View painting" and "Skip" buttons tapped. The canvas, full of diamonds, has sunk away and
+/// stopped drawing; the view's buttons and share card are on screen in a shown window.
 void BM_FinishedViewFrame(benchmark::State& state) {
   engine::log::SetConsole(false);
   std::string how;
@@ -52,12 +83,29 @@ void BM_FinishedViewFrame(benchmark::State& state) {
     state.SkipWithError(("no display: " + how).c_str());
     return;
   }
+  const int side = static_cast<int>(state.range(0));
+  constexpr int kSection = 8;
   engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
   QuilloRemoteConfig::ResetForNewRun();
+  {
+    DiamondLevelState stored("bench");
+    stored.SetLevelDimensions(side / kSection, side / kSection, kSection, kSection);
+    const int last = (side - kSection) + (side - kSection) * side;
+    for (int sy = 0; sy < side; sy += kSection)
+      for (int sx = 0; sx < side; sx += kSection) {
+        if (sx + sy * side == last) continue;
+        stored.sectionsCompleted.push_back(sx + sy * side);
+        for (int y = sy; y < sy + kSection; ++y)
+          for (int x = sx; x < sx + kSection; ++x) stored.AddPixelToOrder({x + y * side});
+      }
+    DiamondSaveData data;
+    data.AddLevelState(stored);
+    DiamondData::SaveLevelData(data);
+  }
   engine::DesktopOptions o;
   o.width = 720;
   o.height = 1280;
-  o.hidden = true;
+  o.hidden = false;  // the frame goes to the window as the player's does
   o.realClock = false;
   o.audio = false;
   engine::RuntimeOptions ro;
@@ -70,19 +118,62 @@ void BM_FinishedViewFrame(benchmark::State& state) {
   }
   engine::DesktopDriver* driver = engine::AsDesktopDriver(&rt->driver());
   DiamondLevelDefinitions levels;
-  levels.diamondLevels.push_back(DiamondLevel(Picture(static_cast<int>(state.range(0)))));
+  levels.diamondLevels.push_back(DiamondLevel(Picture(side)));
+  levels.diamondLevels.push_back(DiamondLevel(Picture(kSection)));  // a next level for the level's end
   BuildGameObjects(&levels);
   rt->Step();
+
+  // The last section, painted as the tool's strokes would paint it.
+  DiamondGameManager* game = DiamondGameManager::Instance();
+  DiamondUI* hud = DiamondUI::Instance();
+  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  DiamondSection* open = nullptr;
+  if (canvas)
+    for (DiamondSection* s : canvas->sections)
+      if (s && s->IsCovered()) open = s;
+  if (!open || !hud) {
+    state.SkipWithError("the level did not load with one section left to paint");
+    return;
+  }
+  game->SetCurrentSection(open);
+  game->SetState(DiamondGameState::Peel_Section);
+  open->Activate(false, true);
+  if (!StepUntil(*rt, [&] { return game->GetGameState() == DiamondGameState::Paint_Section; }, 200)) {
+    state.SkipWithError("the last section did not open");
+    return;
+  }
+  for (DiamondTile* t : open->tiles) {
+    game->AddPixelToOrder(open, {t});
+    t->AddDiamond(hud->GetDiamondForColor(t->color).Instantiate(), false);
+  }
   DiamondFinishedView* view = DiamondFinishedView::Instance();
-  view->Open(false);
-  view->SkipGrowth();
-  for (int i = 0; i < 40; ++i) rt->Step();  // the canvas sinks away and stops drawing
+  const auto viewButtonUp = [&] {
+    engine::Button* b = view ? view->button_View.Get() : nullptr;
+    engine::Vec2 p;
+    return game->GetGameState() == DiamondGameState::Celebration && b && b->transform().localScale().x > 0.99f &&
+           autoplay::ButtonPoint(b, &p);
+  };
+  if (!StepUntil(*rt, viewButtonUp, 300) || !Tap(*rt, view->button_View.Get()) || !view->IsOpen()) {
+    state.SkipWithError("the View painting button could not be tapped after the celebration");
+    return;
+  }
+  StepUntil(*rt, [&] { return view->button_Skip->gameObject().activeInHierarchy(); }, 10);
+  if (!Tap(*rt, view->button_Skip.Get())) {
+    state.SkipWithError("the Skip button could not be tapped");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) rt->Step();  // the canvas sinks away and stops drawing; confetti settles
   driver->WaitForGpu();
+  if (canvas->tilesParent->gameObject().activeSelf() || view->Mosaic()->IsGrowing()) {
+    state.SkipWithError("the view is not the grown mosaic alone");
+    return;
+  }
   for (auto _ : state) StepDrawn(*rt, *driver);
   state.counters["diamonds"] = static_cast<double>(view->Mosaic()->PlacedCount());
   state.counters["draw_calls"] = driver->stats().drawCalls;
   state.counters["triangles"] = driver->stats().triangles;
   state.counters["low_detail"] = driver->stats().lowDetail;
+  if (const char* shot = std::getenv("FACET_BENCH_SHOT")) driver->SaveScreenshot(shot);
   rt.reset();
   DiamondTile::ClearMaterials();
 }
