@@ -1,5 +1,6 @@
 #include "game/autoplay/game_autoplay.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/gallery/diamond_completed_painting.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_button.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
@@ -372,6 +375,7 @@ void GameAutoplay::Celebrate() {
   DiamondUI* hud = DiamondUI::Instance();
   engine::Button* next = hud->button_NextLevel.Get();
   if (!next || !next->gameObject().activeInHierarchy() || next->transform().localScale().x < 0.99f) return;
+  if (ViewPainting()) return;
   if (levelsFinished_ >= levels) {
     engine::log::Info("Autoplay: done");
     engine::Runtime::Current()->Quit();
@@ -382,6 +386,81 @@ void GameAutoplay::Celebrate() {
   engine::log::Info("Autoplay: next level");
   finger_.Tap(p);
   wait_.Start(60);
+}
+
+bool GameAutoplay::ViewPainting() {
+  DiamondFinishedView* view = DiamondFinishedView::Instance();
+  if (!view || viewStep_ == ViewStep::Done) return false;
+  engine::Vec2 p;
+  Progressed();
+  switch (viewStep_) {
+    case ViewStep::NotYet:
+      // Offered beside the next-level button only after a finished picture.
+      if (!ButtonPoint(view->button_View.Get(), &p)) return false;
+      engine::log::Info("Autoplay: viewing the painting");
+      finger_.Tap(p);
+      viewStep_ = ViewStep::Growing;
+      viewFrames_ = 0;
+      wait_.Start(5);
+      return true;
+    case ViewStep::Growing: {
+      const DiamondCompletedPainting* mosaic = view->Mosaic();
+      if (!view->IsOpen() || !mosaic) {
+        viewStep_ = ViewStep::Done;
+        return false;
+      }
+      if (!mosaic->IsGrowing()) {
+        engine::log::Info("Autoplay: the painting stands with " + std::to_string(mosaic->PlacedCount()) + " diamonds");
+        viewStep_ = ViewStep::Turning;
+        viewFrames_ = 0;
+        return true;
+      }
+      if (++viewFrames_ > kViewGrowFrames && ButtonPoint(view->button_Skip.Get(), &p)) {
+        engine::log::Info("Autoplay: skipping the growth at " + std::to_string(mosaic->PlacedCount()) + " of " +
+                          std::to_string(mosaic->TotalCount()) + " diamonds");
+        finger_.Tap(p);
+        wait_.Start(5);
+      }
+      return true;
+    }
+    case ViewStep::Turning: {
+      if (!finger_.held()) {
+        // A press on the painting, where no button is, a little left of the middle.
+        const engine::Vec2 size = engine::GetInput().screenSize();
+        for (float y = size.y * 0.5f; y < size.y * 0.8f; y += 20.0f) {
+          const engine::Vec2 at(size.x * 0.4f, y);
+          if (engine::Ui().IsPointerOverUi(at)) continue;
+          finger_.Press(at);
+          return true;
+        }
+        viewStep_ = ViewStep::Closing;  // nowhere to hold it: no turn
+        return true;
+      }
+      if (++viewFrames_ <= kTurnFrames) {
+        finger_.MoveTo(finger_.position() + engine::Vec2(kTurnStep, 0.0f));
+        return true;
+      }
+      finger_.Release();
+      engine::log::Info("Autoplay: turned the painting by " + std::to_string(static_cast<int>(std::lround(view->turn().x))) +
+                        " degrees");
+      viewStep_ = ViewStep::Closing;
+      wait_.Start(15);
+      return true;
+    }
+    case ViewStep::Closing:
+      if (view->IsOpen()) {
+        if (ButtonPoint(view->button_Done.Get(), &p)) {
+          engine::log::Info("Autoplay: done viewing the painting");
+          finger_.Tap(p);
+          wait_.Start(30);  // the canvas and the level's end come back
+        }
+        return true;
+      }
+      viewStep_ = ViewStep::Done;
+      return false;
+    case ViewStep::Done: break;
+  }
+  return false;
 }
 
 }  // namespace facet

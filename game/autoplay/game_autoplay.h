@@ -5,6 +5,10 @@
 // and drags the tool over the tiles of the selected colour until the section is done, and at the
 // celebration taps the next-level button. After `levels` finished levels it quits the run.
 //
+// At the first celebration of a finished picture in a run it also looks at the painting first: it
+// taps "View painting", lets the mosaic grow for a moment (then taps "Skip" if it still grows),
+// turns it with a short drag and taps "Done" before it goes on.
+//
 // With `powerUps` it also asks for the power-ups as a player would: the bomb in a level's first
 // section (its button on the tool bar, opened with the toggle when the bar is away) and the
 // rainbow diamond in the second (its button on the colour bar); it taps "Watch" on the offer card, lets the video play to
@@ -42,6 +46,11 @@ class GameAutoplay : public engine::Component {
   static constexpr float kGiveUpSeconds = 90.0f;
   /// The process's exit status when the autoplay gives up.
   static constexpr int kStuckExitStatus = 3;
+  /// Frames the finished painting grows by itself before "Skip" is tapped.
+  static constexpr int kViewGrowFrames = 90;
+  /// The drag that turns the finished painting: frames, and pointer pixels per frame.
+  static constexpr int kTurnFrames = 12;
+  static constexpr float kTurnStep = 10.0f;
 
   /// Levels to finish before quitting.
   int levels = 1;
@@ -64,6 +73,8 @@ class GameAutoplay : public engine::Component {
   void SelectSection();
   void Paint();
   void Celebrate();
+  /// The look at the finished painting; true while it goes on (or begins) this frame.
+  bool ViewPainting();
   /// The power-ups' cards, notices, videos and buttons; true when it acted or waits this frame.
   bool PlayPowerUps();
   /// Asks for this section's power-up when it is on screen; true when it tapped.
@@ -90,6 +101,10 @@ class GameAutoplay : public engine::Component {
   /// The back key is down and goes up at the next frame.
   bool backKeyDown_ = false;
   bool countedLevel_ = false;
+  /// Where the look at the finished painting stands; it happens once per run.
+  enum class ViewStep { NotYet, Growing, Turning, Closing, Done };
+  ViewStep viewStep_ = ViewStep::NotYet;
+  int viewFrames_ = 0;
   int levelsFinished_ = 0;
   float idleSeconds_ = 0.0f;
   int remainingTiles_ = -1;

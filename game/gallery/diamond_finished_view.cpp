@@ -177,6 +177,7 @@ void DiamondFinishedView::Close() {
   closedFrame_ = FrameCount();
   dragging_ = false;
   pinching_ = false;
+  if (DiamondTexture* canvas = SceneCanvas()) engine::log::Info("Closing the finished painting of " + canvas->GetLevelID());
   if (fromGallery_) {
     if (DiamondUI* hud = DiamondUI::Instance()) hud->BackToGallery();
     return;

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/storage/preference_store.h"
 #include "game/content/catalogue_loader.h"
@@ -162,6 +163,29 @@ TEST_F(AutoplayRun, GoesOnThroughLevelsWithTheNextLevelButtonThenQuits) {
   const std::string log = Run("--autoplay --autoplay-levels 2", 40000);
   EXPECT_EQ(CountOf(log, "Begin state: Celebration"), 2) << log;
   EXPECT_EQ(CountOf(log, "Autoplay: next level"), 1);
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos);
+  EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 2);
+}
+
+TEST_F(AutoplayRun, LooksAtTheFirstFinishedPaintingThenGoesOnToTheNextLevel) {
+  const std::string log = Run("--autoplay --autoplay-levels 2", 40000);
+  const std::string id = FirstLevel().LevelID();
+  // In the order a player goes: the celebration, the view opened over the level's end, its mosaic
+  // standing whole, a turn by dragging, Done, the level's end again and the next level.
+  size_t at = 0;
+  for (const std::string& line : std::vector<std::string>{"Begin state: Celebration", "Autoplay: viewing the painting",
+                                 "Showing the finished painting of " + id, "Autoplay: the painting stands with ",
+                                 "Autoplay: turned the painting by ", "Autoplay: done viewing the painting",
+                                 "Closing the finished painting of " + id, "Autoplay: next level"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+  }
+  const size_t turned = log.find("Autoplay: turned the painting by ");
+  EXPECT_GT(std::stoi(log.substr(turned + std::string("Autoplay: turned the painting by ").size())), 0);
+  // Once per run: the second level ends as before.
+  EXPECT_EQ(CountOf(log, "Showing the finished painting of "), 1);
+  EXPECT_EQ(CountOf(log, "Closing the finished painting of "), 1);
+  EXPECT_EQ(CountOf(log, "Begin state: Celebration"), 2);
   EXPECT_NE(log.find("Autoplay: done"), std::string::npos);
   EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 2);
 }
