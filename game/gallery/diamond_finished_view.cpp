@@ -15,6 +15,7 @@
 #include "engine/render/offscreen.h"
 #include "engine/storage/data_folder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -376,7 +377,7 @@ void DiamondFinishedView::TakeSharePicture() {
     ShowMessage("The picture was not saved: " + error);
     return;
   }
-  ShowMessage("Picture saved: Pictures/" + file.filename().string());
+  ShowMessage("Picture saved in Pictures:\n" + file.filename().string());
 }
 
 void DiamondFinishedView::ShareTimelapse() {
@@ -409,24 +410,40 @@ void DiamondFinishedView::ShareTimelapse() {
   exportReported_ = false;
   engine::log::Info("Writing the time-lapse of " + levelID + " to " + file.string());
   if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(true);
-  if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(0.0f);
+  ShowExportProgress(0.0f);
+}
+
+void DiamondFinishedView::ShowExportProgress(float progress) {
+  progress = std::clamp(progress, 0.0f, 1.0f);
+  if (engine::Image* fill = image_ExportProgress.Get()) {
+    fill->SetFillAmount(progress);
+    if (auto* rect = fill->gameObject().GetComponent<engine::RectTransform>())
+      rect->SetAnchors(engine::Vec2(0.0f), engine::Vec2(progress, 1.0f));
+  }
+  if (engine::Text* status = text_ExportProgress.Get()) {
+    const std::string text = export_ && export_->CancelRequested()
+                                 ? "Stopping the time-lapse..."
+                                 : "Making the time-lapse: " + std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+    if (status->text() != text) status->SetText(text);
+  }
 }
 
 void DiamondFinishedView::CancelTimelapse() {
   if (!export_ || !export_->Running()) return;
   export_->Cancel();
   engine::log::Info("Stopping the time-lapse");
+  ShowExportProgress(export_->Progress());
 }
 
 void DiamondFinishedView::FollowExport() {
   if (!export_ || exportReported_) return;
-  if (engine::Image* fill = image_ExportProgress.Get()) fill->SetFillAmount(export_->Progress());
+  ShowExportProgress(export_->Progress());
   if (export_->Running()) return;
   export_->Wait();
   exportReported_ = true;
   if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
   if (export_->Succeeded())
-    ShowMessage("Time-lapse saved: Videos/" + export_->path().filename().string());
+    ShowMessage("Time-lapse saved in Videos:\n" + export_->path().filename().string());
   else if (export_->Cancelled())
     ShowMessage("Time-lapse cancelled: nothing was saved");
   else
@@ -436,7 +453,9 @@ void DiamondFinishedView::FollowExport() {
 // --- messages --------------------------------------------------------------------------------------
 
 void DiamondFinishedView::ShowMessage(const std::string& text) {
-  engine::log::Info(text);
+  std::string line = text;  // the log keeps one line per message
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  engine::log::Info(line);
   engine::GameObject* panel = panel_Message.Get();
   if (engine::Text* message = text_Message.Get()) message->SetText(text);
   if (!panel) return;

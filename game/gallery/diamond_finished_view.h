@@ -71,6 +71,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   engine::Ref<engine::Button> button_ShareTimelapse;
   engine::Ref<engine::GameObject> panel_ExportProgress;
   engine::Ref<engine::Image> image_ExportProgress;
+  engine::Ref<engine::Text> text_ExportProgress;
   engine::Ref<engine::Button> button_CancelExport;
   /// A line of text for the player (where a file went, what went wrong), on its panel.
   engine::Ref<engine::GameObject> panel_Message;
@@ -134,6 +135,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
  private:
   void WatchForLevelEnd();
   void FollowExport();
+  void ShowExportProgress(float progress);
   void TakeSharePicture();
   void HandleInput();
   void ApplyCameraAndTurn();

@@ -94,8 +94,9 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
   }
   engine::Ref<DiamondFinishedView> self(view);
 
-  // Above the next-level button, whose pop and shrink it follows.
-  engine::Button* open = Pill("View", root, Vec2(0.5f, 0.0f), Vec2(0, HudLook::kNextLevelButtonY + 170.0f), Vec2(440, 130), "View painting",
+  // Below the next-level button (whose pop and shrink it follows), where the colour bar was: it
+  // only comes after a finished picture, when that bar has gone, and so covers none of the canvas.
+  engine::Button* open = Pill("View", root, Vec2(0.5f, 0.0f), Vec2(0, HudLook::kNextLevelButtonY - 175.0f), Vec2(440, 130), "View painting",
                               HudLook::kPanel, HudLook::kInk, 50.0f);
   open->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->Open(false);
@@ -132,16 +133,19 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
     if (DiamondFinishedView* v = self.Get()) v->ShareTimelapse();
   });
   view->button_ShareTimelapse = video;
-  // The export's progress, above the card: its bar and the button that stops it.
-  GameObject* progress = Node("Export Progress", &card->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0, 70), Vec2(-40, 100));
+  // The export's progress, above the card: what it is, its bar, and the button that stops it.
+  GameObject* progress = Node("Export Progress", &card->transform(), Vec2(0, 1), Vec2(1, 1), Vec2(0, 90), Vec2(-40, 140));
   Panel(progress, HudLook::kCardFace, 40, true);
-  GameObject* bar = Node("Bar", &progress->transform(), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-110, 0), Vec2(-300, 36));
-  Panel(bar, Color(0, 0, 0, 0.18f), 18, false);
-  engine::Image* fill = Panel(Node("Fill", &bar->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-8)), HudLook::kGold, 14,
-                              false);
-  fill->type = engine::Image::Type::Filled;
-  fill->fillMethod = engine::Image::FillMethod::Horizontal;
-  fill->SetFillAmount(0.0f);
+  engine::Text* status = Label(Node("Status", &progress->transform(), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-110, 28), Vec2(-300, 50)),
+                               "", 34.0f, HudLook::kInk);
+  status->alignment = engine::TextAnchor::MiddleLeft;
+  status->wrap = false;
+  GameObject* bar = Node("Bar", &progress->transform(), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(-110, -26), Vec2(-300, 32));
+  Panel(bar, Color(0, 0, 0, 0.18f), 16, false);
+  // The fill keeps its rounded ends: it grows by its right anchor, which the view moves.
+  GameObject* fillObject = Node("Fill", &bar->transform(), Vec2(0), Vec2(0, 1), Vec2(0), Vec2(0));
+  fillObject->GetComponent<engine::RectTransform>()->SetPivot(Vec2(0.0f, 0.5f));
+  engine::Image* fill = Panel(fillObject, HudLook::kGold, 16, false);
   engine::Button* cancel = Pill("Cancel", &progress->transform(), Vec2(1, 0.5f), Vec2(-120, 0), Vec2(200, 76), "Cancel",
                                 Color::White(), HudLook::kInk, 36.0f);
   cancel->onClick.AddListener([self] {
@@ -150,12 +154,17 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
   view->button_CancelExport = cancel;
   view->panel_ExportProgress = progress;
   view->image_ExportProgress = fill;
+  view->text_ExportProgress = status;
   view->panel_View = panel;
 
-  GameObject* message = At("Message", root, Vec2(0.5f, 1.0f), Vec2(0, -330), Vec2(980, 130));
+  GameObject* message = At("Message", root, Vec2(0.5f, 1.0f), Vec2(0, -340), Vec2(980, 150));
   Panel(message, Color(0.1f, 0.1f, 0.14f, 0.85f), 36, false);
-  view->text_Message = Label(Node("Text", &message->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-50, -20)), "", 36.0f,
+  view->text_Message = Label(Node("Text", &message->transform(), Vec2(0), Vec2(1), Vec2(0), Vec2(-50, -24)), "", 36.0f,
                              Color::White());
+  // Long file names and messages shrink to fit the panel rather than spill out of it.
+  view->text_Message->bestFit = true;
+  view->text_Message->minSize = 22.0f;
+  view->text_Message->maxSize = 36.0f;
   view->panel_Message = message;
   return view;
 }

@@ -36,6 +36,8 @@ class TimelapseExport {
   void Wait();
 
   bool Running() const { return running_.load(); }
+  /// A stop was asked for (the worker may still be ending).
+  bool CancelRequested() const { return cancel_.load(); }
   /// 0..1: the part of the frames written.
   float Progress() const { return progress_.load(); }
   /// After the worker ended: whether the video was written, and the message when not.
