@@ -1,5 +1,6 @@
 #include "game/gallery/timelapse_export.h"
 
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,7 +16,10 @@ TimelapseExport::~TimelapseExport() {
 }
 
 std::filesystem::path TimelapseExport::TemporaryPath(const std::filesystem::path& path) {
-  return path.parent_path() / ("." + path.filename().string() + ".part");
+  std::string name = path.filename().string();
+  name.insert(name.begin(), '.');
+  name += ".part";
+  return path.parent_path() / name;
 }
 
 bool TimelapseExport::Start(TimelapseScript script, const std::filesystem::path& path, std::string* error) {
