@@ -119,7 +119,9 @@ void BM_FinishedViewFrame(benchmark::State& state) {
   engine::DesktopDriver* driver = engine::AsDesktopDriver(&rt->driver());
   DiamondLevelDefinitions levels;
   levels.diamondLevels.push_back(DiamondLevel(Picture(side)));
-  levels.diamondLevels.push_back(DiamondLevel(Picture(kSection)));  // a next level for the level's end
+  engine::PicturePtr next = Picture(kSection);  // a next level for the level's end
+  next->name = "bench next";
+  levels.diamondLevels.push_back(DiamondLevel(next));
   BuildGameObjects(&levels);
   rt->Step();
 
