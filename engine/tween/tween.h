@@ -240,9 +240,10 @@ class TweenManager : public RuntimeService {
   TweenHandle ScaleWorld(Transform* t, const Vec3& worldScale, float duration);
   /// Shakes the local position around where it starts and comes back to it: `vibrato` moves per
   /// second (at least 2 in all), each within `randomness` degrees (0..180) of reversing the
-  /// previous one, `strength` units far, shrinking to 0 when `fadeOut`. Moves are linear.
+  /// previous one, `strength` units far, shrinking to 0 when `fadeOut`. Moves are linear. With
+  /// `snapping` every offset is rounded to whole units on each axis (pixel-exact shakes).
   TweenHandle ShakePosition(Transform* t, float duration, float strength, int vibrato = 10,
-                            float randomness = 90.0f, bool fadeOut = true);
+                            float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
 
   // --- Generic values: getter/setter pairs ---
   // `target` is null (no target), a TweenTarget, an Object* / Ref<T>, or a std::shared_ptr<T>.

@@ -86,6 +86,7 @@ struct TweenManager::Slot {
   float strength = 0.0f;
   int vibrato = 10;
   float randomness = 90.0f;
+  bool snapping = false;
   bool fadeOut = true;
   uint64_t seed = 0;
 

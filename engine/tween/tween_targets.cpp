@@ -65,7 +65,8 @@ Vec3 ShakeOffset(const TweenManager::Slot& s, float t) {
     if (j == i) a = p;
     if (j == i + 1) b = p;
   }
-  return a + (b - a) * f;
+  const Vec3 offset = a + (b - a) * f;
+  return s.snapping ? glm::round(offset) : offset;
 }
 
 }  // namespace
@@ -125,12 +126,13 @@ TweenHandle TweenManager::ScaleWorld(Transform* t, const Vec3& s, float d) {
 }
 
 TweenHandle TweenManager::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness,
-                                        bool fadeOut) {
+                                        bool snapping, bool fadeOut) {
   TweenHandle h = CreateTransform(kShake, t, Vec4(0.0f), duration);
   if (Slot* s = Resolve(h.index_, h.serial_)) {
     s->strength = strength;
     s->vibrato = std::max(vibrato, 0);
     s->randomness = std::clamp(randomness, 0.0f, 180.0f);
+    s->snapping = snapping;
     s->fadeOut = fadeOut;
     s->seed = Rand().Engine()();
     s->ease = EaseType::Linear;

@@ -323,11 +323,30 @@ Tool* BuildSwab(int side, GameObject* hairs) {
   tool->toolType = ToolType::QTip;
   tool->transform_Hold = &o->transform();
   GameObject* body = GameObject::Create("Swab" + tag + " Body", &o->transform());
+  // The stick and cotton roll about the swab's length (x) as it moves up or down its track; the
+  // stripes on the stick and the tufts on the cotton show the turn.
+  GameObject* spin = GameObject::Create("Swab" + tag + " Spin", &body->transform());
   const auto cotton = wax_look::Lit(Color(1.0f, 1.0f, 1.0f, 1.0f), 0.1f, "cotton");
-  Part("Stick", &body->transform(), wax_look::RoundedBox(Vec3(3.4f, 0.2f, 0.2f), 0.8f),
+  Part("Stick", &spin->transform(), wax_look::RoundedBox(Vec3(3.4f, 0.2f, 0.2f), 0.8f),
        wax_look::Lit(Color(0.75f, 0.88f, 1.0f, 1.0f), 0.5f, "stick"), Vec3(0), false);
-  for (float x : {-3.6f, 3.6f}) Part("Cotton", &body->transform(), wax_look::Ellipsoid(Vec3(0.85f, 0.6f, 0.6f)), cotton, Vec3(x, 0, 0), false);
+  const auto stripe = wax_look::Lit(Color(0.35f, 0.62f, 0.95f, 1.0f), 0.5f, "stick stripe");
+  for (float turn : {0.0f, 180.0f}) {
+    GameObject* band = Part("Stripe", &spin->transform(), wax_look::RoundedBox(Vec3(2.6f, 0.07f, 0.07f), 0.8f), stripe,
+                            Vec3(0), false);
+    band->transform().SetLocalRotation(glm::angleAxis(glm::radians(turn), Vec3(1, 0, 0)));
+    band->transform().SetLocalPosition(band->transform().localRotation() * Vec3(0, 0.17f, 0));
+  }
+  for (float x : {-3.6f, 3.6f}) {
+    Part("Cotton", &spin->transform(), wax_look::Ellipsoid(Vec3(0.85f, 0.6f, 0.6f)), cotton, Vec3(x, 0, 0), false);
+    for (float turn : {0.0f, 120.0f, 240.0f}) {
+      const Quat around = glm::angleAxis(glm::radians(turn), Vec3(1, 0, 0));
+      Part("Tuft", &spin->transform(), wax_look::Ellipsoid(Vec3(0.42f, 0.28f, 0.28f), 8, 10), cotton,
+           Vec3(x + (x > 0 ? 0.15f : -0.15f), 0, 0) + around * Vec3(0, 0.5f, 0), false);
+    }
+  }
   tool->transform_Tool = &body->transform();
+  tool->transform_Roll = &spin->transform();
+  tool->rollRadius = 0.6f;
   GameObject* startObject = GameObject::Create("Track Start", &o->transform());
   startObject->transform().SetPosition(start);
   GameObject* endObject = GameObject::Create("Track End", &o->transform());

@@ -116,6 +116,9 @@ void SpreadClient::MoveVerticesInDirection(const engine::Vec3& start, const engi
     d.UpdateWorldPositions(toWorld, rotation);
   }
   core->UpdateMeshByData();
+  // A vertex stretched a full MAX_VERT_DISTANCE from a neighbour stays where it is from now on, so
+  // the wax thins out to a limit instead of tearing into long spikes.
+  core->RefreshLocked();
 }
 
 void SpreadClient::EnableWax() { gameObject().SetActive(true); }

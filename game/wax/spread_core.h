@@ -52,6 +52,8 @@ class SpreadCore : public engine::Component {
   void UpdateMeshByData();
   /// Copies the mesh's vertices and normals into the records and recomputes the world values.
   void RefreshVertices();
+  /// Locks every vertex stretched a full MAX_VERT_DISTANCE from a neighbour (spreading calls it
+  /// after each stroke frame; a locked vertex stays locked).
   void RefreshLocked();
   /// Gives the mesh collider on this object, if any, the current mesh.
   void RefreshCollider();

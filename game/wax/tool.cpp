@@ -158,7 +158,9 @@ void Tool::UpdateQTip() {
     const float screenHeight = std::max(1.0f, input.screenSize().y);
     const float step = std::abs(m) / screenHeight * (flipQTip ? QTIP_REMOVE_GAIN : QTIP_APPLY_GAIN);
     const engine::Vec3 towards = m > 0.0f ? transform_QTipEnd->position() : transform_QTipStart->position();
-    hold->SetPosition(MoveTowards(hold->position(), towards, step));
+    const engine::Vec3 from = hold->position();
+    hold->SetPosition(MoveTowards(from, towards, step));
+    Roll(from, hold->position());
     if (step > 0.0f) {
       if (WaxSounds* sounds = WaxSounds::Instance()) sounds->Play(flipQTip ? WaxSound::Peel : WaxSound::Spread);
     }
@@ -179,6 +181,17 @@ void Tool::UpdateQTip() {
       if (Tool* tool = self.Get()) tool->StartRoutine(tool->Finish());
     });
   }
+}
+
+void Tool::Roll(const engine::Vec3& from, const engine::Vec3& to) {
+  if (!transform_Roll || !transform_QTipStart || !transform_QTipEnd || !(rollRadius > 0.0f)) return;
+  const engine::Vec3 track = transform_QTipEnd->position() - transform_QTipStart->position();
+  const float length = glm::length(track);
+  if (!(length > 0.0f)) return;
+  const float along = glm::dot(to - from, track / length);
+  if (along == 0.0f) return;
+  transform_Roll->SetLocalRotation(transform_Roll->localRotation() *
+                                   glm::angleAxis(along / rollRadius, engine::Vec3(1, 0, 0)));
 }
 
 engine::Routine Tool::Finish() {

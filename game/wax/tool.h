@@ -38,6 +38,12 @@ class Tool : public engine::Component {
   engine::GameObject* hideWhenInactive = nullptr;
   engine::GameObject* bind_QTip = nullptr;
   bool positionAtRightExtreme = false;
+  /// The part of a swab that rolls as it moves along its track (its stick and cotton), turning
+  /// about its own local x (the swab's length, laid so that a positive turn rolls it towards the
+  /// track's end); none: the swab slides.
+  engine::Transform* transform_Roll = nullptr;
+  /// Radius the swab rolls on: it turns one radian per this distance along the track.
+  float rollRadius = 0.6f;
 
   // State.
   engine::Vec2 inputOffset{0.0f};
@@ -71,6 +77,9 @@ class Tool : public engine::Component {
   /// Places the hold point where a ray from `origin` along `direction` meets the body.
   void PlaceOnBody(const engine::Vec3& origin, const engine::Vec3& direction);
   void SetToolUp(const engine::Vec3& up);
+  /// Turns the rolling part for a move of the hold point from `from` to `to`: by the distance
+  /// along the track (towards its end positive) over the roll radius.
+  void Roll(const engine::Vec3& from, const engine::Vec3& to);
   void ShowTool(bool shown);
 
   bool working_ = true;

@@ -165,7 +165,7 @@ void WaxManager::HandleFirstInput() {
 engine::Routine WaxManager::PlayOuchAndStop() {
   if (playing) co_return;
   playing = true;
-  if (transform_Camera) engine::Tweens().ShakePosition(transform_Camera, 0.25f, 0.5f, 5, 90.0f, true);
+  if (transform_Camera) engine::Tweens().ShakePosition(transform_Camera, 0.25f, 0.5f, 5, 90.0f, false, true);
   PlayFace("Ouch", 0.15f);
   co_await engine::WaitForSeconds(1.0f);
   PlayFace("Worried", 0.15f);

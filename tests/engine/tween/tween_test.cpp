@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
@@ -355,7 +357,7 @@ TEST_F(Tweening, FromAndRelative) {
 TEST_F(Tweening, ShakeMovesWithinStrengthAndComesBack) {
   Transform* rig = &GameObject::Create("rig")->transform();
   rig->SetLocalPosition(Vec3(1, 2, 3));
-  TweenHandle h = tw.ShakePosition(rig, 1.0f, 0.5f, 8, 90.0f, true);
+  TweenHandle h = tw.ShakePosition(rig, 1.0f, 0.5f, 8, 90.0f, false, true);
   float farthest = 0.0f;
   for (int i = 0; i < 39; ++i) {
     tw.Advance(0.025f, 0.025f);
@@ -367,6 +369,36 @@ TEST_F(Tweening, ShakeMovesWithinStrengthAndComesBack) {
   Run(0.25f);
   EXPECT_FALSE(h.IsActive());
   EXPECT_EQ(rig->localPosition(), Vec3(1, 2, 3));
+}
+
+TEST_F(Tweening, SnappingShakeRoundsTheSameOffsetsToWholeUnits) {
+  // Two shakes drawn from the same seed, one snapping: each snapped offset is the other's rounded.
+  const Vec3 rest(1.5f, -2.25f, 3.0f);
+  Transform* smooth = &GameObject::Create("smooth")->transform();
+  Transform* snapped = &GameObject::Create("snapped")->transform();
+  smooth->SetLocalPosition(rest);
+  snapped->SetLocalPosition(rest);
+  Rand().Seed(7);
+  tw.ShakePosition(smooth, 1.0f, 2.6f, 10, 90.0f, false, false);
+  Rand().Seed(7);
+  TweenHandle h = tw.ShakePosition(snapped, 1.0f, 2.6f, 10, 90.0f, true, false);
+  int moved = 0, fractional = 0;
+  for (int i = 0; i < 39; ++i) {
+    tw.Advance(0.025f, 0.025f);
+    const Vec3 free = smooth->localPosition() - rest;
+    const Vec3 offset = snapped->localPosition() - rest;
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_FLOAT_EQ(offset[axis], std::round(free[axis])) << "frame " << i << " axis " << axis;
+      EXPECT_LE(std::abs(offset[axis]), 3.0f);
+      if (std::abs(free[axis] - std::round(free[axis])) > 0.05f) ++fractional;
+    }
+    if (offset != Vec3(0.0f)) ++moved;
+  }
+  EXPECT_GT(moved, 10);
+  EXPECT_GT(fractional, 10);  // the unsnapped shake does leave whole units
+  Run(0.25f);
+  EXPECT_FALSE(h.IsActive());
+  EXPECT_EQ(snapped->localPosition(), rest);
 }
 
 // --- Time ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/wax/mesh_binder.h"
 #include "tests/game/wax/wax_fixture.h"
 
@@ -111,6 +112,118 @@ TEST_F(SpreadCoreTest, StartingOrEndingABindClearsTheBindingsAndMakesNone) {
   EXPECT_TRUE(binder->boundVertices.empty());
 }
 
+// --- binding bone weights -------------------------------------------------------------------------
+
+/// A skinned surface of four vertices, each wholly on its own bone (bone i + 1 for vertex i), its
+/// object moved and turned so that the nearest vertex is a matter of world positions.
+SpreadCore* MakeSkinnedSource(engine::GameObject*& object) {
+  auto mesh = std::make_shared<engine::Mesh>("source");
+  mesh->SetVertices({Vec3(0, 0, 0), Vec3(4, 0, 0), Vec3(0, 4, 0), Vec3(4, 4, 0)});
+  mesh->SetNormals(std::vector<Vec3>(4, Vec3(0, 0, -1)));
+  mesh->SetIndices({0, 2, 1, 1, 2, 3});
+  std::vector<engine::BoneWeight> weights(4);
+  for (int i = 0; i < 4; ++i) {
+    weights[i].weight[0] = 1.0f;
+    weights[i].boneIndex[0] = i + 1;
+  }
+  mesh->SetBoneWeights(std::move(weights));
+  object = engine::GameObject::Create("Source");
+  object->transform().SetPosition(Vec3(10, 0, 0));
+  object->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));  // x to y
+  auto* renderer = object->AddComponent<engine::SkinnedMeshRenderer>(mesh);
+  auto* core = object->AddComponent<SpreadCore>();
+  core->_skinnedMesh = renderer;
+  core->Initialize();
+  return core;
+}
+
+/// A strip of points (world = mesh space) as a plain surface, or a skinned one whose weights all
+/// start on bone 9.
+SpreadCore* MakeTarget(const std::vector<Vec3>& points, bool skinned, const char* name = "Target") {
+  auto mesh = std::make_shared<engine::Mesh>("target");
+  mesh->SetVertices(points);
+  mesh->SetNormals(std::vector<Vec3>(points.size(), Vec3(0, 0, -1)));
+  engine::GameObject* o = engine::GameObject::Create(name);
+  auto* core = o->AddComponent<SpreadCore>();
+  if (skinned) {
+    engine::BoneWeight nine;
+    nine.weight[0] = 1.0f;
+    nine.boneIndex[0] = 9;
+    mesh->SetBoneWeights(std::vector<engine::BoneWeight>(points.size(), nine));
+    core->_skinnedMesh = o->AddComponent<engine::SkinnedMeshRenderer>(mesh);
+  } else {
+    core->_meshFilter = o->AddComponent<engine::MeshRenderer>(mesh);
+  }
+  core->Initialize();
+  return core;
+}
+
+int BoneOf(const SpreadCore& core, size_t vertex) { return core.GetMesh()->boneWeights()[vertex].boneIndex[0]; }
+
+using BindToBonesTest = WaxSceneTest;
+
+TEST_F(BindToBonesTest, EachVertexTakesTheWeightOfTheNearestSourceVertexThreeAFrameAndTheMeshGetsThemAtTheEnd) {
+  // The source's vertices lie at (10, 0), (10, 4), (6, 0) and (6, 4) in the world (turned a
+  // quarter about z): in its own space vertex 1 is at (4, 0), which the world puts at (10, 4).
+  const std::vector<Vec3> points{Vec3(10.2f, 0, 0), Vec3(10, 3.5f, 1), Vec3(6.5f, 0.5f, 0), Vec3(6, 4.4f, 0),
+                                 Vec3(9, 1, 0),     Vec3(7, 3, 0),     Vec3(6.1f, -3, 0),    Vec3(11, 5, 2)};
+  const int bones[] = {1, 2, 3, 4, 1, 4, 3, 2};
+  for (bool skinned : {false, true}) {
+    engine::GameObject* object = nullptr;
+    SpreadCore* source = MakeSkinnedSource(object);
+    SpreadCore* target = MakeTarget(points, skinned);
+    const std::vector<engine::BoneWeight> atRest = target->GetMesh()->boneWeights();
+    target->StartRoutine(target->BindToBones(engine::Ref<SpreadCore>(source)));
+    // Eight vertices wait a frame after vertices 0, 3 and 6: the weights arrive at the third.
+    for (int frame = 1; frame <= 3; ++frame) {
+      EXPECT_EQ(target->GetMesh()->boneWeights(), atRest) << "frame " << frame << (skinned ? " skinned" : " plain");
+      rt->Step();
+    }
+    ASSERT_EQ(target->GetMesh()->boneWeights().size(), points.size()) << skinned;
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(BoneOf(*target, i), bones[i]) << i << (skinned ? " skinned" : " plain");
+      EXPECT_FLOAT_EQ(target->GetMesh()->boneWeights()[i].weight[0], 1.0f);
+    }
+    EXPECT_EQ(target->GetMesh()->vertices(), points);  // only the weights change
+    engine::GameObject::Destroy(object);
+    engine::GameObject::Destroy(&target->gameObject());
+    rt->Step();
+  }
+}
+
+TEST_F(BindToBonesTest, VerticesBoundAfterTheSourceChangedFollowItsNewShape) {
+  engine::GameObject* object = nullptr;
+  SpreadCore* source = MakeSkinnedSource(object);
+  // Every point lies nearest to the source's vertex 0 at (10, 0) at first.
+  const std::vector<Vec3> points(7, Vec3(10, -1, 0));
+  SpreadCore* target = MakeTarget(points, false);
+  target->StartRoutine(target->BindToBones(engine::Ref<SpreadCore>(source)));  // vertex 0 bound
+  rt->Step();  // vertices 1 to 3 bound
+  // The source reshapes: its vertex 3 moves right under the points ((-1, 0) in its space lies at
+  // (10, -1) in the world).
+  source->meshData[3].UpdateVertexPositions(Vec3(-1, 0, 0), Vec3(0, 0, -1));
+  source->UpdateMeshByData();
+  rt->Step();  // 4 to 6
+  rt->Step();
+  const int bones[] = {1, 1, 1, 1, 4, 4, 4};
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(BoneOf(*target, i), bones[i]) << i;
+}
+
+TEST_F(BindToBonesTest, ASourceWithoutWeightsOrGoneMidwayLeavesTheMeshAsItWas) {
+  engine::GameObject* object = nullptr;
+  SpreadCore* plain = MakeTarget({Vec3(0), Vec3(1, 0, 0)}, false, "Plain");
+  SpreadCore* target = MakeTarget(std::vector<Vec3>(9, Vec3(10, 0, 0)), true);
+  const std::vector<engine::BoneWeight> atRest = target->GetMesh()->boneWeights();
+  target->StartRoutine(target->BindToBones(engine::Ref<SpreadCore>(plain)));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "BindToBones: Plain has no bone weights"));
+  SpreadCore* source = MakeSkinnedSource(object);
+  target->StartRoutine(target->BindToBones(engine::Ref<SpreadCore>(source)));
+  rt->Step();
+  engine::GameObject::Destroy(object);
+  Steps(4);
+  EXPECT_EQ(target->GetMesh()->boneWeights(), atRest);
+}
+
 // --- the wax patch -------------------------------------------------------------------------------
 
 class SpreadClientTest : public WaxSceneTest {
@@ -161,6 +274,39 @@ TEST_F(SpreadClientTest, StrokesMoveNothingOnTheirFirstFrameOnOnePointOrBackInto
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_NEAR(core->meshData[i].worldVertex.z, -SpreadCore::OFFSET, 1e-3f);  // laid back on the body
     EXPECT_GE(core->meshData[i].worldVertex.y, before[i].worldVertex.y - 1e-4f);  // pushed along the stroke only
+  }
+}
+
+TEST_F(SpreadClientTest, SpreadingStopsAVertexOnceItIsStretchedAFullMaximumFromANeighbour) {
+  // A long stroke off the middle carries the wax under the brush along with it; the vertices it
+  // leaves behind would draw out into spikes of several units without the locks.
+  const float push = 0.4f;
+  Vec3 from(1.5f, 0.0f, -SpreadCore::OFFSET);
+  for (int frame = 0; frame < 11; ++frame) {
+    const Vec3 to = from + Vec3(0, push, 0);
+    wax->MoveVerticesInDirection(from, to, wax->testRadius, wax->testCurve, wax->testPower, Vec3(0));
+    from = to;
+  }
+  EXPECT_GT(Moved(), 0);
+  float longest = 0.0f;
+  int locked = 0;
+  for (const VertexData& d : core->meshData) {
+    if (d.locked) ++locked;
+    for (int n : d.neighbors) longest = std::max(longest, glm::distance(d.vertex, core->meshData[n].vertex));
+  }
+  EXPECT_GT(locked, 0);
+  // Each end moves one push at most after its last check.
+  EXPECT_LE(longest, SpreadCore::MAX_VERT_DISTANCE + 2.0f * push + 1e-3f);
+  // A further stroke over the wax leaves the locked vertices where they are and moves others.
+  before = core->meshData;
+  const Vec3 at = core->meshData[40].worldVertex;
+  wax->MoveVerticesInDirection(at + Vec3(-0.5f, 1.0f, 0), at + Vec3(0.5f, 1.0f, 0), wax->testRadius, wax->testCurve,
+                               wax->testPower, Vec3(0));
+  EXPECT_GT(Moved(), 0);
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i].locked) {
+      EXPECT_EQ(core->meshData[i].worldVertex, before[i].worldVertex) << i;
+    }
   }
 }
 

@@ -229,6 +229,47 @@ TEST_F(WaxGameTest, ASwabRollsAlongItsTrackBothWaysAndFinishesOnlyOnceTheFingerL
   EXPECT_NE(manager->GetGameState(), GamePhase::Apply_QTips);
 }
 
+TEST_F(WaxGameTest, ASwabRollsAboutItsOwnAxisByTheDistanceAlongItsTrackOverItsRadius) {
+  // Rolling without slipping: after d units along the track the swab has turned d / radius radians
+  // about its length, the way that carries the point that touched the skin backwards. A vertical
+  // track with the swab across it, and a horizontal one with the swab's length along world -y (its
+  // x laid so that a positive turn rolls towards the track's end).
+  const struct {
+    Vec3 start, end;
+    bool flipAxis;
+    engine::Quat lying;  ///< the rolling part's rest rotation in the swab
+  } cases[] = {{Vec3(0, -5, -0.5f), Vec3(0, 5, -0.5f), false, engine::Quat(1, 0, 0, 0)},
+               {Vec3(-5, 0, -0.5f), Vec3(5, 0, -0.5f), true, glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1))}};
+  for (const auto& c : cases) {
+    Tool* swab = MakeSwab(c.start, c.end);
+    swab->flipAxis = c.flipAxis;
+    swab->transform_Roll = &engine::GameObject::Create("Spin", swab->transform_Tool)->transform();
+    swab->transform_Roll->SetLocalRotation(c.lying);
+    swab->rollRadius = 2.0f;
+    swab->EnableTool(GamePhase::Apply_QTips, nullptr);
+    const float unit = rt->input().screenSize().y / 30.0f;  // finger pixels per unit along the track
+    const Vec3 along = glm::normalize(c.end - c.start);
+    const Vec3 axis = c.lying * Vec3(1, 0, 0);
+    const Vec3 skin(0, 0, 1);  // from the swab's centre to where it touches the body
+    const auto finger = [&](float units) { return c.flipAxis ? Vec2(300 + units * unit, 300) : Vec2(300, 300 + units * unit); };
+    Press(finger(0.0f));
+    const struct {
+      float at;     ///< units along the track from the start
+      float turn;   ///< radians turned since the start
+    } moves[] = {{3.0f, 1.5f}, {2.0f, 1.0f}, {4.0f, 2.0f}};
+    for (const auto& m : moves) {
+      DragTo(finger(m.at));
+      ASSERT_NEAR(glm::dot(swab->transform().position() - c.start, along), m.at, 1e-3f);
+      const engine::Quat expected = glm::angleAxis(m.turn, axis) * c.lying;
+      EXPECT_NEAR(std::abs(glm::dot(swab->transform_Roll->rotation(), expected)), 1.0f, 1e-4f) << m.at;
+      EXPECT_NEAR(glm::dot(swab->transform_Roll->rotation() * glm::inverse(c.lying) * skin, along), -std::sin(m.turn),
+                  1e-4f);
+    }
+    Release();
+    swab->DisableTool();
+  }
+}
+
 TEST_F(WaxGameTest, HorizontalTracksFollowTheFingerSidewaysAndLeftRightReversesThem) {
   const struct {
     bool leftRight;
