@@ -24,8 +24,8 @@ namespace engine {
 
 /// The shading program. The renderer implements each kind:
 enum class ShaderKind {
-  /// Directional light + ambient, specular highlight ("_Glossiness" 0..1, "_SpecularStrength"),
-  /// plus emission ("_EmissionColor", added unlit). main colour × main texture × vertex colour.
+  /// Directional light + ambient, specular highlight ("_Glossiness" 0..1 matt to polished, above 1
+  /// up to 2 a narrowing mirror-like glint; "_SpecularStrength"), plus emission ("_EmissionColor", added unlit). main colour × main texture × vertex colour.
   Lit,
   /// main colour × main texture × vertex colour, no lighting.
   Unlit,

@@ -85,6 +85,7 @@ engine::MeshPtr WaxDollop(int side, float radius, float height) {
   side = std::max(side, 2);
   std::vector<engine::Vec3> vertices;
   std::vector<engine::Vec2> uvs;
+  std::vector<engine::Color> colors;
   vertices.reserve(static_cast<size_t>(side * side));
   for (int j = 0; j < side; ++j) {
     for (int i = 0; i < side; ++i) {
@@ -96,6 +97,9 @@ engine::MeshPtr WaxDollop(int side, float radius, float height) {
       const float r2 = std::min(1.0f, x * x + z * z);
       vertices.emplace_back(x * radius, height * (1.0f - r2) * (1.0f - r2 * 0.3f), z * radius);
       uvs.emplace_back((a + 1.0f) * 0.5f, (b + 1.0f) * 0.5f);
+      // Thick in the middle, a deep amber; thin at the rim, lighter honey that lets the skin through.
+      const float rim = r2 * r2;
+      colors.emplace_back(0.9f + 0.1f * rim, 0.8f + 0.2f * rim, 0.6f + 0.4f * rim, 1.0f - 0.4f * rim);
     }
   }
   std::vector<uint32_t> indices;
@@ -109,6 +113,7 @@ engine::MeshPtr WaxDollop(int side, float radius, float height) {
   auto mesh = std::make_shared<engine::Mesh>("wax dollop");
   mesh->SetVertices(std::move(vertices));
   mesh->SetUVs(std::move(uvs));
+  mesh->SetColors(std::move(colors));
   mesh->SetIndices(std::move(indices));
   mesh->RecalculateNormals();
   return mesh;
@@ -185,9 +190,11 @@ engine::MaterialPtr Skin() {
 engine::MaterialPtr Wax() {
   auto m = engine::Material::Create(engine::ShaderKind::TransparentLit, "wax");
   m->SetColor(kWax);
-  m->SetFloat("_Glossiness", 0.8f);
-  m->SetFloat("_SpecularStrength", 0.12f);
-  m->SetColor("_EmissionColor", engine::Color(0.1f, 0.04f, 0.0f, 1.0f));
+  // The body's gentle curves would spread a polished highlight into a pale wash over the wax: a
+  // mirror-like gloss keeps it to a small bright glint, and a warm glow keeps the shadows amber.
+  m->SetFloat("_Glossiness", 2.0f);
+  m->SetFloat("_SpecularStrength", 0.05f);
+  m->SetColor("_EmissionColor", engine::Color(0.16f, 0.06f, 0.0f, 1.0f));
   m->SetDoubleSided(true);
   return m;
 }

@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "engine/render/render_world.h"
 #include "game/scenes/capture_scene.h"
 #include "game/scenes/gallery_scene.h"
 #include "game/scenes/game_scene.h"
@@ -11,19 +12,27 @@
 namespace facet {
 namespace {
 LaunchOptions g_options;
+
+/// Every scene starts with the default scene-wide lighting, so that one which sets its own (the
+/// wax game's brighter sky) does not leave it to the scenes after it.
+template <void (*Build)(engine::Scene&)>
+void WithDefaultLighting(engine::Scene& scene) {
+  engine::Render().settings = engine::RenderSettings{};
+  Build(scene);
 }
+}  // namespace
 
 const LaunchOptions& CurrentLaunchOptions() { return g_options; }
 
 void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   g_options = options;
   runtime.Get<DebugControls>().enabled = options.debug;
-  runtime.scenes().Register(0, "Startup", BuildStartupScene);
-  runtime.scenes().Register(1, "Gallery", BuildGalleryScene);
-  runtime.scenes().Register(2, "Game", BuildGameScene);
-  runtime.scenes().Register(3, "Wax", BuildWaxScene);
-  runtime.scenes().Register(4, "Capture", BuildCaptureScene);
-  runtime.scenes().Register(kPropsScene, "Props", BuildPropsScene);
+  runtime.scenes().Register(0, "Startup", WithDefaultLighting<BuildStartupScene>);
+  runtime.scenes().Register(1, "Gallery", WithDefaultLighting<BuildGalleryScene>);
+  runtime.scenes().Register(2, "Game", WithDefaultLighting<BuildGameScene>);
+  runtime.scenes().Register(3, "Wax", WithDefaultLighting<BuildWaxScene>);
+  runtime.scenes().Register(4, "Capture", WithDefaultLighting<BuildCaptureScene>);
+  runtime.scenes().Register(kPropsScene, "Props", WithDefaultLighting<BuildPropsScene>);
 }
 
 }  // namespace facet

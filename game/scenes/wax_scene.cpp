@@ -531,11 +531,15 @@ WaxManager* BuildWaxObjects() {
   Transform* chest = Viewpoint("Chest", Vec3(0, -1.0f, -48.0f), Vec3(0, 2.5f, 0));
   Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -52.0f), Vec3(0, 0.0f, 0));
   // The peels are seen from below the body, so that the strip and the hairs rising off the skin
-  // show side on.
-  Transform* chestPeel = Viewpoint("Chest Peel", Vec3(5.0f, -15.0f, -25.0f), Vec3(0, 1.5f, -1.0f));
-  Transform* bellyPeel = Viewpoint("Belly Peel", Vec3(5.0f, -27.0f, -24.0f), Vec3(0, -9.0f, -2.0f));
-  Transform* armL = Viewpoint("Arm_L", Vec3(-9.0f, -9.0f, -46.0f), Vec3(-8.5f, -7.0f, 0));
-  Transform* armR = Viewpoint("Arm_R", Vec3(9.0f, -9.0f, -46.0f), Vec3(8.5f, -7.0f, 0));
+  // show side on, and from far enough that the face reacting to the pull shows above them.
+  Transform* chestPeel = Viewpoint("Chest Peel", Vec3(6.0f, -22.0f, -38.0f), Vec3(0, 5.0f, -3.0f));
+  Transform* bellyPeel = Viewpoint("Belly Peel", Vec3(6.0f, -33.0f, -40.0f), Vec3(0, 0.5f, -4.0f));
+  // The swabs go on seen close, the whole swab across its arm; they come off seen from farther,
+  // with the face above.
+  Transform* armL = Viewpoint("Arm_L", Vec3(-12.5f, -12.0f, -46.0f), Vec3(-12.5f, -9.5f, 0));
+  Transform* armR = Viewpoint("Arm_R", Vec3(12.5f, -12.0f, -46.0f), Vec3(12.5f, -9.5f, 0));
+  Transform* pullL = Viewpoint("Arm_L Pull", Vec3(-9.0f, -17.0f, -64.0f), Vec3(-7.0f, -3.0f, 0));
+  Transform* pullR = Viewpoint("Arm_R Pull", Vec3(9.0f, -17.0f, -64.0f), Vec3(7.0f, -3.0f, 0));
   Transform* party = Viewpoint("Celebrate", Vec3(0, 0.0f, -60.0f), Vec3(0, 1.0f, 0));
   rig->transform().SetPositionAndRotation(intro->position(), intro->rotation());
 
@@ -554,7 +558,7 @@ WaxManager* BuildWaxObjects() {
       {GamePhase::Apply_Wax, {step(chestWax, spatula, chest), step(bellyWax, spatula, belly)}},
       {GamePhase::Apply_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
       {GamePhase::Remove_Wax, {step(chestWax, peeler, chestPeel), step(bellyWax, peeler, bellyPeel)}},
-      {GamePhase::Remove_QTips, {step(nullptr, swabs[0], armL), step(nullptr, swabs[1], armR)}},
+      {GamePhase::Remove_QTips, {step(nullptr, swabs[0], pullL), step(nullptr, swabs[1], pullR)}},
       {GamePhase::Celebrate, {step(nullptr, nullptr, party)}},
   };
   return manager;

@@ -21,7 +21,7 @@ uniform vec3 uLightDir;    // direction the light travels (world)
 uniform vec3 uLightColor;  // colour x intensity; black without a light
 uniform vec3 uCameraPos;
 uniform vec4 uViewAlong;   // xyz the camera's forward; w 1 for orthographic views
-uniform float uGloss;      // 0..1
+uniform float uGloss;      // 0..1, up to 2 for a glint
 uniform float uSpecular;   // highlight strength
 uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz position, w range
@@ -93,7 +93,9 @@ void main() {
   vec3 toLight = normalize(-uLightDir);
   float diffuse = max(dot(n, toLight), 0.0);
   vec3 h = normalize(toLight + toEye);
-  float shininess = mix(4.0, 512.0, clamp(uGloss, 0.0, 1.0));
+  // Gloss 0..1 spans matt to polished; above 1 (up to 2) the highlight narrows on to a mirror-like
+  // glint, for wet or waxy surfaces whose gentle curves would spread a polished one into a wash.
+  float shininess = uGloss <= 1.0 ? mix(4.0, 512.0, max(uGloss, 0.0)) : 512.0 * exp2(4.0 * min(uGloss - 1.0, 1.0));
   // Normalised Blinn-Phong: glossy surfaces get small, bright highlights. Facets with bent normals
   // (gems) show them as a glint that wanders over the facet as the view moves.
   float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 64.0 : 0.0;
