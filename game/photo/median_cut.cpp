@@ -160,10 +160,11 @@ void CountValues(const uint64_t* words, size_t n, uint32_t (&counts)[4][256]) {
   for (; k < n; ++k) ++counts[0][(words[k] >> Shift) & 0xffu];
 }
 
-// Splits n words stably: the first `half` in (channel value, position) order go to `low`, the
-// rest to `up` (which has room for one word more than it receives). Returns how many went up.
+// The split point of n words: the first `half` in (channel value, position) order go lower,
+// which are exactly the words whose value and position, with the other channels masked out
+// (kOrderMask), lie below the returned limit.
 template <int Shift>
-size_t Partition(const uint64_t* words, size_t n, size_t half, uint32_t lowest, uint64_t* low, uint64_t* up) {
+uint64_t SplitLimit(const uint64_t* words, size_t n, size_t half, uint32_t lowest) {
   uint32_t counts[4][256];
   CountValues<Shift>(words, n, counts);
   // The median value m: the colours below it and the first `take` of those at it go lower.
@@ -182,14 +183,21 @@ size_t Partition(const uint64_t* words, size_t n, size_t half, uint32_t lowest, 
       break;
     }
   }
-  // With the other channels masked out a word orders by (value, position).
-  constexpr uint64_t kOrderMask = (uint64_t{0xff} << Shift) | 0xffffffffu;
-  const uint64_t limit = (uint64_t{m} << Shift) | firstUp;
+  return (uint64_t{m} << Shift) | firstUp;
+}
+
+template <int Shift>
+constexpr uint64_t kOrderMask = (uint64_t{0xff} << Shift) | 0xffffffffu;
+
+// Splits n words stably at `limit` (SplitLimit): the lower part to `low`, the rest to `up` (which
+// has room for one word more than it receives). Returns how many went up.
+template <int Shift>
+size_t Partition(const uint64_t* words, size_t n, uint64_t limit, uint64_t* low, uint64_t* up) {
   size_t nLow = 0;
   size_t nUp = 0;
   for (size_t k = 0; k < n; ++k) {
     const uint64_t w = words[k];
-    const size_t isLow = (w & kOrderMask) < limit;
+    const size_t isLow = (w & kOrderMask<Shift>) < limit;
     // Both places are written; only the one that the colour belongs to advances. The lower
     // part's spare write lands at or past `half`, where the upper part is copied over it.
     low[nLow] = w;
@@ -200,9 +208,63 @@ size_t Partition(const uint64_t* words, size_t n, size_t half, uint32_t lowest, 
   return nUp;
 }
 
+// The channel sums of n words, each channel's k / 255 values added in a double. Every partial sum
+// is exact (they are multiples of 2^-31 and a node holds far fewer than 2^22 colours), so the
+// order of adding, and a difference of two such sums, are exact too.
+struct Sums {
+  double c[3] = {0, 0, 0};
+};
+
+// The sums of the lower part of a split at `limit` and of all n words, in one pass.
+template <int Shift>
+void SumsAtSplit(const uint64_t* words, size_t n, uint64_t limit, Sums& low, Sums& all) {
+  for (size_t k = 0; k < n; ++k) {
+    const uint64_t w = words[k];
+    const bool isLow = (w & kOrderMask<Shift>) < limit;
+    for (int c = 0; c < 3; ++c) {
+      const double v = kByteValue[(w >> (kRgbShift + 8 * c)) & 0xffu];
+      all.c[c] += v;
+      low.c[c] += isLow ? v : 0.0;
+    }
+  }
+}
+
 struct ByteCut {
   ByteScratch& s;
   ColorPalette& palette;
+
+  static Color Replacement(const Sums& sums, size_t n) {
+    return DiamondColorUtility::ModifySaturation(Mean(sums.c[0], sums.c[1], sums.c[2], n), kSaturationBoost);
+  }
+
+  // Splits the node on the channel at `Shift`. Parts that are leaves (the last generation) are
+  // not moved: their sums come from one pass over the node and a second gives each colour its
+  // part's replacement.
+  template <int Shift>
+  void Split(int from, size_t offset, size_t n, size_t half, uint32_t lowest, int generation) {
+    const uint64_t* words = s.words[from].data() + offset;
+    const uint64_t limit = SplitLimit<Shift>(words, n, half, lowest);
+    if (generation == 1) {
+      Sums low;
+      Sums all;
+      SumsAtSplit<Shift>(words, n, limit, low, all);
+      Sums up;
+      for (int c = 0; c < 3; ++c) up.c[c] = all.c[c] - low.c[c];
+      const Color replacement[2] = {Replacement(up, n - half), Replacement(low, half)};
+      for (size_t k = 0; k < n; ++k) {
+        const uint64_t w = words[k];
+        palette.SetValueAt(static_cast<uint32_t>(w), replacement[(w & kOrderMask<Shift>) < limit]);
+      }
+      return;
+    }
+    const int to = 1 - from;
+    uint64_t* low = s.words[to].data() + offset;
+    uint64_t* up = s.upper.data();
+    const size_t nUp = Partition<Shift>(words, n, limit, low, up);
+    std::memcpy(low + half, up, nUp * sizeof(uint64_t));
+    Cut(to, offset, half, generation - 1);
+    Cut(to, offset + half, n - half, generation - 1);
+  }
 
   // Cuts the node at [offset, offset + n) of buffer `from`; a split writes its parts into the other
   // buffer at the same place.
@@ -215,16 +277,11 @@ struct ByteCut {
       const int channel = WidestChannel(kByteValue[hi[0]] - kByteValue[lo[0]], kByteValue[hi[1]] - kByteValue[lo[1]],
                                         kByteValue[hi[2]] - kByteValue[lo[2]]);
       const size_t half = n / 2;
-      const int to = 1 - from;
-      uint64_t* low = s.words[to].data() + offset;
-      uint64_t* up = s.upper.data();
-      const size_t nUp = channel == 0   ? Partition<kRgbShift>(words, n, half, lo[0], low, up)
-                         : channel == 1 ? Partition<kRgbShift + 8>(words, n, half, lo[1], low, up)
-                                        : Partition<kRgbShift + 16>(words, n, half, lo[2], low, up);
-      std::memcpy(low + half, up, nUp * sizeof(uint64_t));
-      Cut(to, offset, half, generation - 1);
-      Cut(to, offset + half, n - half, generation - 1);
-      return;
+      switch (channel) {
+        case 0: return Split<kRgbShift>(from, offset, n, half, lo[0], generation);
+        case 1: return Split<kRgbShift + 8>(from, offset, n, half, lo[1], generation);
+        default: return Split<kRgbShift + 16>(from, offset, n, half, lo[2], generation);
+      }
     }
     // Every partial sum of a leaf's k / 255 values is exact in a double (they are multiples of
     // 2^-31 and a leaf holds far fewer than 2^22 colours), so the order of adding does not change

@@ -134,14 +134,23 @@ std::vector<Color>& PaletteQuantizer::GetPalette(int colorCount) {
     // pass over the keys, which need not be ordered themselves.
     std::vector<HsvComponents> components(keys_.size());
     GetHsvComponents(keys_.data(), keys_.size(), components.data());
-    uint64_t first[3][256];
-    std::fill(&first[0][0], &first[0][0] + 3 * 256, UINT64_MAX);
+    // Four tables taken in turn, so that keys sharing a component value do not wait on each
+    // other's updates; their smallest ranks are merged after.
+    uint64_t firstOf[4][3][256];
+    std::fill(&firstOf[0][0][0], &firstOf[0][0][0] + 4 * 3 * 256, UINT64_MAX);
     for (size_t i = 0; i < keys_.size(); ++i) {
       const uint64_t rank = rankOf(i);
       const HsvComponents& c = components[i];
+      uint64_t (&first)[3][256] = firstOf[i & 3];
       first[0][c.h] = std::min(first[0][c.h], rank);
       first[1][c.s] = std::min(first[1][c.s], rank);
       first[2][c.v] = std::min(first[2][c.v], rank);
+    }
+    uint64_t (&first)[3][256] = firstOf[0];
+    for (int t = 1; t < 4; ++t) {
+      for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) first[c][v] = std::min(first[c][v], firstOf[t][c][v]);
+      }
     }
     std::vector<Candidate> lists[3];
     for (int c = 0; c < 3; ++c) {
