@@ -212,37 +212,49 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
     return a.depth > b.depth;
   });
 
-  glUseProgram(mesh.id);
-  glUniformMatrix4fv(mesh.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3f(mesh.U("uCameraPos"), eye.x, eye.y, eye.z);
-  // An orthographic view looks along one direction everywhere.
+  // The frame's uniforms go to each variant's program the first time this pass uses it.
   const Vec3 forward = cam.transform().forward();
-  glUniform4f(mesh.U("uViewAlong"), forward.x, forward.y, forward.z, cam.orthographic ? 1.0f : 0.0f);
   const Color amb = world.settings.ambientColor * world.settings.ambientIntensity;
-  glUniform3f(mesh.U("uAmbient"), amb.r, amb.g, amb.b);
   Vec3 lightDir(0, -1, 0);
   Color lightColor = Color::Black();
   if (Light* l = world.MainLight()) {
     lightDir = l->direction();
     lightColor = l->color * l->intensity;
   }
-  glUniform3f(mesh.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-  glUniform3f(mesh.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-  int points = 0;
-  for (Light* l : world.lights()) {
-    if (l->type != LightType::Point || points >= 4) continue;
-    const Vec3 p = l->transform().position();
-    static const char* const kPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
-    static const char* const kCol[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
-    glUniform4f(mesh.U(kPos[points]), p.x, p.y, p.z, l->range);
-    const Color c = l->color * l->intensity;
-    glUniform3f(mesh.U(kCol[points]), c.r, c.g, c.b);
-    ++points;
-  }
-  glUniform1i(mesh.U("uPointCount"), points);
-  glUniform1i(mesh.U("uTex"), 0);
-  glUniform1i(mesh.U("uMask"), 1);
-  glUniform1i(mesh.U("uInstances"), 2);
+  std::vector<const Light*> points;
+  for (Light* l : world.lights())
+    if (l->type == LightType::Point && points.size() < 4) points.push_back(l);
+  bool frameSet[kMeshVariants] = {};
+  Program* prog = nullptr;
+  auto useVariant = [&](MeshVariant v) {
+    Program* p = MeshProgram(v, !points.empty());
+    if (!p) return false;
+    if (p == prog) return true;
+    prog = p;
+    glUseProgram(p->id);
+    if (frameSet[v]) return true;
+    frameSet[v] = true;
+    glUniformMatrix4fv(p->U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(p->U("uCameraPos"), eye.x, eye.y, eye.z);
+    // An orthographic view looks along one direction everywhere.
+    glUniform4f(p->U("uViewAlong"), forward.x, forward.y, forward.z, cam.orthographic ? 1.0f : 0.0f);
+    glUniform3f(p->U("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(p->U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(p->U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+    for (size_t i = 0; i < points.size(); ++i) {
+      const Vec3 at = points[i]->transform().position();
+      static const char* const kPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+      static const char* const kCol[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+      glUniform4f(p->U(kPos[i]), at.x, at.y, at.z, points[i]->range);
+      const Color c = points[i]->color * points[i]->intensity;
+      glUniform3f(p->U(kCol[i]), c.r, c.g, c.b);
+    }
+    glUniform1i(p->U("uPointCount"), static_cast<GLint>(points.size()));
+    glUniform1i(p->U("uTex"), 0);
+    glUniform1i(p->U("uMask"), 1);
+    glUniform1i(p->U("uInstances"), 2);
+    return true;
+  };
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_BUFFER, instanceTex);
   glActiveTexture(GL_TEXTURE0);
@@ -251,31 +263,40 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
   glFrontFace(GL_CW);  // front faces wind clockwise in this left-handed world
 
   const Material* bound = nullptr;
+  const Program* boundProgram = nullptr;
   uint64_t boundRevision = 0;
+  // Binds the material's variant and its uniforms; false when that variant cannot draw.
   auto bindMaterial = [&](const Material& m) {
-    if (bound == &m && boundRevision == m.revision()) return;
+    const int mode = ShadeMode(m.shader());
+    const bool textured = m.mainTexture() && !m.mainTexture()->Empty();
+    const MeshVariant v = mode >= 2 ? kPicture : mode == 1 ? kUnlit : textured ? kLitTextured : kLitPlain;
+    if (!useVariant(v)) return false;
+    if (bound == &m && boundRevision == m.revision() && boundProgram == prog) return true;
     bound = &m;
     boundRevision = m.revision();
-    glUniform1i(mesh.U("uMode"), ShadeMode(m.shader()));
+    boundProgram = prog;
+    glUniform1i(prog->U("uMode"), mode);
     const Color& c = m.color();
-    glUniform4f(mesh.U("uColor"), c.r, c.g, c.b, c.a);
+    glUniform4f(prog->U("uColor"), c.r, c.g, c.b, c.a);
     const Vec2 sc = m.mainTextureScale(), off = m.mainTextureOffset();
-    glUniform4f(mesh.U("uTexST"), sc.x, sc.y, off.x, off.y);
+    glUniform4f(prog->U("uTexST"), sc.x, sc.y, off.x, off.y);
+    // The emission is an sRGB colour; the shader adds it in linear light.
     const Color e = m.GetColor("_EmissionColor", Color::Black());
-    glUniform3f(mesh.U("uEmission"), e.r, e.g, e.b);
-    glUniform1f(mesh.U("uGloss"), m.GetFloat("_Glossiness", 0.5f));
-    glUniform1f(mesh.U("uSpecular"), m.GetFloat("_SpecularStrength", 0.5f));
-    glUniform1f(mesh.U("uCellGutter"), m.GetFloat("_CellGutter", 0.0f));
-    glUniform1i(mesh.U("uDoubleSided"), m.doubleSided() ? 1 : 0);
+    glUniform3f(prog->U("uEmission"), SrgbToLinear(e.r), SrgbToLinear(e.g), SrgbToLinear(e.b));
+    glUniform1f(prog->U("uGloss"), m.GetFloat("_Glossiness", 0.5f));
+    glUniform1f(prog->U("uSpecular"), m.GetFloat("_SpecularStrength", 0.5f));
+    glUniform1f(prog->U("uCellGutter"), m.GetFloat("_CellGutter", 0.0f));
+    glUniform1i(prog->U("uDoubleSided"), m.doubleSided() ? 1 : 0);
     if (m.doubleSided())
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m.maskTexture() ? Texture(m.maskTexture()) : whiteTex);
-    glUniform1i(mesh.U("uHasMask"), m.maskTexture() ? 1 : 0);
+    glUniform1i(prog->U("uHasMask"), m.maskTexture() ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Texture(m.mainTexture()));
+    return true;
   };
   std::vector<GLsizei> counts;
   std::vector<const void*> offsets;
@@ -285,7 +306,7 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
     const bool whole = start == 0 && countIdx == e.indexCount;
     for (size_t done = 0; done < count;) {
       const size_t n = std::min(count - done, e.copies);
-      glUniform1i(mesh.U("uBase"), static_cast<GLint>(base + done));
+      glUniform1i(prog->U("uBase"), static_cast<GLint>(base + done));
       if (whole) {
         // The copies lie one after another: one range covers them all.
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(countIdx * n), GL_UNSIGNED_INT, nullptr);
@@ -354,7 +375,7 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
         }
         drawnInstances += r.count;
       }
-      glUniform1i(mesh.U("uBase"), 0);
+      glUniform1i(prog->U("uBase"), 0);
       if (counts.size() == 1)
         glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
       else
@@ -380,13 +401,12 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
   for (const Item& it : opaque) {
     if (it.batch) {
       Batch& b = batches[it.index];
-      bindMaterial(*b.material);
-      drawBatch(b, it.low, it.rangeBegin, it.rangeEnd);
+      if (bindMaterial(*b.material)) drawBatch(b, it.low, it.rangeBegin, it.rangeEnd);
       continue;
     }
     bindFrameInstances();
     const Group& g = groups[it.index];
-    bindMaterial(*g.material);
+    if (!bindMaterial(*g.material)) continue;
     if (g.material->enableInstancing()) {
       drawRange(g, 0, g.instances.size());
     } else {
@@ -406,8 +426,7 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
       while (k + run < transparent.size() && transparent[k + run].group == transparent[k].group &&
              transparent[k + run].index == transparent[k].index + run && g.material->enableInstancing())
         ++run;
-      bindMaterial(*g.material);
-      drawRange(g, transparent[k].index, run);
+      if (bindMaterial(*g.material)) drawRange(g, transparent[k].index, run);
       k += run;
     }
     glDepthMask(GL_TRUE);

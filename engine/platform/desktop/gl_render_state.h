@@ -119,6 +119,12 @@ inline Instance InstanceOf(const MeshRenderer& r, const Transform& t) {
   return {t.localToWorldMatrix(), tint ? Vec4(tint->r, tint->g, tint->b, tint->a) : Vec4(1.0f)};
 }
 
+/// One sRGB channel (0..1) in linear light, as the mesh shaders convert it.
+inline float SrgbToLinear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
 inline int ShadeMode(ShaderKind k) {
   switch (k) {
     case ShaderKind::Lit:
@@ -152,7 +158,12 @@ struct RenderTarget {
 }  // namespace gl
 
 struct GlRenderer::State {
-  gl::Program mesh, sprite, ui, smooth;
+  gl::Program sprite, ui, smooth;
+  /// The mesh program per shading variant (MeshVariant; lit ones also with and without point
+  /// lights), linked on first use.
+  enum MeshVariant { kLitPlain, kLitTextured, kUnlit, kPicture, kMeshVariants };
+  gl::Program meshPrograms[kMeshVariants][2];
+  bool meshLinkTried[kMeshVariants][2] = {};
   /// Frames are smoothed (one cheap pass; multisampling costs a software renderer more than the
   /// whole scene), pictures multisampled where the driver offers it.
   gl::RenderTarget frameTarget, pictureTarget;
@@ -298,6 +309,9 @@ struct GlRenderer::State {
   std::vector<uint32_t> uiIndices;
 
   GLuint Texture(const PicturePtr& p);
+  /// The mesh program of a variant, linked now if it was not yet; null (and logged once) when
+  /// it does not link.
+  gl::Program* MeshProgram(MeshVariant v, bool pointLights, std::string* error = nullptr);
   const MeshEntry* MeshBuffers(const Mesh& m, size_t copiesWanted);
   uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
   void UploadAtlas();

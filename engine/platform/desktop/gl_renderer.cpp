@@ -37,8 +37,11 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(3, texs);
   s.frameTarget.Release();
   s.pictureTarget.Release();
-  for (Program* p : {&s.mesh, &s.sprite, &s.ui, &s.smooth})
+  for (Program* p : {&s.sprite, &s.ui, &s.smooth})
     if (p->id) glDeleteProgram(p->id);
+  for (auto& pair : s.meshPrograms)
+    for (Program& p : pair)
+      if (p.id) glDeleteProgram(p.id);
 }
 
 const RenderStats& GlRenderer::stats() const { return s_->stats; }
@@ -46,7 +49,9 @@ FontLibrary& GlRenderer::fonts() { return s_->fonts; }
 
 bool GlRenderer::Init(std::string* error) {
   State& s = *s_;
-  if (!LinkProgram(s.mesh, shaders::mesh_vert, shaders::mesh_frag, "mesh", error)) return false;
+  // The most used mesh variant now, so that a shader the driver refuses is reported here; the
+  // others on first use.
+  if (!s.MeshProgram(State::kLitPlain, false, error)) return false;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   s.samples = maxSamples >= 4 ? 4 : 0;  // four samples smooth the edges of gems and paper in pictures

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "engine/core/log.h"
+#include "engine/platform/desktop/shader_sources.h"
+
 namespace engine {
 
 using namespace gl;
@@ -47,6 +50,33 @@ bool gl::LinkProgram(Program& p, const char* vs, const char* fs, const char* nam
     return false;
   }
   return true;
+}
+
+gl::Program* GlRenderer::State::MeshProgram(MeshVariant v, bool pointLights, std::string* error) {
+  pointLights = pointLights && (v == kLitPlain || v == kLitTextured);
+  Program& p = meshPrograms[v][pointLights];
+  if (p.id) return &p;
+  if (meshLinkTried[v][pointLights]) return nullptr;
+  meshLinkTried[v][pointLights] = true;
+  static const char* const kDefines[kMeshVariants] = {"SHADE_LIT_PLAIN", "SHADE_LIT_TEXTURED", "SHADE_UNLIT", "SHADE_PICTURE"};
+  // The sources start with their version line; the variant's define goes right after it.
+  auto variant = [&](const char* source) {
+    std::string text(source);
+    const size_t eol = text.find('\n');
+    text.insert(eol == std::string::npos ? text.size() : eol + 1,
+                std::string("#define ") + kDefines[v] + " 1\n" + (pointLights ? "#define POINT_LIGHTS 1\n" : ""));
+    return text;
+  };
+  const std::string vs = variant(shaders::mesh_vert), fs = variant(shaders::mesh_frag);
+  std::string why;
+  if (!LinkProgram(p, vs.c_str(), fs.c_str(), kDefines[v], &why)) {
+    if (p.id) glDeleteProgram(p.id);
+    p = Program{};
+    log::Error("Meshes of one kind are not drawn: " + why);
+    if (error) *error = why;
+    return nullptr;
+  }
+  return &p;
 }
 
 GLuint GlRenderer::State::Texture(const PicturePtr& p) {

@@ -202,6 +202,41 @@ TEST(DesktopRender, EmissionAndUnlitColours) {
   EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(0.8f, 0, -0.5f)))), Color(1, 1, 0, 1), 0.02f));
 }
 
+// Lit shading has a variant for views with point lights: a point light in front of a cube lights
+// its face, plain and textured alike, where ambient light alone (none here) leaves it black.
+TEST(DesktopRender, PointLightsLightPlainAndTexturedSurfaces) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  Render().settings.ambientColor = Color::Black();
+  auto plain = Material::Create(ShaderKind::Lit, "plain");
+  plain->SetColor(Color(0.9f, 0.9f, 0.9f, 1));
+  auto textured = Material::Create(ShaderKind::Lit, "textured");
+  auto white = std::make_shared<Picture>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) white->SetPixel(x, y, Color(0.9f, 0.9f, 0.9f, 1));
+  textured->SetMainTexture(white);
+  s.AddCube(Vec3(-0.8f, 0, 0), plain);
+  s.AddCube(Vec3(0.8f, 0, 0), textured);
+  Camera* cam = Camera::main();
+  const Vec3 faces[2] = {Vec3(-0.8f, 0, -0.5f), Vec3(0.8f, 0, -0.5f)};
+  s.rt->Step();
+  Picture dark = s.driver->CaptureFrame();
+  GameObject* bulb = GameObject::Create("Bulb");
+  bulb->transform().SetPosition(Vec3(0, 0, -2));
+  Light* point = bulb->AddComponent<Light>(LightType::Point);
+  point->range = 10.0f;
+  point->intensity = 1.0f;
+  s.rt->Step();
+  Picture lit = s.driver->CaptureFrame();
+  for (const Vec3& f : faces) {
+    const Vec2 at(cam->WorldToScreenPoint(f));
+    EXPECT_LT(At(dark, at).r, 0.05f);
+    EXPECT_GT(At(lit, at).r, 0.3f) << "at x " << f.x;
+  }
+}
+
 TEST(DesktopRender, InstancedGroupsCullingAndLowDetail) {
   REQUIRE_DISPLAY();
   struct Case {

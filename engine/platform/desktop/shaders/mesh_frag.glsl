@@ -1,10 +1,15 @@
 #version 330 core
-// Shading kinds: 0 lit, 1 unlit, 2 picture in grey, 3 picture in colour.
+// Shading kinds: 0 lit, 1 unlit, 2 picture in grey, 3 picture in colour. The renderer compiles
+// this source once per variant, with one of SHADE_LIT_PLAIN (lit, no texture), SHADE_LIT_TEXTURED,
+// SHADE_UNLIT or SHADE_PICTURE defined after the version line, and POINT_LIGHTS for lit views with
+// point lights: a software renderer runs every branch (and one pass of every loop) of a shader for
+// every pixel, so each variant holds only its own shading.
 //
 // Lit surfaces are shaded in linear light: their colours (material, texture, vertex colour and
-// emission) are sRGB, turned linear here; the light is summed; a tone curve brings the sum back
-// under 1 without clipping (it scales the colour as a whole, so hue and saturation are kept) and
-// the result is encoded as sRGB again. Unlit and picture kinds show their colours as they are.
+// emission) are sRGB, turned linear (untextured ones per vertex, the emission once per material,
+// by the renderer); the light is summed; a tone curve brings the sum back under 1 without
+// clipping (it scales the colour as a whole, so hue and saturation are kept) and the result is
+// encoded as sRGB again. Unlit and picture kinds show their colours as they are.
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -15,7 +20,7 @@ uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform sampler2D uMask;
 uniform bool uHasMask;
-uniform vec3 uEmission;
+uniform vec3 uEmission;    // linear light
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;    // direction the light travels (world)
 uniform vec3 uLightColor;  // colour x intensity; black without a light
@@ -75,18 +80,20 @@ vec4 ShadePicture(vec4 texel, vec4 mask, vec4 tint, int mode) {
 }
 
 void main() {
+#if defined(SHADE_PICTURE)
   vec4 texel = texture(uTex, vUv);
-  if (uMode >= 2) {
-    vec4 mask = uHasMask ? texture(uMask, vUv) : vec4(0.0);
-    fragColor = ShadePicture(texel, mask, uColor * vColor, uMode);
-    return;
-  }
-  vec4 base = uColor * texel * vColor;
-  if (uMode == 1) {
-    fragColor = base;
-    return;
-  }
+  vec4 mask = uHasMask ? texture(uMask, vUv) : vec4(0.0);
+  fragColor = ShadePicture(texel, mask, uColor * vColor, uMode);
+#elif defined(SHADE_UNLIT)
+  fragColor = uColor * texture(uTex, vUv) * vColor;
+#else
+#if defined(SHADE_LIT_TEXTURED)
+  vec4 base = uColor * texture(uTex, vUv) * vColor;
   vec3 albedo = ToLinear(base.rgb);
+#else
+  vec4 base = vColor;  // linear already, material colour included
+  vec3 albedo = base.rgb;
+#endif
   vec3 n = normalize(vNormal);
   if (uDoubleSided && !gl_FrontFacing) n = -n;
   vec3 toEye = uViewAlong.w > 0.5 ? -normalize(uViewAlong.xyz) : normalize(uCameraPos - vWorld);
@@ -101,6 +108,7 @@ void main() {
   float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 64.0 : 0.0;
   vec3 light = uAmbient + uLightColor * diffuse;
   vec3 highlight = uLightColor * spec * uSpecular;
+#if defined(POINT_LIGHTS)
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
     float dist = length(d);
@@ -111,10 +119,12 @@ void main() {
     vec3 ph = normalize(l + toEye);
     highlight += uPointColor[i] * fade * fade * (pd > 0.0 ? pow(max(dot(n, ph), 0.0), shininess) : 0.0) * uSpecular;
   }
+#endif
   // Glossy surfaces mirror a little of the sky at grazing angles, so that dark ones still show
   // their shape.
   float grazing = 1.0 - max(dot(n, toEye), 0.0);
   vec3 sheen = uAmbient * (uSpecular * 0.35 * clamp(uGloss, 0.0, 1.0)) * grazing * grazing * grazing;
-  vec3 lit = albedo * light + highlight + sheen + ToLinear(uEmission);
+  vec3 lit = albedo * light + highlight + sheen + uEmission;
   fragColor = vec4(ToSrgb(ToneMap(lit)), base.a);
+#endif
 }
