@@ -19,7 +19,6 @@ void GlRenderer::State::Finish(const RenderTarget& t) {
   glDisable(GL_CULL_FACE);
   glUseProgram(smooth.id);
   glUniform1i(smooth.U("uScene"), 0);
-  glUniform2f(smooth.U("uTexel"), 1.0f / static_cast<float>(t.w), 1.0f / static_cast<float>(t.h));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t.colorTex);
   glBindVertexArray(smoothVao);
