@@ -392,12 +392,13 @@ bool GameAutoplay::ViewPainting() {
   DiamondFinishedView* view = DiamondFinishedView::Instance();
   if (!view || viewStep_ == ViewStep::Done) return false;
   engine::Vec2 p;
-  Progressed();
+  // Each tap, press and move counts as progress; waiting on a button that never comes does not.
   switch (viewStep_) {
     case ViewStep::NotYet:
       // Offered beside the next-level button only after a finished picture.
       if (!ButtonPoint(view->button_View.Get(), &p)) return false;
       engine::log::Info("Autoplay: viewing the painting");
+      Progressed();
       finger_.Tap(p);
       viewStep_ = ViewStep::Growing;
       viewFrames_ = 0;
@@ -418,6 +419,7 @@ bool GameAutoplay::ViewPainting() {
       if (++viewFrames_ > kViewGrowFrames && ButtonPoint(view->button_Skip.Get(), &p)) {
         engine::log::Info("Autoplay: skipping the growth at " + std::to_string(mosaic->PlacedCount()) + " of " +
                           std::to_string(mosaic->TotalCount()) + " diamonds");
+        Progressed();
         finger_.Tap(p);
         wait_.Start(5);
       }
@@ -430,6 +432,7 @@ bool GameAutoplay::ViewPainting() {
         for (float y = size.y * 0.5f; y < size.y * 0.8f; y += 20.0f) {
           const engine::Vec2 at(size.x * 0.4f, y);
           if (engine::Ui().IsPointerOverUi(at)) continue;
+          Progressed();
           finger_.Press(at);
           return true;
         }
@@ -437,6 +440,7 @@ bool GameAutoplay::ViewPainting() {
         return true;
       }
       if (++viewFrames_ <= kTurnFrames) {
+        Progressed();
         finger_.MoveTo(finger_.position() + engine::Vec2(kTurnStep, 0.0f));
         return true;
       }
@@ -451,6 +455,7 @@ bool GameAutoplay::ViewPainting() {
       if (view->IsOpen()) {
         if (ButtonPoint(view->button_Done.Get(), &p)) {
           engine::log::Info("Autoplay: done viewing the painting");
+          Progressed();
           finger_.Tap(p);
           wait_.Start(30);  // the canvas and the level's end come back
         }
