@@ -771,7 +771,11 @@ void DiamondUI::WatchPowerUpVideo() {
   if (!asked) {
     powerUpVideoShowing_ = false;
     ShowNoVideo();
+    return;
   }
+  // Choosing the power-up is choosing a tool: the tool bar goes while the video covers the
+  // screen, so that it is not seen sliding off, half out and without its toggle, once it closes.
+  if (DiamondToolSelection* tools = panel_ToolSelection.Get()) tools->Hide(true);
 }
 
 void DiamondUI::HandleBombSelection() { RequestPowerUp(DiamondToolMode::RV_Bomb); }

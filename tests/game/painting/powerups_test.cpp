@@ -248,6 +248,34 @@ TEST_F(PowerUpTest, BombWithNoEmptyTileInRangeEndsAtOnce) {
   EXPECT_TRUE(State().pixelOrder.empty());
 }
 
+TEST_F(PowerUpTest, OpenToolBarIsPutAwayUnderTheVideoAndNeverSeenSlidingAfterIt) {
+  StartPainting(Stripes(16, 8), 8);
+  DiamondToolSelection& tools = *hud->panel_ToolSelection;
+  const float shown = tools.transform_Show->localPosition().x;
+  const float hidden = tools.transform_Hide->localPosition().x;
+  for (DiamondToolMode powerUp : {DiamondToolMode::RV_Rainbow, DiamondToolMode::RV_Bomb}) {
+    SCOPED_TRACE(static_cast<int>(powerUp));
+    tools.Show(false);
+    StepSeconds(DiamondToolSelection::kSlideSeconds + 0.1f);
+    ASSERT_NEAR(tools.transform_Hub->localPosition().x, shown, 0.5f);
+    Watch(powerUp);
+    ASSERT_TRUE(hud->PowerUpRunning());
+    // From the video's close on, while the bar leaves for the power-up, the hub stays out of sight
+    // (it used to slide off from where the video found it, half on screen, its toggle gone).
+    int firstSeen = -1;
+    float seenAt = hidden;
+    for (int frame = 0; frame < 30; ++frame, rt->Step())
+      if (firstSeen < 0 && tools.transform_Hub->localPosition().x != hidden) {
+        firstSeen = frame;
+        seenAt = tools.transform_Hub->localPosition().x;
+      }
+    EXPECT_EQ(firstSeen, -1) << "the hub stood at x " << seenAt << " (hidden: " << hidden << ")";
+    EXPECT_FALSE(tools.visible());
+    if (powerUp == DiamondToolMode::RV_Rainbow) hud->EndRainbowMode();
+    StepSeconds(1.0f);
+  }
+}
+
 TEST_F(PowerUpTest, VideoClosedEarlyOrNotReadyChangesNothing) {
   StartPainting(Stripes(8, 8));
   for (DiamondToolMode powerUp : {DiamondToolMode::RV_Bomb, DiamondToolMode::RV_Rainbow}) {
