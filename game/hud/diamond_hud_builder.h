@@ -24,12 +24,14 @@ struct HudLook {
   static constexpr float kSelectionBarHideDrop = 420.0f;
   /// The colour row inside the selection bar (the viewport of its scroll view): insets from the
   /// bar's left edge (the colour indicator's slot), its right edge (the rainbow button's slot) and
-  /// its top and bottom; the padding at the row's ends and the gap between two buttons.
+  /// its top and bottom; the padding at the row's ends and the gap between two buttons. Four
+  /// buttons, three gaps and the two paddings fill the row's 578 units exactly, and a padding no
+  /// wider than a gap keeps the neighbours of four whole buttons wholly out of view.
   static constexpr float kColorsLeft = 250.0f;
   static constexpr float kColorsRight = 212.0f;
   static constexpr float kColorsInset = 8.0f;
-  static constexpr float kColorRowPadding = 8.0f;
-  static constexpr float kColorButtonSpacing = 6.0f;
+  static constexpr float kColorRowPadding = 5.0f;
+  static constexpr float kColorButtonSpacing = 8.0f;
   /// Size of one colour button in the bar: four fit side by side.
   static constexpr float kColorButtonWidth = 136.0f;
   static constexpr float kColorButtonHeight = 230.0f;

@@ -458,8 +458,7 @@ TEST_F(HudFlowTest, ColourRowRestsWithEveryChipWholeAtItsEdges) {
       if (!ref || !ref->gameObject().activeInHierarchy()) continue;
       const engine::Rect b = ref->gameObject().GetComponent<engine::RectTransform>()->screenRect();
       const bool inside = b.x >= v.x - 0.5f && b.x + b.width <= v.x + v.width + 0.5f;
-      // A neighbour beyond the edge may reach in by the row's end padding less the spacing (a pixel).
-      const bool outside = b.x + b.width <= v.x + 1.5f || b.x >= v.x + v.width - 1.5f;
+      const bool outside = b.x + b.width <= v.x + 0.5f || b.x >= v.x + v.width - 0.5f;
       EXPECT_TRUE(inside || outside) << "a chip is cut at the bar's edge: " << b.x << " in " << v.x << ".." << v.x + v.width;
     }
     // The selected chip is the one whole in view.
