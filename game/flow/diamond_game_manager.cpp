@@ -273,6 +273,8 @@ void DiamondGameManager::Start() {
   if (DiamondAnalytics* analytics = DiamondAnalytics::Instance()) analytics->HandleLevelStarted(canvas->GetLevelID());
 
   DiamondSection* section = canvas->LoadState(state);
+  // A resumed picture's bar reads what is already painted, as its gallery card does.
+  if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateProgress(canvas->GetCompletion());
   if (canvas->GetMaxSections() == 1) section = canvas->GetFirstSection();
   if (!section) {
     SetState(DiamondGameState::Select_Section);

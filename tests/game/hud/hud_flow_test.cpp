@@ -441,6 +441,17 @@ TEST_F(HudFlowTest, ProgressBarReadsAsAPercentageRoundedDown) {
   EXPECT_EQ(Hud().text_Progress->text(), "98%") << "100% only when the picture is done";
 }
 
+TEST_F(HudFlowTest, ResumedPictureShowsItsStoredProgressFromTheStart) {
+  DiamondData::SetHasShownTutorial(true);
+  DiamondSaveData seed;
+  DiamondLevelState& stored = seed.GetStateFor("pair");
+  for (int p = 0; p < 16; ++p) stored.AddPixelToOrder({p});
+  DiamondData::SaveLevelData(seed);
+  StartGame({TwoColours()});
+  EXPECT_EQ(Hud().text_Progress->text(), "25%") << "16 of 64 tiles were painted before";
+  EXPECT_FLOAT_EQ(Hud().image_Progress->fillAmount(), 0.25f);
+}
+
 TEST_F(HudFlowTest, ColourRowRestsWithEveryChipWholeAtItsEdges) {
   DiamondData::SetHasShownTutorial(true);
   const engine::Color six[] = {kRed, kGreen, kBlue, engine::Color(0.9f, 0.8f, 0.1f, 1.0f),
