@@ -329,9 +329,17 @@ void BuildGalleryScene(engine::Scene&) {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
     if (DiamondSettingsPanel* p = settingsRef.Get()) p->Open();
   });
-  // The mini-games' entries along the card's foot.
-  engine::Button* props = PillButton("PropsEntry", panel->transform().Find("Card"), Vec2(0.5f, 0.0f), Vec2(160.0f, 100.0f),
-                                     Vec2(300.0f, 100.0f), kVideo, "Props");
+  // The mini-games' entries side by side along the card's foot: the wax game's pill gives the
+  // props entry the right half.
+  constexpr Vec2 kFootPill{380.0f, 110.0f};
+  constexpr float kFootPillX = 200.0f, kFootPillY = 105.0f;
+  if (engine::Button* wax = panel->button_WaxGame.Get()) {
+    auto* waxRect = wax->gameObject().GetComponent<engine::RectTransform>();
+    waxRect->SetAnchoredPosition(Vec2(-kFootPillX, kFootPillY));
+    waxRect->SetSizeDelta(kFootPill);
+  }
+  engine::Button* props = PillButton("PropsEntry", panel->transform().Find("Card"), Vec2(0.5f, 0.0f),
+                                     Vec2(kFootPillX, kFootPillY), kFootPill, kVideo, "Props");
   props->onClick.AddListener([] {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kPropsScene);

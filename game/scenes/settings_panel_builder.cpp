@@ -26,15 +26,20 @@ constexpr Vec2 kCardSize{880.0f, 1400.0f};
 constexpr float kFirstRowY = -270.0f;
 constexpr float kRowStep = 150.0f;
 
+/// The words of a switch row end this far left of its track.
+constexpr float kLabelGap = 30.0f;
+/// Width of the words of a switch row: from the card's margin to the gap before the track.
+constexpr float kLabelWidth = kCardSize.x - 80.0f - 80.0f - 190.0f - kLabelGap;
+
 /// An on/off switch row: a label, an optional note under it, and a track with an "on" and an
 /// "off" look.
 DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,
                                                     const std::string& label, float y, const std::string& note = "") {
   const float labelY = note.empty() ? y : y + 22.0f;
-  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(540.0f, 70.0f)),
-          label, 48.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(kLabelWidth, 70.0f)),
+          label, 44.0f, kInk, engine::TextAnchor::MiddleLeft, true);
   if (!note.empty())
-    AddText(Placed(name + "Note", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y - 38.0f), Vec2(540.0f, 56.0f)),
+    AddText(Placed(name + "Note", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y - 38.0f), Vec2(kLabelWidth, 56.0f)),
             note, 30.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
   engine::RectTransform* track = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), Vec2(190.0f, 100.0f));
   engine::Image* hit = AddImage(track, art::Pill(), kTrack, true);

@@ -2,6 +2,10 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "tests/game/gallery/gallery_fixture.h"
 
@@ -100,6 +104,39 @@ TEST_F(GalleryTest, TheEntryAtTheBottomClosesThePanelAndOpensTheWaxGame) {
   ASSERT_TRUE(scenes.HasPendingLoad());
   engine::Runtime::Current()->Step();
   EXPECT_EQ(scenes.ActiveScene()->buildIndex(), 3);
+}
+
+TEST_F(GalleryTest, SettingsCardControlsStandApartAndItsWordsFitBeforeTheSwitches) {
+  Open(Catalogue(6));
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->Open();
+  engine::Ui().ForceUpdateCanvases();
+  engine::Transform* card = panel->transform().Find("Card");
+  ASSERT_NE(card, nullptr);
+  const auto rectOf = [](engine::Component& c) { return c.gameObject().GetComponent<engine::RectTransform>()->screenRect(); };
+
+  // No two of its buttons (switches, pills, the wax game's and the props' entries, close) overlap.
+  std::vector<engine::Button*> buttons;
+  for (engine::Button* b : card->gameObject().GetComponentsInChildren<engine::Button>(false)) buttons.push_back(b);
+  ASSERT_GE(buttons.size(), 8u);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    for (size_t j = i + 1; j < buttons.size(); ++j)
+      EXPECT_FALSE(rectOf(*buttons[i]).Overlaps(rectOf(*buttons[j])))
+          << buttons[i]->gameObject().name << " overlaps " << buttons[j]->gameObject().name;
+
+  // Each switch's words end before its track and fit their box on one line.
+  for (const char* name : {"Sound", "Vibration", "PaintAtTouch"}) {
+    SCOPED_TRACE(name);
+    engine::Transform* label = card->Find(std::string(name) + "Label");
+    engine::Transform* track = card->Find(name);
+    ASSERT_TRUE(label && track);
+    auto* text = label->gameObject().GetComponent<engine::Text>();
+    const engine::Rect box = rectOf(*text);
+    EXPECT_LT(box.x + box.width, rectOf(*track->gameObject().GetComponent<engine::Button>()).x);
+    const float scale = box.width / label->gameObject().GetComponent<engine::RectTransform>()->rect().width;
+    EXPECT_LE(engine::MeasureText(text->text(), text->fontSize, text->bold, 0.0f).x * scale, box.width);
+  }
 }
 
 class LoadingIconTest : public ::testing::Test {
