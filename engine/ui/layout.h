@@ -118,6 +118,14 @@ class AspectRatioFitter : public Component {
   float aspectRatio = 1.0f;
 };
 
+/// Scales its object down, never up, so that its rect fits inside the parent's with `margin` to
+/// spare on every side; the rect itself keeps its size (a card laid out for a tall screen shrinks
+/// as a whole on a wide one).
+class ScaleToFitParent : public Component {
+ public:
+  float margin = 0.0f;
+};
+
 /// Layout sizes of an object as its parent's group sees them.
 LayoutSizes GetLayoutSizes(const RectTransform& rect);
 

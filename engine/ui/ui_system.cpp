@@ -98,6 +98,15 @@ void LayoutNode(RectTransform& rt, const Rect& parent, const Input& input) {
     }
   }
   rt.ApplyLayout(parent);
+  if (ScaleToFitParent* f = o.GetComponent<ScaleToFitParent>(); f && f->enabled()) {
+    const Vec2 size = rt.rect().size();
+    const Vec2 room = glm::max(parent.size() - Vec2(2.0f * f->margin), Vec2(0.0f));
+    float scale = 1.0f;
+    for (int axis = 0; axis < 2; ++axis)
+      if (size[axis] > 0.0f) scale = std::min(scale, room[axis] / size[axis]);
+    const Vec3 now = o.transform().localScale();
+    if (now.x != scale || now.y != scale) o.transform().SetLocalScale(Vec3(scale, scale, now.z));
+  }
   for (LayoutGroup* g : o.GetComponents<LayoutGroup>())
     if (g->enabled()) {
       g->ArrangeChildren();

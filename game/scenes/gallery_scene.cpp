@@ -432,6 +432,10 @@ void BuildGalleryScene(engine::Scene&) {
 
   auto* banner = canvas->gameObject().AddComponent<DiamondBannerManager>();
   banner->canvas_Panels.emplace_back(scrollView);
+  // The pop-ups stand above the banner too: a card shrunk to fit a wide window is never under it.
+  for (engine::Transform* child : safe->children())
+    if (engine::Transform* card = child->Find("Card"); card && card->gameObject().GetComponent<engine::ScaleToFitParent>())
+      banner->canvas_Panels.emplace_back(child->gameObject().GetComponent<engine::RectTransform>());
 
   if (CurrentLaunchOptions().autoplay) engine::GameObject::Create("GalleryAutoplay")->AddComponent<GalleryAutoplay>();
 }

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/rect_transform.h"
 #include "game/autoplay/game_autoplay.h"
 #include "game/content/canvas_look.h"
 #include "game/content/tool_look.h"
@@ -26,6 +27,7 @@
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_analytics.h"
+#include "game/services/diamond_banner_manager.h"
 #include "game/services/quillo_manager.h"
 #include "game/photo/photo_levels.h"
 #include "game/scenes/scenes.h"
@@ -104,6 +106,9 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
   // The gear opens the same settings pop-up as the gallery's, over the whole HUD.
   if (engine::Transform* safe = hud->transform().Find("SafeArea")) hud->panel_Settings = BuildSettingsPanel(safe);
+  // Above the banner, as the HUD is: shrunk to fit a wide window, the card stays clear of it.
+  if (auto* banner = hud->gameObject().GetComponent<DiamondBannerManager>(); banner && hud->panel_Settings)
+    banner->canvas_Panels.emplace_back(hud->panel_Settings->gameObject().GetComponent<engine::RectTransform>());
   BuildFinishedView(hud);
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();

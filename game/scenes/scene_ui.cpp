@@ -1,6 +1,7 @@
 #include "game/scenes/scene_ui.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -70,11 +71,16 @@ engine::Button* PillButton(const std::string& name, engine::Transform* parent, V
   return button;
 }
 
+/// Room a pop-up card keeps to the edges of its screen when it has to shrink.
+constexpr float kPopupMargin = 30.0f;
+
 engine::RectTransform* Popup(const std::string& name, engine::Transform* parent, Vec2 cardSize,
                              const std::string& title, const std::string& body) {
   engine::RectTransform* root = Box(name, parent, Vec2(0.0f), Vec2(1.0f));
   AddImage(root, engine::Sprite{}, kDim, true);
   engine::RectTransform* card = Placed("Card", &root->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), cardSize);
+  // A card taller than a wide window shrinks to fit it whole, its buttons with it.
+  card->gameObject().AddComponent<engine::ScaleToFitParent>()->margin = kPopupMargin;
   AddImage(card, art::RoundedCard(), Color::White(), true);
   AddText(Box("Title", &card->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(50.0f, -170.0f), Vec2(-50.0f, -50.0f)),
           title, 60.0f, kInk, engine::TextAnchor::MiddleCenter, true);

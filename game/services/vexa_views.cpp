@@ -9,6 +9,7 @@
 #include "engine/image/picture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -106,10 +107,14 @@ void VexaManager::BuildAdView(Overlay& overlay) {
   face->type = engine::Image::Type::Sliced;
   face->SetColor(kPanelColor);
   face->raycastTarget = false;
-  engine::GameObject* frame = Area("Artwork Frame", &card->transform(), {0.5f, 1.0f}, {0.5f, 1.0f});
+  // The artwork hangs from the top of the card's upper part and shrinks to stay in it where the
+  // card is short (a wide window), clear of the title below.
+  engine::GameObject* slot = Area("Artwork Slot", &card->transform(), {0.0f, 0.4f}, {1.0f, 1.0f});
+  engine::GameObject* frame = Area("Artwork Frame", &slot->transform(), {0.5f, 1.0f}, {0.5f, 1.0f});
   Rect(frame)->SetPivot({0.5f, 1.0f});
   Rect(frame)->SetSizeDelta({620.0f, 620.0f});
   Rect(frame)->SetAnchoredPosition({0.0f, -70.0f});
+  frame->AddComponent<engine::ScaleToFitParent>()->margin = 35.0f;
   engine::Image* frameImage = frame->AddComponent<engine::Image>();
   frameImage->SetColor(ad.accent);
   frameImage->raycastTarget = false;

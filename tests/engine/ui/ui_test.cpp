@@ -99,6 +99,32 @@ TEST_F(UiFixture, TransformScaleAndOffsetsApplyAndLocalPositionIsTakenBack) {
   EXPECT_FLOAT_EQ(r->rect().width, 300);
 }
 
+TEST_F(UiFixture, ScaleToFitParentShrinksATallCardOnAWideScreenAndNeverGrowsIt) {
+  RectTransform* card = Box("Card", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(880, 1400));
+  card->gameObject().AddComponent<ScaleToFitParent>()->margin = 40;
+  struct Case {
+    Vec2 screen;
+    float cardScale;  ///< of the card against the canvas
+  } cases[] = {{{540, 960}, 1.0f},                    // 1080 x 1920 units: room to spare
+               {{960, 540}, (1080 - 80) / 1400.0f},   // 1920 x 1080 units: too short
+               {{540, 960}, 1.0f}};                   // back: full size again
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    rt.input().SetScreenSize(c.screen);
+    Ui().ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(card->transform().localScale().x, c.cardScale);
+    EXPECT_FLOAT_EQ(card->transform().localScale().y, c.cardScale);
+    ExpectRect(card->rect(), -440, -700, 880, 1400);  // its layout keeps its size
+    const Rect onScreen = card->screenRect();
+    EXPECT_GE(onScreen.y, 0.0f);
+    EXPECT_LE(onScreen.y + onScreen.height, c.screen.y);
+    EXPECT_NEAR(onScreen.center().y, c.screen.y / 2, 1e-3f);
+    // Taps land on what is drawn: just inside the shrunk card's top edge, not above it.
+    EXPECT_TRUE(RectangleContainsScreenPoint(*card, {c.screen.x / 2, onScreen.y + onScreen.height - 1}));
+    EXPECT_FALSE(RectangleContainsScreenPoint(*card, {c.screen.x / 2, onScreen.y + onScreen.height + 1}));
+  }
+}
+
 TEST_F(UiFixture, SafeAreaFitsTheInsetScreen) {
   rt.input().SetSafeAreaInsets(0, 0, 60, 40);  // notch on top, bar below
   GameObject* safe = CreateUiObject("Safe", root);

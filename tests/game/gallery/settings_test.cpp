@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/gallery/diamond_gallery_section.h"
+#include "game/services/diamond_banner_manager.h"
 #include "tests/game/gallery/gallery_fixture.h"
 
 namespace facet::testing {
@@ -137,6 +138,33 @@ TEST_F(GalleryTest, SettingsCardControlsStandApartAndItsWordsFitBeforeTheSwitche
     const float scale = box.width / label->gameObject().GetComponent<engine::RectTransform>()->rect().width;
     EXPECT_LE(engine::MeasureText(text->text(), text->fontSize, text->bold, 0.0f).x * scale, box.width);
   }
+}
+
+TEST_F(GalleryTest, OnAWideWindowEveryPopUpCardShowsWholeAboveTheBanner) {
+  rt_.input().SetScreenSize(engine::Vec2(1280, 720));
+  Open(Catalogue(6));
+  // A banner of 90 pixels comes up: the screen's panels stand above it.
+  auto* banner = engine::FindFirstObjectOfType<DiamondBannerManager>();
+  ASSERT_NE(banner, nullptr);
+  banner->HandleBannerSizeChange(90);
+  engine::Transform* safe = ui_->gameObject().transform().Find("SafeArea");
+  ASSERT_NE(safe, nullptr);
+  int cards = 0;
+  for (engine::Transform* popUp : safe->children()) {
+    engine::Transform* card = popUp->Find("Card");
+    if (!card) continue;
+    SCOPED_TRACE(popUp->gameObject().name);
+    ++cards;
+    const bool wasOpen = popUp->gameObject().activeSelf();
+    popUp->gameObject().SetActive(true);
+    engine::Ui().ForceUpdateCanvases();
+    const engine::Rect r = card->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(r.y, 90.0f - 0.5f) << "under the banner";
+    EXPECT_LE(r.y + r.height, 720.0f + 0.5f) << "off the top";
+    EXPECT_NEAR(r.center().x, 640.0f, 0.5f);
+    popUp->gameObject().SetActive(wasOpen);
+  }
+  EXPECT_GE(cards, 6) << "settings, paint again, no video, unlock, the pictures' pop-ups";
 }
 
 class LoadingIconTest : public ::testing::Test {

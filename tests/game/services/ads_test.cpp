@@ -125,7 +125,7 @@ TEST_F(AdTest, AdsAreHouseCardsWithArtworkACountdownAndACloseButtonButNoPlacemen
     EXPECT_EQ(texts.find(location), std::string::npos) << texts;
     EXPECT_NE(texts.find(cards.back()), std::string::npos) << texts;
     EXPECT_NE(texts.find("You can close this ad in 1"), std::string::npos) << texts;
-    engine::Transform* art = ad->Find("Card/Artwork Frame/Artwork");
+    engine::Transform* art = ad->Find("Card/Artwork Slot/Artwork Frame/Artwork");
     ASSERT_NE(art, nullptr);
     EXPECT_TRUE(art->gameObject().GetComponent<engine::Image>()->hasSprite());
     engine::Transform* close = ad->Find("Close");
@@ -143,6 +143,38 @@ TEST_F(AdTest, AdsAreHouseCardsWithArtworkACountdownAndACloseButtonButNoPlacemen
   EXPECT_EQ(cards[3], cards[0]);
   // The placement goes to the log only.
   EXPECT_TRUE(log_.Contains("Vexa: showing interstitial at SegmentCompleted"));
+}
+
+TEST_F(AdTest, TheCardsArtworkStaysAboveItsTitleOnATallAndOnAWideScreen) {
+  struct Case {
+    engine::Vec2 screen;
+    bool shrunk;
+  } cases[] = {{{540, 960}, false}, {{1280, 720}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+    rt_.input().SetScreenSize(c.screen);
+    Layer().SetInterstitialReady(true);
+    ASSERT_TRUE(VexaInterstitials::Show("SectionCompleted", [] {}));
+    rt_.Step();
+    engine::Ui().ForceUpdateCanvases();
+    engine::Transform* ad = nullptr;
+    for (engine::GameObject* o : rt_.scenes().PersistentScene().GetRootObjects())
+      if (o->name == VexaManager::kOverlayCanvasName) ad = o->transform().Find("Interstitial");
+    ASSERT_NE(ad, nullptr);
+    engine::Transform* frame = ad->Find("Card/Artwork Slot/Artwork Frame");
+    engine::Transform* title = ad->Find("Card/Title");
+    engine::Transform* card = ad->Find("Card");
+    ASSERT_TRUE(frame && title && card);
+    const auto rectOf = [](engine::Transform* t) { return t->gameObject().GetComponent<engine::RectTransform>()->screenRect(); };
+    const engine::Rect art = rectOf(frame), words = rectOf(title), face = rectOf(card);
+    EXPECT_GE(art.y, words.y + words.height) << "the artwork covers the title";
+    EXPECT_LE(art.y + art.height, face.y + face.height);
+    EXPECT_EQ(frame->localScale().x < 1.0f, c.shrunk);
+    EXPECT_NEAR(art.width, art.height, 0.5f) << "still square";
+    StepSeconds(1.1f);
+    EXPECT_TRUE(Layer().PressClose());
+    rt_.Step();
+  }
 }
 
 TEST_F(AdTest, InterstitialLocationsAndTheTwoThatNeverShowAnAd) {
