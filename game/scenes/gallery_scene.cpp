@@ -340,6 +340,10 @@ void BuildGalleryScene(engine::Scene&) {
   }
   engine::Button* props = PillButton("PropsEntry", panel->transform().Find("Card"), Vec2(0.5f, 0.0f),
                                      Vec2(kFootPillX, kFootPillY), kFootPill, kVideo, "Props");
+  // Words a little smaller than a full-width pill's, so that "Wax mini-game" stays on one line.
+  for (engine::Button* pill : {panel->button_WaxGame.Get(), props})
+    if (engine::Transform* label = pill ? pill->transform().Find("Label") : nullptr)
+      if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->fontSize = 38.0f;
   props->onClick.AddListener([] {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kPropsScene);

@@ -36,8 +36,10 @@ constexpr float kLabelWidth = kCardSize.x - 80.0f - 80.0f - 190.0f - kLabelGap;
 DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, const std::string& name,
                                                     const std::string& label, float y, const std::string& note = "") {
   const float labelY = note.empty() ? y : y + 22.0f;
+  // One line whatever the font's hinting does at a small scale: a broken line would run into the note.
   AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(kLabelWidth, 70.0f)),
-          label, 44.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+          label, 42.0f, kInk, engine::TextAnchor::MiddleLeft, true)
+      ->wrap = false;
   if (!note.empty())
     AddText(Placed(name + "Note", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y - 38.0f), Vec2(kLabelWidth, 56.0f)),
             note, 30.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
