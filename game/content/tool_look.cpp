@@ -20,8 +20,11 @@ constexpr float s = CanvasLook::kTileScale;
 
 engine::MaterialPtr BodyMaterial() {
   static const engine::MaterialPtr m = [] {
+    // Lavender plastic: in linear light a near-white head vanished against the paper cover.
     auto mat = engine::Material::Create(engine::ShaderKind::Lit, "tool_body");
-    mat->SetColor(engine::Color(0.93f, 0.9f, 0.97f, 1.0f));
+    mat->SetColor(engine::Color(0.8f, 0.74f, 0.96f, 1.0f));
+    mat->SetFloat("_Glossiness", 0.7f);
+    mat->SetFloat("_SpecularStrength", 0.6f);
     return mat;
   }();
   return m;
@@ -29,8 +32,11 @@ engine::MaterialPtr BodyMaterial() {
 
 engine::MaterialPtr GripMaterial() {
   static const engine::MaterialPtr m = [] {
+    // A violet that keeps its colour on the faces turned from the sun (it went near black).
     auto mat = engine::Material::Create(engine::ShaderKind::Lit, "tool_grip");
-    mat->SetColor(engine::Color(0.42f, 0.36f, 0.58f, 1.0f));
+    mat->SetColor(engine::Color(0.58f, 0.46f, 0.9f, 1.0f));
+    mat->SetFloat("_Glossiness", 0.7f);
+    mat->SetFloat("_SpecularStrength", 0.6f);
     return mat;
   }();
   return m;
