@@ -51,6 +51,7 @@ struct RenderStats {
   int uiQuads = 0;
   double cpuCullMs = 0;    ///< CPU time to gather, cull, pick detail levels and batch mesh instances
   double cpuSubmitMs = 0;  ///< CPU time of the whole scene pass: the above plus uploads and draw calls
+  double cpuRenderMs = 0;  ///< CPU time of the whole frame's drawing: scene passes, interface, resolve
 };
 
 class DesktopDriver final : public Driver {

@@ -126,6 +126,7 @@ bool GlRenderer::Init(std::string* error) {
 
 void GlRenderer::Render(Runtime&, int width, int height) {
   State& s = *s_;
+  const auto start = std::chrono::steady_clock::now();
   ++s.frame;
   s.stats = RenderStats{};
   width = std::max(1, width);
@@ -150,6 +151,7 @@ void GlRenderer::Render(Runtime&, int width, int height) {
   s.DrawUi(width, height);
   glBindVertexArray(0);
   if (s.frame % 120 == 0) s.Evict();
+  s.stats.cpuRenderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool GlRenderer::RenderPicture(Runtime&, const Camera& camera, int width, int height, Picture* out, std::string* error) {
