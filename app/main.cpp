@@ -27,9 +27,10 @@ namespace {
 constexpr const char* kPreferenceFile = "preferences.sqlite3";
 constexpr const char* kLogFile = "facet.log";
 
-// A problem that stops the start: into the log file (when it is open) and onto stderr.
+// A problem that stops the start: printed once on stderr, and kept in the log file (when it is
+// open) as an error; the log's console leaves it out, so that a terminal shows it once.
 int Fail(const std::string& message, int status) {
-  engine::log::Error(message);
+  engine::log::PrintedError(message);
   std::cerr << "facet: " << message << "\n";
   return status;
 }

@@ -15,6 +15,9 @@ enum class LogKind {
   /// A diagnostic whose level belongs to its fixed wording rather than telling of a problem (a
   /// trace line written at error level): shown only on a verbose console.
   Diagnostic,
+  /// A problem the program also prints on the terminal in its own words (a start that fails):
+  /// never shown by the console, where it would appear twice.
+  Printed,
 };
 
 /// Whether the console prints a line of this level and kind.

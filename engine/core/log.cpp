@@ -74,6 +74,7 @@ void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Headline(std::string_view text) { Write(LogLevel::Info, text, LogKind::Headline); }
 void Diagnostic(LogLevel level, std::string_view text) { Write(level, text, LogKind::Diagnostic); }
+void PrintedError(std::string_view text) { Write(LogLevel::Error, text, LogKind::Printed); }
 
 bool OpenFile(const std::string& path, size_t maxBytes, size_t rotatedFiles) {
   LogState& s = State();

@@ -22,6 +22,9 @@ void Write(LogLevel level, std::string_view text, LogKind kind = LogKind::Normal
 void Headline(std::string_view text);
 /// A line at `level` that the console shows only when verbose (LogKind::Diagnostic).
 void Diagnostic(LogLevel level, std::string_view text);
+/// An error for the file and the captures only: the caller prints it on the terminal itself
+/// (LogKind::Printed).
+void PrintedError(std::string_view text);
 
 template <class... Args>
 void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }

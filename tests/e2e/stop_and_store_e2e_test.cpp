@@ -51,6 +51,13 @@ class StopAndStore : public ::testing::Test {
   fs::path dir_;
 };
 
+// How many times `text` appears in `output`.
+int Occurrences(const std::string& output, const std::string& text) {
+  int n = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
+  return n;
+}
+
 // The text of the last "Saving: " line of a log.
 std::string LastSave(const std::string& log) {
   const size_t at = log.rfind("Saving: ");
@@ -101,8 +108,10 @@ TEST_F(StopAndStore, RefusedWritesAreShownInTheGameAndEndWithAFailure) {
   ASSERT_TRUE(WIFEXITED(status)) << output.substr(0, 4000);
   EXPECT_EQ(WEXITSTATUS(status), 1) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
   EXPECT_NE(output.find("Progress can't be saved"), std::string::npos);
-  EXPECT_NE(output.find("facet: Progress could not be saved to \"" + Store().string() + "\""), std::string::npos)
+  // Printed once, although the log's console is on: the line is the program's own.
+  EXPECT_EQ(Occurrences(output, "Progress could not be saved to \"" + Store().string() + "\""), 1)
       << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+  EXPECT_NE(output.find("facet: Progress could not be saved to \"" + Store().string() + "\""), std::string::npos);
 
   // What reached the store before the disk refused stays readable.
   std::string error;
@@ -143,12 +152,15 @@ TEST_F(StopAndStore, AStoreThatIsNotOursIsSetAsideAndANewerOneStopsTheStart) {
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   const std::string before = ReadText(Store());
-  GameProcess second(Options({"--frames", "30"}));
+  GameProcessOptions newer = Options({"--frames", "30"});
+  newer.consoleLog = true;
+  GameProcess second(newer);
   status = second.Wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string output = ReadText(dir_ / "output.txt");
-  EXPECT_NE(output.find("newer version"), std::string::npos) << output;
+  EXPECT_EQ(Occurrences(output, "newer version"), 1) << output;
+  EXPECT_NE(output.find("facet: "), std::string::npos) << output;
   EXPECT_EQ(ReadText(Store()), before);
   EXPECT_NE(ReadText(Log()).find("newer version"), std::string::npos);
 }

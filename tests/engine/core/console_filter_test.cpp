@@ -27,6 +27,7 @@ TEST(ConsoleFilter, QuietShowsHeadlinesWarningsAndErrorsButNoTraceLines) {
       {LogLevel::Info, LogKind::Normal, false, true},       {LogLevel::Warning, LogKind::Normal, true, true},
       {LogLevel::Error, LogKind::Normal, true, true},       {LogLevel::Info, LogKind::Headline, true, true},
       {LogLevel::Error, LogKind::Diagnostic, false, true},  {LogLevel::Warning, LogKind::Diagnostic, false, true},
+      {LogLevel::Error, LogKind::Printed, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.level) * 10 + static_cast<int>(c.kind));
@@ -59,6 +60,7 @@ std::string ConsoleOf(bool verbose, const fs::path& logFile) {
   log::Diagnostic(LogLevel::Warning, "Can't find firebase value for key input_Fast, returning default value (True)");
   log::Warning("Bad load data!");
   log::Error("Blocked transition: None to Celebration");
+  log::PrintedError("The data folder cannot be written");
   log::Headline("Facet stopped");
   log::CloseFile();
   std::fflush(stderr);
@@ -85,11 +87,15 @@ TEST(ConsoleFilter, TheFileKeepsEveryLineAtItsLevelWhileTheQuietConsoleLeavesTra
     EXPECT_EQ(quiet.find(trace), std::string::npos) << trace << "\n" << quiet;
     EXPECT_NE(verbose.find(trace), std::string::npos) << trace;
   }
+  // A problem the program prints itself appears on neither console.
+  EXPECT_EQ(quiet.find("data folder cannot be written"), std::string::npos) << quiet;
+  EXPECT_EQ(verbose.find("data folder cannot be written"), std::string::npos) << verbose;
   // The file has every line, at the level it was written with, however quiet the console.
   const std::string file = ReadAll(dir / "quiet.log");
   for (const char* line : {"[info] Facet started", "[info] Saving: ", "[error] SHOW TAP TUTORIAL!",
                            "[warning] Can't find firebase value", "[warning] Bad load data!",
-                           "[error] Blocked transition", "[info] Facet stopped"})
+                           "[error] Blocked transition", "[error] The data folder cannot be written",
+                           "[info] Facet stopped"})
     EXPECT_NE(file.find(line), std::string::npos) << line;
   std::error_code ec;
   fs::remove_all(dir, ec);
