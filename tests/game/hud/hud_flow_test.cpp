@@ -19,6 +19,7 @@
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/services/debug_controls.h"
 #include "game/services/diamond_debug.h"
+#include "game/services/diamond_rv_indicator.h"
 #include "hud_fixture.h"
 
 namespace facet::testing {
@@ -134,6 +135,38 @@ TEST_F(HudFlowTest, BackKeyClosesOnlyTheNoVideoPanelThenGoesToTheGallery) {
   engine::GetInput().InjectKey(engine::Key::Escape, true);
   rt_.Step();
   EXPECT_EQ(rt_.scenes().ActiveScene()->buildIndex(), 1);
+}
+
+// The video badges of the HUD (the bomb's, the rainbow's, the offer's) show whether a video is
+// ready, hidden ones too, so that a button shows the right badge the moment it appears; the poll
+// looks every 2 s. A badge outside the HUD is not the HUD's to set.
+TEST_F(HudFlowTest, VideoBadgesUnderTheHudFollowThePollWhetherShownOrNot) {
+  StartServices(VexaAdAvailability::Never);
+  StartGame({TwoColours()});
+  auto* outside = engine::GameObject::Create("Other Badge")->AddComponent<DiamondRVIndicator>();
+  const std::vector<DiamondRVIndicator*> badges = Hud().gameObject().GetComponentsInChildren<DiamondRVIndicator>(true);
+  ASSERT_GE(badges.size(), 3u);
+  const auto hidden = std::count_if(badges.begin(), badges.end(),
+                                    [](DiamondRVIndicator* b) { return !b->gameObject().activeInHierarchy(); });
+  ASSERT_GT(hidden, 0) << "the bomb's badge sits on a hidden button";
+  const auto expectAll = [&](bool available) {
+    for (DiamondRVIndicator* b : badges) {
+      SCOPED_TRACE(b->gameObject().name);
+      EXPECT_TRUE(b->initialized());
+      EXPECT_EQ(b->isAvailable(), available);
+    }
+  };
+  expectAll(false);  // set when the HUD starts, with no video to offer
+
+  rt_.Get<VexaManager>().SetRewardedReady(true);
+  StepSeconds(1.0f);
+  for (DiamondRVIndicator* b : badges) EXPECT_FALSE(b->isAvailable()) << "before the next poll";
+  StepSeconds(1.1f);
+  expectAll(true);
+  rt_.Get<VexaManager>().SetRewardedReady(false);
+  StepSeconds(2.1f);
+  expectAll(false);
+  EXPECT_FALSE(outside->initialized());
 }
 
 TEST_F(HudFlowTest, SkipStoresTheNextLevelAndShowsTheButtonAfterASecond) {
