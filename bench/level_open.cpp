@@ -13,7 +13,10 @@
 // Counters: worst_ms and frameN_ms are the slowest over the iterations; frame1_* and frame2_*
 // split the slowest first and second frames into the game's work (the frame's work less its
 // drawing), the drawing on the CPU and the wait for the GPU's finish; drawn is the fewest frames
-// drawn in an iteration (30: no frame was a still one that reused the last picture).
+// drawn in an iteration (30: no frame was a still one that reused the last picture);
+// cpu_ms_per_frame is the CPU time of all the process's threads (the software renderer's workers
+// too) per timed frame, the median over the iterations: the work done, which the machine's load
+// sways far less than the wall-clock times.
 //
 // Goal: every frame of the first second under 50 ms (BM_LevelFirstSecond <= 50 ms for each
 // catalogue's largest level; Release build). Run with --benchmark_repetitions=5 for medians.
@@ -22,8 +25,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawn_frame.h"
 #include "engine/core/game_object.h"
@@ -49,8 +54,16 @@ using namespace facet;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesTimed = 30;
+
 /// Frames the gallery shows before each level opens (one second).
 constexpr int kGalleryFrames = 30;
+
+/// CPU time of every thread of the process (the software renderer's workers too), in ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // The level with the most pixels of a catalogue.
 int LargestLevel(const DiamondLevelDefinitions& levels) {
@@ -117,6 +130,7 @@ void BM_LevelFirstSecond(benchmark::State& state) {
   Split worstFirst, worstSecond;
   double worst = 0.0;
   int fewestDrawn = kFramesTimed;
+  std::vector<double> cpuPerFrame;
   for (auto _ : state) {
     // Each iteration opens the level afresh from the gallery, as a first visit does.
     engine::Prefs().DeleteAll();
@@ -126,6 +140,7 @@ void BM_LevelFirstSecond(benchmark::State& state) {
     rt->scenes().LoadScene(2);
     double slowest = 0.0;
     const int64_t drawnBefore = driver->framesDrawn();
+    const double cpuBefore = ProcessCpuMs();
     for (int f = 0; f < kFramesTimed; ++f) {
       const auto start = Clock::now();
       rt->Step();
@@ -148,6 +163,7 @@ void BM_LevelFirstSecond(benchmark::State& state) {
       state.SkipWithError("the game scene did not open the largest level");
       break;
     }
+    cpuPerFrame.push_back((ProcessCpuMs() - cpuBefore) / kFramesTimed);
     fewestDrawn = std::min(fewestDrawn, static_cast<int>(driver->framesDrawn() - drawnBefore));
     worst = std::max(worst, slowest);
     state.SetIterationTime(slowest / 1000.0);
@@ -162,6 +178,8 @@ void BM_LevelFirstSecond(benchmark::State& state) {
   state.counters["frame2_render_ms"] = worstSecond.render;
   state.counters["frame2_gpu_ms"] = worstSecond.gpu;
   state.counters["drawn"] = fewestDrawn;
+  std::sort(cpuPerFrame.begin(), cpuPerFrame.end());
+  if (!cpuPerFrame.empty()) state.counters["cpu_ms_per_frame"] = cpuPerFrame[cpuPerFrame.size() / 2];
   rt.reset();
   DiamondTile::ClearMaterials();
 }
