@@ -175,6 +175,29 @@ std::vector<UiDrawItem> BuildCanvasDrawList(const Canvas& canvas) {
   return out;
 }
 
+int LastScreenCover(const std::vector<UiDrawItem>& items, float width, float height) {
+  const auto covers = [&](const UiDrawItem& it) {
+    if (it.kind != UiDrawItem::Kind::Image || it.picture || it.material || it.color.a < kCoverOpacity) return false;
+    if (it.vertices.size() != 4 || it.indices.size() != 6) return false;
+    // One quad lying square on the screen (lower-left, upper-left, upper-right, lower-right).
+    const Vec2 a = it.vertices[0].position, b = it.vertices[1].position, c = it.vertices[2].position,
+               d = it.vertices[3].position;
+    constexpr float kSlack = 0.01f;
+    if (std::abs(a.x - b.x) > kSlack || std::abs(c.x - d.x) > kSlack || std::abs(a.y - d.y) > kSlack ||
+        std::abs(b.y - c.y) > kSlack)
+      return false;
+    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    if (x0 > 0.0f || y0 > 0.0f || x1 < width || y1 < height) return false;
+    if (it.clipped && (it.clipRect.x > 0.0f || it.clipRect.y > 0.0f || it.clipRect.x + it.clipRect.width < width ||
+                       it.clipRect.y + it.clipRect.height < height))
+      return false;
+    return true;
+  };
+  for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
+    if (covers(items[static_cast<size_t>(i)])) return i;
+  return -1;
+}
+
 std::vector<UiDrawItem> BuildUiDrawList() {
   UiSystem& ui = Ui();
   ui.EnsureLayout();

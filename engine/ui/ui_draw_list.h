@@ -69,6 +69,15 @@ struct UiDrawItem {
 
 /// Brings the layout up to date and lists every visible graphic in drawing order.
 std::vector<UiDrawItem> BuildUiDrawList();
+
+/// Opacity from which a plain image hides what lies under it: under a hundredth of the colours
+/// beneath would show, one or two levels of an 8-bit channel.
+constexpr float kCoverOpacity = 0.99f;
+/// The index of the last item that covers the whole screen of `width` x `height` pixels in one
+/// colour at kCoverOpacity or more (a plain image, without picture, material or clip, lying
+/// square on the screen, as a fade does), or -1. Nothing drawn before that item can be seen: the
+/// scene under the interface, nor the items before it.
+int LastScreenCover(const std::vector<UiDrawItem>& items, float width, float height);
 /// The items of one canvas.
 std::vector<UiDrawItem> BuildCanvasDrawList(const class Canvas& canvas);
 

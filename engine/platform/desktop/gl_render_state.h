@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/platform/desktop/font.h"
 #include "engine/platform/desktop/gl_renderer.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/render/render.h"
 
 namespace engine {
@@ -336,7 +337,8 @@ struct GlRenderer::State {
                      const Color& ca, const Color& cb, const Color& cc, const Color& cd);
   /// Makes the sprite vertices from `first` on a batch, joined to the last one when it continues it.
   void AddSpriteBatch(size_t first, int mode, GLuint tex);
-  void DrawUi(int w, int h);
+  /// Draws `items` from `first` on (those before it are hidden under a cover).
+  void DrawUi(const std::vector<UiDrawItem>& items, size_t first, int w, int h);
   /// Makes the target's plain copy from what was drawn: resolves the samples, or draws the
   /// smoothing pass (leaving the plain copy bound, for the interface to go on top).
   void Finish(const gl::RenderTarget& t);

@@ -132,12 +132,10 @@ void GlRenderer::Render(Runtime&, int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (!s.frameTarget.Ensure(width, height, 0, true)) log::Error("The offscreen framebuffer is incomplete; frames may be empty");
-  glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (s.fonts.ready()) s.fonts.TrimIfFull();
   {
@@ -145,10 +143,21 @@ void GlRenderer::Render(Runtime&, int width, int height) {
     s.SyncRenderers(engine::Render());
     s.stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
-  for (Camera* cam : Camera::allCameras()) s.DrawCamera(*cam, width, height);
-  // The interface goes on top of the smoothed scene: its text stays sharp.
-  s.Finish(s.frameTarget);
-  s.DrawUi(width, height);
+  const std::vector<UiDrawItem> ui = BuildUiDrawList();
+  const int cover = LastScreenCover(ui, static_cast<float>(width), static_cast<float>(height));
+  if (cover < 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* cam : Camera::allCameras()) s.DrawCamera(*cam, width, height);
+    // The interface goes on top of the smoothed scene: its text stays sharp.
+    s.Finish(s.frameTarget);
+  } else {
+    // A full-screen cover (a fade at its darkest) hides the scene and the interface under it:
+    // they are not drawn, and the cover goes over black.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.Finished());
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  s.DrawUi(ui, cover < 0 ? 0 : static_cast<size_t>(cover), width, height);
   glBindVertexArray(0);
   if (s.frame % 120 == 0) s.Evict();
   s.stats.cpuRenderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

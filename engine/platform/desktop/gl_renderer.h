@@ -11,7 +11,9 @@
 // whose material has the instanced flag goes out in one instanced draw call. Objects outside the
 // view frustum are skipped; renderers with a low-detail mesh draw it beyond their lodDistance.
 // Then transparent meshes back to front, 3D text labels, lines and particles (alpha-blended
-// batches over the depth buffer), and finally the interface draw list without depth.
+// batches over the depth buffer), and finally the interface draw list without depth. While an
+// interface image covers the whole screen in one colour at full strength (LastScreenCover: a
+// fade at its darkest), neither the scene nor the interface under it is drawn.
 #include <memory>
 #include <string>
 

@@ -9,9 +9,8 @@ namespace engine {
 
 using namespace gl;
 
-void GlRenderer::State::DrawUi(int w, int h) {
-  const std::vector<UiDrawItem> items = BuildUiDrawList();
-  if (items.empty()) return;
+void GlRenderer::State::DrawUi(const std::vector<UiDrawItem>& items, size_t first, int w, int h) {
+  if (first >= items.size()) return;
   uiVerts.clear();
   uiIndices.clear();
   struct Batch {
@@ -35,7 +34,8 @@ void GlRenderer::State::DrawUi(int w, int h) {
     batches.push_back({firstIndex, count, mode, tex, mask, it.clipped, it.clipRect});
   };
   std::vector<std::pair<size_t, const UiDrawItem*>> texts;
-  for (const UiDrawItem& it : items) {
+  for (size_t k = first; k < items.size(); ++k) {
+    const UiDrawItem& it = items[k];
     uint8_t col[4];
     PackColor(it.color, col);
     if (it.kind == UiDrawItem::Kind::Image) {

@@ -412,6 +412,36 @@ TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
   EXPECT_TRUE(Near(At(p, Vec2(50, 50)), Color(0.5f, 0, 0.2f, 1), 0.05f));
 }
 
+// A plain panel over the whole screen at full strength (a fade at its darkest) hides the scene,
+// which is then not drawn at all; as soon as it lets the scene through, the scene is drawn again.
+TEST(DesktopRender, AFullScreenCoverLeavesTheSceneUndrawnUntilItFades) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  s.AddCube(Vec3(0), Material::Create(ShaderKind::Unlit, "white"));
+  Canvas* canvas = CreateCanvas("Canvas");
+  GameObject* panel = CreateUiObject("Fade", &canvas->transform());
+  auto* r = panel->GetComponent<RectTransform>();
+  r->SetAnchors(Vec2(0), Vec2(1));
+  r->SetSizeDelta(Vec2(0));
+  Image* fade = panel->AddComponent<Image>();
+  fade->SetColor(Color(0.2f, 0.6f, 0.2f, 1.0f));
+  s.rt->Step();
+  Picture p = s.driver->CaptureFrame();
+  EXPECT_TRUE(Near(At(p, Vec2(270, 480)), Color(0.2f, 0.6f, 0.2f, 1), 0.02f));
+  EXPECT_TRUE(Near(At(p, Vec2(5, 5)), Color(0.2f, 0.6f, 0.2f, 1), 0.02f));
+  EXPECT_EQ(s.driver->stats().triangles, 0) << "the hidden cube was drawn";
+  EXPECT_EQ(s.driver->stats().drawCalls, 1);
+
+  fade->SetColor(Color(0.2f, 0.6f, 0.2f, 0.5f));
+  s.rt->Step();
+  p = s.driver->CaptureFrame();
+  EXPECT_GT(s.driver->stats().triangles, 0);
+  EXPECT_TRUE(Near(At(p, Vec2(270, 480)), Color(0.6f, 0.8f, 0.6f, 1), 0.05f)) << "the cube shows through";
+  EXPECT_TRUE(Near(At(p, Vec2(5, 5)), Color(0.1f, 0.3f, 0.3f, 1), 0.05f)) << "the background shows through";
+}
+
 TEST(DesktopRender, FreeTypeMeasurerIsInstalledAndWraps) {
   REQUIRE_DISPLAY();
   DesktopScene s;

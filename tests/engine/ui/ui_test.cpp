@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -464,4 +466,62 @@ TEST_F(UiFixture, DrawListCarriesOrderColoursFillAndClips) {
   ASSERT_EQ(items.size(), 4u);
   EXPECT_TRUE(items[3].clipped);
   ExpectRect(items[3].clipRect, 170, 130, 200, 100);
+}
+
+// What the renderer may leave undrawn: everything under an image that covers the screen in one
+// colour at (nearly) full strength, as a fade at its darkest does. Anything that lets the picture
+// under it show (a texture, a material, a gap, a tilt, a clip, transparency) keeps it drawn.
+TEST(ScreenCover, OnlyAPlainSquareImageOverTheWholeScreenAtFullStrengthHidesWhatLiesUnder) {
+  constexpr float W = 540, H = 960;
+  const auto quad = [](Vec2 lo, Vec2 hi) {
+    UiDrawItem it;
+    it.vertices = {{lo, Vec2(0)}, {Vec2(lo.x, hi.y), Vec2(0, 1)}, {hi, Vec2(1)}, {Vec2(hi.x, lo.y), Vec2(1, 0)}};
+    it.indices = {0, 1, 2, 0, 2, 3};
+    it.color = Color(0.16f, 0.17f, 0.22f, 1.0f);
+    return it;
+  };
+  const UiDrawItem screen = quad(Vec2(0), Vec2(W, H));
+  struct Case {
+    const char* what;
+    std::function<void(UiDrawItem&)> change;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"the whole screen", [](UiDrawItem&) {}, true},
+      {"beyond the screen", [&](UiDrawItem& it) { it = quad(Vec2(-20), Vec2(W + 20, H + 20)); }, true},
+      {"99.5 % opaque", [](UiDrawItem& it) { it.color.a = 0.995f; }, true},
+      {"90 % opaque", [](UiDrawItem& it) { it.color.a = 0.9f; }, false},
+      {"a picture", [](UiDrawItem& it) { it.picture = std::make_shared<Picture>(2, 2); }, false},
+      {"a material", [](UiDrawItem& it) { it.material = Material::Create(ShaderKind::Unlit); }, false},
+      {"a column short", [&](UiDrawItem& it) { it = quad(Vec2(0), Vec2(W - 1, H)); }, false},
+      {"a row short", [&](UiDrawItem& it) { it = quad(Vec2(0, 1), Vec2(W, H)); }, false},
+      {"tilted",
+       [&](UiDrawItem& it) {
+         for (UiVertex& v : it.vertices) v.position += Vec2(v.position.y * 0.05f, 0.0f);
+       },
+       false},
+      {"clipped to half",
+       [](UiDrawItem& it) {
+         it.clipped = true;
+         it.clipRect = Rect{0, 0, W, H / 2};
+       },
+       false},
+      {"clipped to the screen",
+       [](UiDrawItem& it) {
+         it.clipped = true;
+         it.clipRect = Rect{0, 0, W, H};
+       },
+       true},
+      {"text", [](UiDrawItem& it) { it.kind = UiDrawItem::Kind::Text; }, false},
+  };
+  const UiDrawItem small = quad(Vec2(100), Vec2(200));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiDrawItem it = screen;
+    c.change(it);
+    EXPECT_EQ(LastScreenCover({small, it, small}, W, H), c.covers ? 1 : -1);
+  }
+  // The last of several covers counts; none at all gives -1.
+  EXPECT_EQ(LastScreenCover({screen, small, screen, small}, W, H), 2);
+  EXPECT_EQ(LastScreenCover({}, W, H), -1);
 }
