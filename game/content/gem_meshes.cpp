@@ -70,6 +70,38 @@ engine::MeshPtr Outline(const std::vector<engine::Vec3>& corners, float height, 
   return low.Build(name);
 }
 
+/// A square's far outline: a flat square whose rim darkens towards its edge. A far drill is a few
+/// pixels across and the gap to its neighbour less than one, which sampled at pixel centres shows
+/// as a broken, uneven grid; a rim that darkens smoothly keeps every cell's edge dark by a pixel.
+engine::MeshPtr ShadedSquareOutline(float half, const SquareCut& cut, const std::string& name) {
+  const float inner = half * cut.farRimInner;
+  const float height = cut.tableHeight;
+  std::vector<engine::Vec3> positions = {{-inner, height, -inner}, {inner, height, -inner}, {inner, height, inner},
+                                         {-inner, height, inner},  {-half, height, -half},  {half, height, -half},
+                                         {half, height, half},     {-half, height, half}};
+  const engine::Color rim(cut.farRimShade, cut.farRimShade, cut.farRimShade, 1.0f);
+  std::vector<engine::Color> colors = {engine::Color::White(), engine::Color::White(), engine::Color::White(),
+                                       engine::Color::White(), rim, rim, rim, rim};
+  std::vector<uint32_t> triangles = {0, 1, 2, 0, 2, 3};
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t k1 = (k + 1) % 4;
+    triangles.insert(triangles.end(), {k, 4 + k, 4 + k1, k, 4 + k1, k1});
+  }
+  // Every triangle faces up (the mesh's front-face rule: cross(b - a, c - a) along +Y).
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+    const engine::Vec3& a = positions[triangles[i]];
+    const engine::Vec3 n = glm::cross(positions[triangles[i + 1]] - a, positions[triangles[i + 2]] - a);
+    if (n.y < 0.0f) std::swap(triangles[i + 1], triangles[i + 2]);
+  }
+  auto m = std::make_shared<engine::Mesh>(name);
+  m->SetVertices(std::move(positions));
+  m->SetNormals(std::vector<engine::Vec3>(8, engine::Vec3(0.0f, 1.0f, 0.0f)));
+  m->SetColors(std::move(colors));
+  m->SetIndices(std::move(triangles));
+  m->RecalculateBounds();
+  return m;
+}
+
 }  // namespace
 
 GemShape BuildRoundDrill(const std::string& name, const GemCut& cut) {
@@ -122,7 +154,7 @@ GemShape BuildSquareDrill(const std::string& name, const SquareCut& cut) {
   GemShape shape;
   shape.name = name;
   shape.mesh = g.Build("gem_" + name);
-  shape.lod = Outline({corner[0], corner[1], corner[2], corner[3]}, cut.tableHeight, "gem_" + name + "_low");
+  shape.lod = ShadedSquareOutline(a, cut, "gem_" + name + "_low");
   return shape;
 }
 

@@ -3,7 +3,8 @@
 // faceted top facing +Y. Each facet has its own vertices whose normals lean outwards from the
 // facet's middle, so that a facet shows the light as a small glint that wanders over it as the
 // view moves, not as a face that flashes all at once. Each drill has a low-detail shape (its
-// outline as one flat polygon at the height of its top) for far views.
+// outline as a flat polygon at the height of its top; a square's rim darkens towards its edge) for
+// far views.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct SquareCut {
   float edgeRise = 0.035f;    ///< how much higher the middle of each top edge stands than its corners
   float tableHalf = 0.30f;    ///< half the side of the table
   float tableHeight = 0.36f;
+  float farRimInner = 0.80f;  ///< far outline: where its rim begins, as a fraction of the half side
+  float farRimShade = 0.50f;  ///< far outline: how bright the rim is at the edge
 };
 GemShape BuildSquareDrill(const std::string& name, const SquareCut& cut);
 
