@@ -84,12 +84,4 @@ BENCHMARK(BM_CaptureFrame)->Arg(48)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  g_photo = TakePhotoArgument(&argc, argv);
-  if (!g_photo) return 2;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPhotoBenchmarks(argc, argv, &g_photo); }

@@ -18,7 +18,6 @@
 #include "engine/core/runtime.h"
 #include "engine/image/picture.h"
 #include "engine/platform/desktop/desktop_driver.h"
-#include "engine/platform/desktop/virtual_display.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/selectable.h"
 #include "game/autoplay/autoplay_toolkit.h"
@@ -36,7 +35,7 @@
 #include "game/level/diamond_tile.h"
 #include "game/scenes/game_scene.h"
 #include "game/services/quillo_remote_config.h"
-#include "drawn_frame.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -78,11 +77,6 @@ bool StepUntil(engine::Runtime& rt, Fn done, int frames) {
 /// stopped drawing; the view's buttons and share card are on screen in a shown window.
 void BM_FinishedViewFrame(benchmark::State& state) {
   engine::log::SetConsole(false);
-  std::string how;
-  if (!engine::EnsureVirtualDisplay(&how)) {
-    state.SkipWithError(("no display: " + how).c_str());
-    return;
-  }
   const int side = static_cast<int>(state.range(0));
   constexpr int kSection = 8;
   engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
@@ -102,18 +96,10 @@ void BM_FinishedViewFrame(benchmark::State& state) {
     data.AddLevelState(stored);
     DiamondData::SaveLevelData(data);
   }
-  engine::DesktopOptions o;
-  o.width = 720;
-  o.height = 1280;
-  o.hidden = false;  // the frame goes to the window as the player's does
-  o.realClock = false;
-  o.audio = false;
-  engine::RuntimeOptions ro;
-  ro.driver = engine::CreateDesktopDriver(o);
-  auto rt = std::make_unique<engine::Runtime>(std::move(ro));
-  std::string error;
-  if (!rt->Open(&error)) {
-    state.SkipWithError(error.c_str());
+  std::string why;
+  auto rt = OpenBenchWindow(true, &why);  // the frame goes to the window as the player's does
+  if (!rt) {
+    state.SkipWithError(why.c_str());
     return;
   }
   engine::DesktopDriver* driver = engine::AsDesktopDriver(&rt->driver());

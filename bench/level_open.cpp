@@ -30,12 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "drawn_frame.h"
+#include "bench_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/desktop/desktop_driver.h"
-#include "engine/platform/desktop/virtual_display.h"
 #include "engine/storage/preference_store.h"
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_data.h"
@@ -82,11 +81,6 @@ int LargestLevel(const DiamondLevelDefinitions& levels) {
 
 void BM_LevelFirstSecond(benchmark::State& state) {
   engine::log::SetConsole(false);
-  std::string how;
-  if (!engine::EnsureVirtualDisplay(&how)) {
-    state.SkipWithError(("no display: " + how).c_str());
-    return;
-  }
   const CatalogueLoadResult catalogue = LoadCatalogueNamed(state.range(0) == 0 ? kQuickCatalogue : kSlowCatalogue);
   if (!catalogue.ok()) {
     state.SkipWithError(catalogue.error.c_str());
@@ -98,21 +92,13 @@ void BM_LevelFirstSecond(benchmark::State& state) {
 
   engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
   QuilloRemoteConfig::ResetForNewRun();
-  engine::DesktopOptions o;
-  o.width = 720;
-  o.height = 1280;
-  o.hidden = true;
-  o.realClock = false;
-  o.audio = false;
-  engine::RuntimeOptions ro;
-  ro.driver = engine::CreateDesktopDriver(o);
-  auto rt = std::make_unique<engine::Runtime>(std::move(ro));
-  engine::DesktopDriver* driver = engine::AsDesktopDriver(&rt->driver());
-  std::string error;
-  if (!rt->Open(&error)) {
-    state.SkipWithError(error.c_str());
+  std::string why;
+  auto rt = OpenBenchWindow(false, &why);
+  if (!rt) {
+    state.SkipWithError(why.c_str());
     return;
   }
+  engine::DesktopDriver* driver = engine::AsDesktopDriver(&rt->driver());
   // The services as the start-up scene leaves them: kept over scene loads, the catalogue loaded.
   rt->Get<VexaManager>().Initialize();
   engine::GameObject* services = engine::GameObject::Create("Services");

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/image/picture.h"
 
 /// Takes the photograph's argument out of `argc`/`argv` and loads the picture. When it cannot be
@@ -32,4 +34,16 @@ inline engine::PicturePtr TakePhotoArgument(int* argc, char** argv) {
   }
   std::fprintf(stderr, "photograph: %s (%dx%d)\n", path.c_str(), photo->Width(), photo->Height());
   return photo;
+}
+
+/// A photo benchmark program's main: the photograph into `*photo`, then the benchmarks. Exit status 2
+/// when the photograph cannot be read.
+inline int RunPhotoBenchmarks(int argc, char** argv, engine::PicturePtr* photo) {
+  *photo = TakePhotoArgument(&argc, argv);
+  if (!*photo) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

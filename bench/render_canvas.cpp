@@ -17,10 +17,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/platform/desktop/desktop_driver.h"
-#include "engine/platform/desktop/virtual_display.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
-#include "drawn_frame.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -75,28 +74,14 @@ MeshPtr Gem(int sides, bool lowDetail) {
 
 struct CanvasScene {
   explicit CanvasScene(int side) {
-    std::string how;
-    ok = EnsureVirtualDisplay(&how);
+    std::string why;
+    rt = OpenBenchWindow(false, &why);
+    ok = rt != nullptr;
     if (!ok) {
-      std::fprintf(stderr, "*** NO DISPLAY: %s ***\n", how.c_str());
+      std::fprintf(stderr, "*** %s ***\n", why.c_str());
       return;
     }
-    DesktopOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.realClock = false;
-    o.audio = false;
-    RuntimeOptions ro;
-    ro.driver = CreateDesktopDriver(o);
-    rt = std::make_unique<Runtime>(std::move(ro));
     driver = AsDesktopDriver(&rt->driver());
-    std::string error;
-    ok = rt->Open(&error);
-    if (!ok) {
-      std::fprintf(stderr, "*** the desktop front end did not open: %s ***\n", error.c_str());
-      return;
-    }
     // Frame the whole canvas: its width fills the portrait view.
     GameObject* camObject = GameObject::Create("Main Camera");
     Camera* cam = camObject->AddComponent<Camera>();

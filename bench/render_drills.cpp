@@ -19,14 +19,13 @@
 #include "engine/core/transform.h"
 #include "engine/platform/desktop/desktop_driver.h"
 #include "engine/platform/desktop/surfaceless_renderer.h"
-#include "engine/platform/desktop/virtual_display.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render.h"
 #include "game/content/canvas_look.h"
 #include "game/gallery/painting_still.h"
 #include "game/level/diamond_tile.h"
-#include "drawn_frame.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -44,28 +43,14 @@ Quat GameView() {
 
 struct DrillCanvas {
   DrillCanvas() {
-    std::string how;
-    ok = EnsureVirtualDisplay(&how);
+    std::string why;
+    rt = OpenBenchWindow(false, &why);
+    ok = rt != nullptr;
     if (!ok) {
-      std::fprintf(stderr, "*** NO DISPLAY: %s ***\n", how.c_str());
+      std::fprintf(stderr, "*** %s ***\n", why.c_str());
       return;
     }
-    DesktopOptions o;
-    o.width = 720;
-    o.height = 1280;
-    o.hidden = true;
-    o.realClock = false;
-    o.audio = false;
-    RuntimeOptions ro;
-    ro.driver = CreateDesktopDriver(o);
-    rt = std::make_unique<Runtime>(std::move(ro));
     driver = AsDesktopDriver(&rt->driver());
-    std::string error;
-    ok = rt->Open(&error);
-    if (!ok) {
-      std::fprintf(stderr, "*** the desktop front end did not open: %s ***\n", error.c_str());
-      return;
-    }
     GameObject* camObject = GameObject::Create("Main Camera");
     camera = camObject->AddComponent<Camera>();
     camera->isMain = true;

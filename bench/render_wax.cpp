@@ -16,14 +16,13 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop/desktop_driver.h"
-#include "engine/platform/desktop/virtual_display.h"
 #include "engine/render/camera.h"
 #include "engine/storage/preference_store.h"
 #include "game/scenes/wax_scene.h"
 #include "game/wax/spread_client.h"
 #include "game/wax/spread_core.h"
 #include "game/wax/wax_manager.h"
-#include "drawn_frame.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -31,27 +30,14 @@ using namespace engine;
 
 void BM_WaxSceneFrame(benchmark::State& state) {
   log::SetConsole(false);
-  std::string how;
-  if (!EnsureVirtualDisplay(&how)) {
-    state.SkipWithError("no display");
-    return;
-  }
   InstallPrefs(PreferenceStore::OpenInMemory());
-  DesktopOptions o;
-  o.width = 720;
-  o.height = 1280;
-  o.hidden = true;
-  o.realClock = false;
-  o.audio = false;
-  RuntimeOptions ro;
-  ro.driver = CreateDesktopDriver(o);
-  auto rt = std::make_unique<Runtime>(std::move(ro));
-  DesktopDriver* driver = AsDesktopDriver(&rt->driver());
-  std::string error;
-  if (!rt->Open(&error)) {
-    state.SkipWithError("the desktop front end did not open");
+  std::string why;
+  auto rt = OpenBenchWindow(false, &why);
+  if (!rt) {
+    state.SkipWithError(why.c_str());
     return;
   }
+  DesktopDriver* driver = AsDesktopDriver(&rt->driver());
   facet::WaxManager* manager = facet::BuildWaxObjects();
   rt->Step();
   manager->ProgressState();  // on to spreading the wax: the first patch shows, the camera moves in
