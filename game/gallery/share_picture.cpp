@@ -10,17 +10,9 @@ namespace facet {
 engine::Picture PaintingPicture(const engine::Picture& level, int size) {
   // The time-lapse's last frame: every diamond placed, no cover left.
   TimelapseScript script;
-  script.width = level.Width();
-  script.height = level.Height();
+  SetScriptPicture(level, &script);
   const int count = script.width * script.height;
-  script.colors.resize(static_cast<size_t>(count));
-  for (int y = 0; y < script.height; ++y)
-    for (int x = 0; x < script.width; ++x) {
-      engine::Color c = level.GetPixel(x, script.height - 1 - y);
-      c.a = 1.0f;
-      script.colors[static_cast<size_t>(x + y * script.width)] = c;
-      script.order.push_back(x + y * script.width);
-    }
+  for (int p = 0; p < count; ++p) script.order.push_back(p);
   script.appearFrame.assign(static_cast<size_t>(count), 0);
   script.frameCount = 1;
   TimelapseRaster raster(script, size);

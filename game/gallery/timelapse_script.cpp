@@ -31,6 +31,18 @@ int TimelapseScript::SectionOf(int x, int y) const {
   return -1;
 }
 
+void SetScriptPicture(const engine::Picture& picture, TimelapseScript* script) {
+  script->width = picture.Width();
+  script->height = picture.Height();
+  script->colors.resize(static_cast<size_t>(script->width) * script->height);
+  for (int y = 0; y < script->height; ++y)
+    for (int x = 0; x < script->width; ++x) {
+      engine::Color c = picture.GetPixel(x, script->height - 1 - y);
+      c.a = 1.0f;
+      script->colors[static_cast<size_t>(x + y * script->width)] = c;
+    }
+}
+
 bool BuildTimelapseScript(const engine::Picture& picture, const DiamondLevelState& state, TimelapseScript* out,
                           std::string* error) {
   const auto fail = [&](const std::string& text) {
@@ -41,16 +53,8 @@ bool BuildTimelapseScript(const engine::Picture& picture, const DiamondLevelStat
   if (!state.completed) return fail("The level " + state.levelID + " is not finished");
   if (state.pixelOrder.empty()) return fail("The level " + state.levelID + " has no saved order of placements");
   TimelapseScript s;
-  s.width = picture.Width();
-  s.height = picture.Height();
+  SetScriptPicture(picture, &s);
   const int count = s.width * s.height;
-  s.colors.resize(static_cast<size_t>(count));
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      engine::Color c = picture.GetPixel(x, s.height - 1 - y);
-      c.a = 1.0f;
-      s.colors[static_cast<size_t>(x + y * s.width)] = c;
-    }
 
   // The player's order; a pixel placed twice (a damaged save) counts where it came first.
   std::vector<char> placed(static_cast<size_t>(count), 0);

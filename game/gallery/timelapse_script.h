@@ -50,6 +50,10 @@ struct TimelapseScript {
   int SectionOf(int x, int y) const;
 };
 
+/// Sets the script's size and the colour of each pixel from the level's picture (rows from the
+/// top, opaque).
+void SetScriptPicture(const engine::Picture& picture, TimelapseScript* script);
+
 /// Makes the script of a finished level. False with a message for a level that is not finished,
 /// has no saved order, or whose order names pixels outside the picture. Pixels the order misses
 /// (a section filled at once) appear at the end, section by section.
