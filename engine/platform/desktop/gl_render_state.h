@@ -328,7 +328,43 @@ struct GlRenderer::State {
   void RemoveFromCell(uint32_t id);
   void PrepareBatch(Batch& b);
   void UploadBatch(Batch& b);
+  /// The mesh pass of a camera: gather and cull, upload, order, then bind and draw (MeshDrawer).
   void DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+
+  // ---- the mesh pass's steps ----
+  /// An opaque item of the mesh pass: a per-frame group, or visible ranges of a batch's instances.
+  struct MeshItem {
+    int queue;
+    float distance;  // nearest point: opaque items go out front to back
+    uint32_t index;  // group, or batch
+    bool batch, low;
+    uint32_t rangeBegin, rangeEnd;
+  };
+  /// A transparent instance: its group, its place there and its distance.
+  struct FarInstance {
+    float depth;
+    uint32_t group;
+    uint32_t index;
+  };
+  std::vector<MeshItem> opaqueItems;
+  std::vector<FarInstance> transparentItems;
+  std::vector<Range> lowRanges;  // low-detail ranges of the batch being culled
+  std::vector<GLsizei> drawCounts;
+  std::vector<const void*> drawOffsets;
+  /// Empties last frame's groups (dropping them all when many have gone unused).
+  void BeginFrameGroups();
+  void AddToGroup(uint32_t gi, const Mesh* m, const Material* mat, const gl::Instance& inst, float dist);
+  /// Loose renderers: culled, given their detail level and put in groups per material.
+  void GatherLoose(const gl::Frustum& frustum, const Vec3& eye);
+  /// Batches: culled and given a detail level as a whole where they lie wholly on one side, else
+  /// per cell; instanced opaque ones become opaque items, the others join the per-frame groups.
+  void CullBatches(const gl::Frustum& frustum, const Vec3& eye);
+  void GatherBatchMembers(const Batch& b, bool inside, const gl::Frustum& frustum, const Vec3& eye);
+  void CullInstancedBatch(uint32_t bi, bool inside, const gl::Frustum& frustum, const Vec3& eye);
+  /// One upload of the frame's per-frame instances; the number uploaded.
+  size_t UploadFrameInstances();
+  /// Opaque items by queue (front to back within one), transparent instances back to front.
+  void OrderMeshItems();
   void DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
   void CollectLabels(const gl::Frustum& frustum, RenderWorld& world);
   void CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world);
