@@ -53,8 +53,8 @@ std::unique_ptr<CameraBackend> CreateNoCameras();
 /// The Video4Linux capture devices named video<N> in `deviceFolder` (libv4l2 converts every
 /// format the device offers to RGB).
 std::unique_ptr<CameraBackend> CreateVideoDeviceCameras(const std::filesystem::path& deviceFolder = "/dev");
-/// One camera that shows a PNG file, or the PNG files of a folder in name order at the requested
-/// frame rate (following the game clock), looping. Null with a message when there is no picture.
+/// One camera that shows a PNG or JPEG file (upright, transparency on white), or those of a folder
+/// in name order at the requested frame rate (following the game clock), looping. Null with a message when there is no picture.
 std::unique_ptr<CameraBackend> CreatePictureFileCamera(const std::filesystem::path& path, std::string* error);
 
 /// The cameras of this run. Until one is set, there are none.

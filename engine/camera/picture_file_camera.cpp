@@ -6,6 +6,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/image/photo_file.h"
 
 namespace engine {
 namespace {
@@ -72,7 +73,8 @@ std::vector<fs::path> PicturesOfFolder(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() == ".png" && it->is_regular_file(ec)) files.push_back(p);
+    const std::string ext = p.extension().string();
+    if ((ext == ".png" || ext == ".jpg" || ext == ".jpeg") && it->is_regular_file(ec)) files.push_back(p);
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -89,7 +91,7 @@ std::unique_ptr<CameraBackend> CreatePictureFileCamera(const fs::path& path, std
   size_t bytes = 0;
   for (const fs::path& file : files) {
     std::string why;
-    PicturePtr picture = Picture::LoadPng(file, &why);
+    PicturePtr picture = LoadPhoto(file, &why);
     if (!picture) {
       log::Warningf("The camera picture is skipped: {}", why);
       continue;
@@ -104,7 +106,7 @@ std::unique_ptr<CameraBackend> CreatePictureFileCamera(const fs::path& path, std
   }
   if (frames->pictures.empty()) {
     if (error) {
-      *error = folder ? "the folder " + path.string() + " holds no readable PNG picture"
+      *error = folder ? "the folder " + path.string() + " holds no readable PNG or JPEG picture"
                       : "the picture " + path.string() + " cannot be read";
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/image/photo_file.h"
 #include "game/photo/color_palette.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/median_cut.h"
@@ -36,7 +37,7 @@ engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, st
     if (error) *error = path + " is not a picture file";
     return nullptr;
   }
-  return engine::Picture::LoadImageFile(path, error, engine::DecodeLimits{}, minShorterSide);
+  return engine::LoadPhoto(path, error, engine::DecodeLimits{}, minShorterSide);
 }
 
 engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {

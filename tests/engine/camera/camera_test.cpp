@@ -1,6 +1,7 @@
 // The run's cameras: picture files played as a camera on the game clock, the Video4Linux device
 // scan, no camera at all, and the camera texture that game code shows.
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,33 @@ TEST_F(CameraTest, PictureFileIsTheOneCameraAndItsFrameKeepsTheRowOrder) {
   EXPECT_FALSE(stream->isPlaying());
 }
 
+TEST_F(CameraTest, APhonePhotoPlaysUpright) {
+  // 16 x 8 stored, tagged to be turned a quarter clockwise (EXIF orientation 6): 8 x 16 on show.
+  std::vector<uint8_t> rgb(16 * 8 * 3, 200);
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  ASSERT_EQ(tjCompress2(handle, rgb.data(), 16, 0, 8, TJPF_RGB, &jpeg, &size, TJSAMP_444, 90, 0), 0);
+  const char exif[] = {'\xff', '\xe1', 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2a, 0, 8, 0, 0, 0, 1, 0,
+                       0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  {
+    std::ofstream out(dir_ / "phone.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg), 2);
+    out.write(exif, sizeof exif);
+    out.write(reinterpret_cast<const char*>(jpeg) + 2, static_cast<std::streamsize>(size - 2));
+  }
+  tjFree(jpeg);
+  tjDestroy(handle);
+  std::string error;
+  auto cameras = engine::CreatePictureFileCamera(dir_ / "phone.jpg", &error);
+  ASSERT_NE(cameras, nullptr) << error;
+  auto stream = cameras->Open(0, {}, &error);
+  engine::Picture frame;
+  ASSERT_TRUE(stream->TakeFrame(frame));
+  EXPECT_EQ(frame.Width(), 8);
+  EXPECT_EQ(frame.Height(), 16);
+}
+
 TEST_F(CameraTest, FolderPlaysItsPicturesInNameOrderAtTheRequestedRate) {
   const fs::path folder = dir_ / "frames";
   fs::create_directories(folder);
@@ -101,7 +129,7 @@ TEST_F(CameraTest, PictureFileCameraRefusesWhatHoldsNoPicture) {
   EXPECT_NE(error.find("missing.png"), std::string::npos);
   EXPECT_EQ(engine::CreatePictureFileCamera(dir_ / "broken.png", &error), nullptr);
   EXPECT_EQ(engine::CreatePictureFileCamera(dir_, &error), nullptr);
-  EXPECT_NE(error.find("holds no readable PNG"), std::string::npos);
+  EXPECT_NE(error.find("holds no readable PNG or JPEG"), std::string::npos);
 }
 
 TEST_F(CameraTest, DeviceScanSkipsNodesThatAreNoCaptureDevices) {

@@ -59,14 +59,21 @@ class PhotoImportTest : public ::testing::Test {
     EXPECT_TRUE(p.SavePng(dir_ / name));
     return dir_ / name;
   }
-  fs::path WriteJpeg(const std::string& name, int w, int h, size_t keepBytes = 0) {
+  fs::path WriteJpeg(const std::string& name, int w, int h, size_t keepBytes = 0, int orientation = 1) {
     const std::vector<uint8_t> rgb = PhotoRgb(w, h);
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     EXPECT_EQ(tjCompress2(handle, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0), 0);
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(keepBytes ? keepBytes : size));
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg), 2);
+    if (orientation != 1) {
+      // An EXIF block (little-endian TIFF) with only the orientation tag.
+      const char exif[] = {'\xff', '\xe1', 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2a, 0, 8, 0, 0, 0, 1, 0,
+                           0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+      out.write(exif, sizeof exif);
+    }
+    out.write(reinterpret_cast<const char*>(jpeg) + 2, static_cast<std::streamsize>((keepBytes ? keepBytes : size) - 2));
     tjFree(jpeg);
     tjDestroy(handle);
     return dir_ / name;
@@ -127,6 +134,24 @@ TEST_F(PhotoImportTest, TheReducedPictureKeepsThePhotosLayout) {
   const engine::Color bottom = reduced->GetPixel(24, 2), top = reduced->GetPixel(24, 45);
   EXPECT_GT(bottom.g, bottom.r + 0.1f);
   EXPECT_GT(top.r, top.b + 0.2f);
+}
+
+TEST_F(PhotoImportTest, PhonePhotosAreImportedUpright) {
+  // The stored picture has its grass at the bottom; its tag says how it is to be seen: turned half
+  // round (3) or a quarter clockwise (6, as portrait phone photos are).
+  for (const int orientation : {3, 6}) {
+    const fs::path jpeg = WriteJpeg("phone.jpg", 640, 480, 0, orientation);
+    std::string error;
+    engine::PicturePtr photo = facet::LoadPhotoFile(jpeg.string(), 48, &error);
+    ASSERT_NE(photo, nullptr) << error;
+    const engine::PicturePtr reduced = facet::ReducePhoto(*photo, {48, 16}, &error);
+    ASSERT_NE(reduced, nullptr) << error;
+    // Half round: the grass is at the top. A quarter clockwise: on the left.
+    const engine::Color grass = orientation == 3 ? reduced->GetPixel(24, 45) : reduced->GetPixel(2, 24);
+    const engine::Color sky = orientation == 3 ? reduced->GetPixel(24, 2) : reduced->GetPixel(45, 24);
+    EXPECT_GT(grass.g, grass.r + 0.1f) << orientation;
+    EXPECT_GT(sky.r, sky.b + 0.2f) << orientation;
+  }
 }
 
 TEST_F(PhotoImportTest, BigJpegsAreDecodedScaledDown) {
