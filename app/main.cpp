@@ -15,6 +15,7 @@
 #include "game/gallery/painting_still.h"
 #include "game/photo/reduce_command.h"
 #include "game/photo/photo_import.h"
+#include "game/scenes/facet_version.h"
 #include "game/scenes/launch_options.h"
 #include "game/scenes/scenes.h"
 
@@ -96,11 +97,15 @@ int main(int argc, char** argv) {
     std::cerr << "facet: " << parsed.error << "\n";
     return 2;
   }
-  const facet::LaunchOptions& options = parsed.options;
-  if (options.help) {
+  if (parsed.help) {
     std::cout << facet::LaunchUsage();
     return 0;
   }
+  if (parsed.version) {
+    std::cout << facet::LaunchVersionLine() << "\n";
+    return 0;
+  }
+  const facet::LaunchOptions& options = parsed.options;
 #ifdef FACET_HAVE_DESKTOP
   // Headless runs draw their pictures (shares, stills) in a surfaceless OpenGL context.
   engine::InstallSurfacelessRenderer();
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
     std::cout << id << "\n";
     return 0;
   }
-  engine::log::Headline("Facet started; the whole log is in " + logFile +
+  engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.

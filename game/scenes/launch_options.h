@@ -1,5 +1,5 @@
 #pragma once
-// The command line of the facet binary.
+// The command line of the facet binary, read by the rows of launch_option_table.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +29,6 @@ struct LaunchOptions {
   std::string statsFile;      ///< write one line per frame here: frame, work ms, draw calls
   int width = 540;
   int height = 960;
-  bool help = false;
   bool debug = false;         ///< the debug panel and the development keys
   bool verbose = false;       ///< the console shows every log line, not only the important ones
   int viewPainting = -1;      ///< show this finished level's painting in the game scene; < 0: none
@@ -50,10 +49,15 @@ struct LaunchOptions {
 struct ParseResult {
   LaunchOptions options;
   std::string error;  ///< empty when the command line was understood
+  bool help = false;     ///< --help (or -h) was given: print LaunchUsage() and exit
+  bool version = false;  ///< --version was given: print LaunchVersionLine() and exit
 };
 
+/// Reads the command line (without the program's name) by the rows of LaunchOptionTable().
 ParseResult ParseLaunchOptions(const std::vector<std::string>& args);
-/// The --help text.
+/// The --help text, made from the table.
 std::string LaunchUsage();
+/// What --version prints: "facet " and the version.
+std::string LaunchVersionLine();
 
 }  // namespace facet

@@ -105,7 +105,7 @@ TEST_F(PhotoLevelRun, BadImportsExitWithAReasonAndStoreNothing) {
   } cases[] = {
       {"--import '" + (dir_ / "text.jpg").string() + "'", "not PNG data"},
       {"--import '" + (dir_ / "missing.png").string() + "'", "there is no file"},
-      {"--import-size 48", "--import-size needs --import"},
+      {"--import-size 48", "--import-size requires --import"},
       {"--import x.png --import-colours 12", "--import-colours needs 8, 16 or 32"},
   };
   for (const auto& c : cases) {

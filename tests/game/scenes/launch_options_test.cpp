@@ -71,7 +71,7 @@ TEST(LaunchOptions, GeneralChecksNameTheOption) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"--autoplay-levels", "2"}, "--autoplay-levels needs --autoplay"},
+      {{"--autoplay-levels", "2"}, "--autoplay-levels requires --autoplay"},
       {{"--autoplay", "--seed", "1", "--seed", "1"}, "--seed is given more than once"},
       {{"--remote-values", "--autoplay"}, "--remote-values needs a value, not the option --autoplay"},
       {{"--ads", "nan"}, "--ads needs always, never or a fill rate from 0 to 1, not 'nan'"},
@@ -90,7 +90,7 @@ TEST(LaunchOptions, FinishedPaintingOptions) {
   ASSERT_EQ(exported.error, "");
   EXPECT_EQ(exported.options.exportTimelapse, "heart");
   EXPECT_EQ(exported.options.out, "/tmp/h.mp4");
-  EXPECT_EQ(ParseLaunchOptions({"--export-timelapse", "heart"}).error, "--export-timelapse needs --out");
+  EXPECT_EQ(ParseLaunchOptions({"--export-timelapse", "heart"}).error, "--export-timelapse requires --out");
 }
 
 TEST(LaunchOptions, RenderPaintingTakesALevelASideAndAnOutput) {
@@ -118,16 +118,16 @@ TEST(LaunchOptions, ReduceTakesAPictureASideAndAnOutput) {
       {{"--reduce", "in.png", "--size", "0", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '0'"},
       {{"--reduce", "in.png", "--size", "257", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not '257'"},
       {{"--reduce", "in.png", "--size", "ten", "--out", "o.png"}, "--size needs WIDTHxHEIGHT for the window, or N from 1 to 256 with --reduce, not 'ten'"},
-      {{"--reduce", "in.png", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
+      {{"--reduce", "in.png", "--out", "o.png"}, "--reduce requires --size"},
       {{"--reduce", "in.png", "--size", "540x960", "--out", "o.png"}, "--reduce needs --size N, the side of the reduced picture from 1 to 256"},
-      {{"--reduce", "in.png", "--size", "5"}, "--reduce needs --out FILE for the reduced picture"},
+      {{"--reduce", "in.png", "--size", "5"}, "--reduce requires --out"},
       {{"--size", "5"}, "--size N goes with --reduce or --render-painting (the window size is --size WIDTHxHEIGHT)"},
       {{"--out", "o.png"}, "--out needs --reduce, --export-timelapse or --render-painting"},
-      {{"--render-painting", "3", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
+      {{"--render-painting", "3", "--out", "o.png"}, "--render-painting requires --size"},
       {{"--render-painting", "3", "--size", "63", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
       {{"--render-painting", "3", "--size", "4097", "--out", "o.png"}, "--render-painting needs --size S, the side of the still from 64 to 4096"},
-      {{"--render-painting", "3", "--size", "640"}, "--render-painting needs --out FILE for the still"},
-      {{"--render-painting", "3", "--reduce", "in.png", "--size", "64", "--out", "o.png"}, "--reduce and --render-painting do not go together"},
+      {{"--render-painting", "3", "--size", "640"}, "--render-painting requires --out"},
+      {{"--render-painting", "3", "--reduce", "in.png", "--size", "64", "--out", "o.png"}, "--reduce excludes --render-painting"},
   };
   for (const Case& c : bad) EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error) << ::testing::PrintToString(c.args);
 }
