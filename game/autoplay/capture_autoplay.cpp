@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
+#include "engine/ui/selectable.h"
+#include "game/photo/capture_screen.h"
 #include "game/photo/diamond_capture.h"
 
 namespace facet {
@@ -20,6 +22,20 @@ bool CaptureAutoplay::TapButton(const char* name) {
   return true;
 }
 
+bool CaptureAutoplay::TapOffShutter() {
+  const CaptureScreen* screen = engine::FindFirstObjectOfType<CaptureScreen>(false);
+  const engine::Button* shutter = screen ? screen->button_Shutter.Get() : nullptr;
+  engine::Vec2 point;
+  if (!shutter || !autoplay::WidgetCenter(*shutter, &point)) {
+    engine::log::Error("Autoplay: the capture screen shows no shutter");
+    return false;
+  }
+  engine::log::Info(std::string("Autoplay: no camera picture; tapping the shutter, which is ") +
+                    (shutter->IsInteractable() ? "on" : "off"));
+  finger_.Press(point);
+  return true;
+}
+
 engine::Routine CaptureAutoplay::Play() {
   DiamondCapture* capture = engine::FindFirstObjectOfType<DiamondCapture>(false);
   // Let the camera deliver its first picture, so that the stored one is not the empty texture.
@@ -29,12 +45,16 @@ engine::Routine CaptureAutoplay::Play() {
   }
   co_await engine::WaitForSeconds(stepSeconds);
   const int savedBefore = capture ? capture->savedCount() : 0;
-  if (TapButton("Shutter")) {
+  // Without a camera picture the shutter is off: tapping it must store nothing.
+  const bool hasPicture = capture && capture->hasPicture();
+  if (hasPicture ? TapButton("Shutter") : TapOffShutter()) {
     co_await engine::NextFrame();
     finger_.Release();
   }
   co_await engine::WaitForSeconds(stepSeconds);
-  if (capture && capture->savedCount() == savedBefore) engine::log::Error("Autoplay: the shutter stored no picture");
+  const bool stored = capture && capture->savedCount() != savedBefore;
+  if (hasPicture && !stored) engine::log::Error("Autoplay: the shutter stored no picture");
+  if (!hasPicture && stored) engine::log::Error("Autoplay: the shutter stored a picture without a camera");
   if (TapButton("Library")) {
     co_await engine::NextFrame();
     finger_.Release();

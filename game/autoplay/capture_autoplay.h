@@ -1,7 +1,8 @@
 #pragma once
 // CaptureAutoplay: the capture scene's autoplay (facet --scene 4 --autoplay). Once the camera has
-// shown a picture (or a moment has passed without one), it taps the shutter once, then the photo
-// library button once, as a player would, and ends the run.
+// shown a picture (or a moment has passed without one), it taps the shutter once (which stores
+// nothing without a camera picture), then the photo library button once, as a player would, and
+// ends the run.
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/autoplay/autoplay_toolkit.h"
@@ -20,6 +21,8 @@ class CaptureAutoplay : public engine::Component {
   engine::Routine Play();
   /// Taps the button called `name`; false when it is not on the screen.
   bool TapButton(const char* name);
+  /// Taps where the shutter shows while it is off (no camera picture), as a player would try it.
+  bool TapOffShutter();
   autoplay::Finger finger_;
 };
 

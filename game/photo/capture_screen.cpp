@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
@@ -53,6 +54,10 @@ void CaptureScreen::Update() {
     Stored(ok);
     c->ClearSaveFailure();
   }
+  if (c->refusalCount() != seenRefusals_) {
+    seenRefusals_ = c->refusalCount();
+    if (c->refusal() == DiamondCapture::Refusal::FlatPicture) Note(kFlatPictureMessage, engine::Color(1.0f, 0.75f, 0.45f, 1.0f));
+  }
   if (c->loadCount() != seenLoads_) {
     seenLoads_ = c->loadCount();
     ShowStrip();
@@ -70,6 +75,19 @@ void CaptureScreen::ShowCameraState() {
   const engine::CameraTexture* camera = c ? c->camTexture() : nullptr;
   const bool playing = camera && camera->isPlaying();
   const bool hasFrame = camera && camera->width() > 0;
+  if (engine::Button* shutter = button_Shutter.Get()) {
+    const bool canStore = playing && c && c->hasPicture();
+    if (shutter->IsInteractable() != canStore) shutter->SetInteractable(canStore);
+    if (engine::Image* face = image_ShutterFace.Get()) {
+      engine::Color tint = face->color();
+      tint.a = canStore ? 1.0f : 0.3f;
+      face->SetColor(tint);
+    }
+  }
+  const bool hasPicture = c && c->hasPicture();
+  for (const engine::Ref<engine::GameObject>& ref : objects_WithPicture) {
+    if (engine::GameObject* o = ref.Get(); o && o->activeSelf() != hasPicture) o->SetActive(hasPicture);
+  }
   if (engine::Image* live = image_Live.Get()) live->SetEnabled(hasFrame);
   if (engine::GameObject* live = object_LivePicture.Get(); live && live->activeSelf() != hasFrame) live->SetActive(hasFrame);
   wasPlaying_ = wasPlaying_ || playing;
@@ -77,11 +95,10 @@ void CaptureScreen::ShowCameraState() {
   if (state == shownState_) return;
   shownState_ = state;
   if (engine::GameObject* panel = panel_NoCamera.Get()) panel->SetActive(!playing);
-  if (engine::Text* text = text_NoCamera.Get()) {
-    text->SetText(state == 1 ? "The camera stopped.\nYour last picture is kept below."
-                             : "No camera found.\nConnect a camera and come back, or start the game with "
-                               "--camera-file PICTURE.png");
-  }
+  const char* message = state == 1 ? kCameraStoppedMessage : kNoCameraMessage;
+  if (engine::Text* text = text_NoCamera.Get()) text->SetText(message);
+  if (engine::Button* photos = button_Photos.Get()) photos->gameObject().SetActive(state == 0);
+  if (state != 2) engine::log::Info(std::string("Capture: ") + message);
 }
 
 void CaptureScreen::Stored(bool ok) {
@@ -93,10 +110,16 @@ void CaptureScreen::Stored(bool ok) {
                       [](engine::Image& i, engine::Color c) { i.SetColor(c); }, 0.0f, kFlashSeconds)
         .SetEase(engine::EaseType::OutQuad);
   }
+  Note(ok ? "Saved to your photos" : "The picture could not be saved",
+       ok ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f) : engine::Color(1.0f, 0.55f, 0.55f, 1.0f));
+}
+
+void CaptureScreen::Note(const std::string& text, const engine::Color& color) {
+  auto& tweens = engine::Tweens();
   if (engine::Text* toast = text_Toast.Get()) {
     tweens.KillTweensOf(toast);
-    toast->SetText(ok ? "Saved to your photos" : "The picture could not be saved");
-    toast->SetColor(ok ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f) : engine::Color(1.0f, 0.55f, 0.55f, 1.0f));
+    toast->SetText(text);
+    toast->SetColor(color);
     tweens.TweenAlpha(toast, [](engine::Text& t) { return t.color(); },
                       [](engine::Text& t, engine::Color c) { t.SetColor(c); }, 0.0f, 0.5f)
         .SetDelay(kToastSeconds)

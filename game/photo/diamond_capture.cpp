@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "game/photo/diamond_color_utility.h"
+#include "game/photo/flat_picture.h"
 #include "game/photo/frame_reduction.h"
 
 namespace facet {
@@ -47,7 +48,7 @@ void DiamondCapture::Update() {
         // The live square shows the part of the frame that is reduced: the centred square.
         liveRenderer_->material()->SetMainTextureOffset(engine::Vec2(scale < 1.0f ? (1.0f - scale) * 0.5f : 0.0f, 0.0f));
       }
-      if (targetTexture_) UpdateTexture(*camTexture_->picture(), *targetTexture_);
+      if (targetTexture_ && UpdateTexture(*camTexture_->picture(), *targetTexture_)) hasPicture_ = true;
       if (image_UI) {
         if (auto* fitter = image_UI->gameObject().GetComponent<engine::AspectRatioFitter>()) {
           fitter->aspectRatio = static_cast<float>(w) / h;
@@ -62,10 +63,23 @@ void DiamondCapture::Update() {
 
 std::string DiamondCapture::SaveCapture() {
   if (!targetTexture_) return {};
+  lastSaveFailed_ = false;
+  if (!hasPicture_) return Refuse(Refusal::NoPicture, "Nothing to store: the camera has given no picture");
+  if (camTexture_ && IsFlatPicture(*camTexture_->picture())) {
+    return Refuse(Refusal::FlatPicture, "The camera picture is one flat colour (a covered lens?): not stored");
+  }
+  refusal_ = Refusal::None;
   std::string path = DiamondColorUtility::SaveTexture(*targetTexture_);
   if (!path.empty()) ++savedCount_;
   lastSaveFailed_ = path.empty();
   return path;
+}
+
+std::string DiamondCapture::Refuse(Refusal why, const std::string& message) {
+  refusal_ = why;
+  ++refusalCount_;
+  engine::log::Info(message);
+  return {};
 }
 
 void DiamondCapture::LoadLibrary() {

@@ -1,6 +1,7 @@
 #include "game/scenes/capture_scene.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -13,6 +14,7 @@
 #include "game/autoplay/capture_autoplay.h"
 #include "game/content/capture_look.h"
 #include "game/content/gallery_art.h"
+#include "game/gallery/photo_picker_request.h"
 #include "game/photo/capture_screen.h"
 #include "game/photo/diamond_capture.h"
 #include "game/scenes/scene_ui.h"
@@ -114,12 +116,18 @@ void BuildCaptureScene(engine::Scene&) {
 
   engine::RectTransform* noCamera = Box("NoCamera", &liveFrame->transform(), Vec2(0.0f), Vec2(1.0f));
   AddImage(noCamera, art::RoundedCard(), Color(0.0f, 0.0f, 0.0f, 0.45f));
-  engine::Text* noCameraText = AddText(Box("Message", &noCamera->transform(), Vec2(0.08f), Vec2(0.92f)), "", 46.0f,
-                                       kLabel, engine::TextAnchor::MiddleCenter, true);
+  engine::Text* noCameraText = AddText(Box("Message", &noCamera->transform(), Vec2(0.06f, 0.0f), Vec2(0.94f, 1.0f), Vec2(0.0f, 190.0f), Vec2(0.0f, -20.0f)), "",
+                                       40.0f, kLabel, engine::TextAnchor::MiddleCenter, true);
+  engine::Button* photos = PillButton("ChoosePhoto", &noCamera->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
+                                      Vec2(460.0f, 110.0f), kAccent, "Choose a photo");
+  photos->onClick.AddListener([] {
+    photo_picker_request::Set();
+    if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(CaptureScreen::kGalleryScene);
+  });
 
   // Labels of the 3D row: what the camera sees and the painting it makes.
-  Caption(safe, "LiveLabel", "Camera", Vec2(0.04f, 0.515f), Vec2(0.36f, 0.56f), 38.0f, false);
-  Caption(safe, "BoardLabel", "Your painting, in up to 32 colours", Vec2(0.33f, 0.515f), Vec2(1.0f, 0.56f), 38.0f, false);
+  engine::Text* liveLabel = Caption(safe, "LiveLabel", "Camera", Vec2(0.04f, 0.515f), Vec2(0.36f, 0.56f), 38.0f, false);
+  engine::Text* boardLabel = Caption(safe, "BoardLabel", "Your painting, in up to 32 colours", Vec2(0.33f, 0.515f), Vec2(1.0f, 0.56f), 38.0f, false);
 
   // The strip of stored photos.
   engine::RectTransform* strip = Box("Strip", safe, Vec2(0.04f, 0.155f), Vec2(0.96f, 0.265f));
@@ -140,7 +148,8 @@ void BuildCaptureScene(engine::Scene&) {
                                        kVideo, "Photos", &gem);
   engine::RectTransform* shutterRect = Placed("Shutter", safe, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 150.0f), Vec2(190.0f));
   engine::Image* ring = AddImage(shutterRect, art::Disc(), Color::White(), true);
-  AddImage(Placed("Face", &shutterRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f)), art::Disc(), kAccent);
+  engine::Image* shutterFace =
+      AddImage(Placed("Face", &shutterRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(150.0f)), art::Disc(), kAccent);
   auto* shutter = shutterRect->gameObject().AddComponent<engine::Button>();
   shutter->targetGraphic = ring;
 
@@ -156,8 +165,11 @@ void BuildCaptureScene(engine::Scene&) {
   screen->button_Back = back;
   screen->panel_NoCamera = &noCamera->gameObject();
   screen->text_NoCamera = noCameraText;
+  screen->button_Photos = photos;
   screen->image_Live = liveImage;
   screen->object_LivePicture = liveQuad;
+  screen->objects_WithPicture = {board, &liveLabel->gameObject(), &boardLabel->gameObject()};
+  screen->image_ShutterFace = shutterFace;
   screen->panel_Strip = &strip->gameObject();
   screen->transform_Strip = &row->transform();
   screen->text_Strip = stripText;

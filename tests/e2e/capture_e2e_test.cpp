@@ -85,6 +85,20 @@ TEST_F(CaptureRun, AutoplayStoresOneReducedPhotoAndReadsTheLibraryBack) {
   EXPECT_GE(colours.size(), 3u) << "the sky, the sun and the grass";
 }
 
+TEST_F(CaptureRun, AutoplayWithoutACameraStoresNothingAndSaysWhy) {
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads never --data-dir '" +
+                          (dir_ / "data").string() + "' --scene 4 --autoplay --frames 900 > '" +
+                          (dir_ / "stdout.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
+  const std::string log = ReadFile(dir_ / "data" / "facet.log");
+  EXPECT_NE(log.find("No camera found. Connect one, or add a picture from your photos."), std::string::npos) << log;
+  EXPECT_NE(log.find("tapping the shutter, which is off"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: the capture scene is done"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Kb was saved as"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  EXPECT_TRUE(Photos().empty());
+}
+
 TEST_F(CaptureRun, WindowShowsTheLivePictureAndItsDiamondPreview) {
 #ifndef FACET_HAVE_DESKTOP
   GTEST_SKIP() << "this build has no desktop front end";

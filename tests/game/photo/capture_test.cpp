@@ -1,6 +1,7 @@
 // DiamondCapture in a headless run with a picture file as the camera: the reduced picture it shows
 // is exactly the frame reduction of the camera picture, a frame smaller than the picture leaves it
-// alone, and the S and L keys store and read back the photo library.
+// alone, the S and L keys store and read back the photo library, and nothing is stored without a
+// camera picture or from a frame of one flat colour.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/data_folder.h"
 #include "game/photo/diamond_capture.h"
+#include "game/photo/flat_picture.h"
 #include "game/photo/frame_reduction.h"
 
 namespace {
@@ -45,10 +47,34 @@ class CaptureTest : public ::testing::Test {
     return engine::Picture::LoadPng(dir_ / "frame.png");
   }
 
-  /// Starts a runtime with the picture file as the camera and a capture of `size`.
-  facet::DiamondCapture* StartCapture(int size) {
+  /// A frame of one colour with +-`noise` levels of grain on every channel.
+  void WriteFlatFrame(int w, int h, int noise) {
+    engine::Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int d = ((x * 7 + y * 13) % (2 * noise + 1)) - noise;
+        p.SetPixel(x, y, engine::Color::FromBytes(20 + d, 18 + d, 24 - d, 255));
+      }
+    ASSERT_TRUE(p.SavePng(dir_ / "frame.png"));
+  }
+  void PressS() {
+    runtime_->input().InjectKey(engine::Key::S, true);
+    runtime_->Step();
+    runtime_->input().InjectKey(engine::Key::S, false);
+    runtime_->Step();
+  }
+  size_t StoredFiles() const {
+    std::error_code ec;
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_ / "DiamondPhotos", ec)) ++n;
+    return n;
+  }
+
+  /// Starts a runtime with the picture file as the camera (none when `withCamera` is false) and a
+  /// capture of `size`.
+  facet::DiamondCapture* StartCapture(int size, bool withCamera = true) {
     std::string error;
-    engine::SetCameras(engine::CreatePictureFileCamera(dir_ / "frame.png", &error));
+    if (withCamera) engine::SetCameras(engine::CreatePictureFileCamera(dir_ / "frame.png", &error));
     runtime_ = std::make_unique<engine::Runtime>();
     engine::GameObject* o = engine::GameObject::Create("Capture");
     engine::GameObject* live = engine::GameObject::Create("Live", &o->transform());
@@ -115,6 +141,61 @@ TEST_F(CaptureTest, LogsEachCameraDeviceOnStart) {
   engine::LogCapture log;
   StartCapture(4);
   EXPECT_TRUE(log.Contains("0) frame.png, front facing: False"));
+}
+
+TEST_F(CaptureTest, NothingIsStoredWithoutACameraPictureOrFromAFlatFrame) {
+  struct Case {
+    const char* name;
+    bool camera;
+    int noise;  ///< grain of the flat frame; -1 for a frame of many colours
+    facet::DiamondCapture::Refusal refusal;
+  };
+  using R = facet::DiamondCapture::Refusal;
+  const Case cases[] = {
+      {"no camera", false, -1, R::NoPicture},
+      {"covered lens, no grain", true, 0, R::FlatPicture},
+      {"covered lens, 3 levels of grain", true, 3, R::FlatPicture},
+      {"a picture of many colours", true, -1, R::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.noise >= 0)
+      WriteFlatFrame(64, 64, c.noise);
+    else
+      WriteFrame(64, 64);
+    facet::DiamondCapture* capture = StartCapture(8, c.camera);
+    runtime_->Step();
+    const size_t before = StoredFiles();
+    PressS();
+    EXPECT_EQ(capture->refusal(), c.refusal);
+    EXPECT_EQ(capture->refusalCount(), c.refusal == R::None ? 0 : 1);
+    EXPECT_EQ(capture->savedCount(), c.refusal == R::None ? 1 : 0);
+    EXPECT_EQ(StoredFiles(), before + (c.refusal == R::None ? 1 : 0));
+    EXPECT_FALSE(capture->lastSaveFailed());
+    runtime_.reset();
+    engine::SetCameras(nullptr);
+  }
+}
+
+TEST(FlatPicture, SpreadOfEachChannelDecides) {
+  struct Case {
+    int r0, g0, b0, r1, g1, b1;
+    bool flat;
+  };
+  const Case cases[] = {
+      {10, 10, 10, 10, 10, 10, true},   // one colour
+      {10, 10, 10, 16, 16, 16, true},   // 6 levels apart on each channel
+      {10, 10, 10, 10, 17, 10, false},  // 7 levels on green alone
+      {200, 0, 0, 0, 0, 200, false},    // two colours
+  };
+  for (const Case& c : cases) {
+    engine::Picture p(2, 2);
+    p.SetPixel(0, 0, engine::Color::FromBytes(c.r0, c.g0, c.b0, 255));
+    p.SetPixel(1, 0, engine::Color::FromBytes(c.r0, c.g0, c.b0, 255));
+    p.SetPixel(0, 1, engine::Color::FromBytes(c.r1, c.g1, c.b1, 255));
+    p.SetPixel(1, 1, engine::Color::FromBytes(c.r1, c.g1, c.b1, 255));
+    EXPECT_EQ(facet::IsFlatPicture(p), c.flat) << c.r1 << "," << c.g1 << "," << c.b1;
+  }
 }
 
 }  // namespace
