@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/stop_signals.h"
+#include "engine/platform/window_placement.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
 #include "game/gallery/timelapse_command.h"
@@ -58,6 +59,12 @@ int RunGame(const facet::LaunchOptions& options) {
     engine::DesktopOptions desktop;
     desktop.width = options.width;
     desktop.height = options.height;
+    // Without --size the window opens as it was last closed (full screen included), or sized for
+    // the display.
+    desktop.sizeFromDisplay = !options.sizeGiven;
+    engine::WindowPlacement remembered;
+    if (!options.sizeGiven && engine::LoadWindowPlacement(engine::Prefs(), &remembered)) desktop.remembered = remembered;
+    desktop.fullscreen = options.fullscreen;
     desktop.screenshotPath = options.screenshot;
     desktop.screenshotAtFrame = options.frames;
     runtimeOptions.driver = engine::CreateDesktopDriver(desktop);
@@ -85,6 +92,10 @@ int RunGame(const facet::LaunchOptions& options) {
   // Scene 0 always starts first: it brings the services up and then opens the scene asked for.
   runtime.scenes().LoadSceneNow(0);
   runtime.Run(options.frames);
+#ifdef FACET_HAVE_DESKTOP
+  if (const engine::DesktopDriver* desktop = engine::AsDesktopDriver(&runtime.driver()))
+    engine::SaveWindowPlacement(engine::Prefs(), desktop->Placement());
+#endif
   return -1 - runtime.exitStatus();
 }
 

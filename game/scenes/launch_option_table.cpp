@@ -96,6 +96,7 @@ std::string ReadSize(LaunchOptions& o, const std::string& v) {
   }
   if (!ParseNumber<int>(v.substr(0, x), o.width, 64, 8192) || !ParseNumber<int>(v.substr(x + 1), o.height, 64, 8192))
     return "--size needs WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
+  o.sizeGiven = true;
   return "";
 }
 
@@ -146,8 +147,10 @@ std::vector<LaunchOptionRow> MakeTable() {
       {"--ads", "MODE", "ad availability: always, never, or a fill rate from 0 to 1", {}, {}, ReadAds},
       {"--camera-file", "FILE", "a PNG picture (or a folder of PNGs, played in name order) as the camera; otherwise the window uses the machine's Video4Linux cameras",
        {}, {}, Text(&O::cameraFile, "--camera-file needs a PNG file or a folder of them")},
-      {"--size", "WxH|N", "the window's size in pixels (default 540x960); with --reduce or --render-painting, the side N of the picture they make",
+      {"--size", "WxH|N", "the window's size in pixels (default: a portrait window nine tenths of the screen's height, or the size it had when last closed); with --reduce or --render-painting, the side N of the picture they make",
        {}, {}, ReadSize},
+      {"--fullscreen", "", "start in full screen (F11 switches it on and off; the choice is kept for the next run)", {}, {},
+       Switch(&O::fullscreen)},
       {"--reduce", "IN.png", "with --size N and --out OUT.png: reduce a picture as the photo capture reduces a camera frame (centred square, N x N pixels with N from 1 to 256, at most 32 colours) into an 8-bit RGBA PNG file, and quit",
        {"--size", "--out"}, {"--render-painting"}, Text(&O::reduceInput)},
       {"--render-painting", "LEVEL", "with --size S and --out FILE.png: draw level LEVEL (an index, or a level id of either catalogue) as a finished diamond painting seen from above, S x S pixels (64 to 4096), into a PNG file, and quit; needs no display",

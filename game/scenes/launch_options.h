@@ -27,8 +27,10 @@ struct LaunchOptions {
   std::string ads;            ///< ad availability: always, never or a fill rate 0..1
   std::string cameraFile;     ///< a PNG file or folder of PNGs played as the camera
   std::string statsFile;      ///< write one line per frame here: frame, work ms, draw calls
-  int width = 540;
+  int width = 540;            ///< window size when sizeGiven (and the headless screen's)
   int height = 960;
+  bool sizeGiven = false;     ///< --size WxH: else the window opens as it was last closed
+  bool fullscreen = false;
   bool debug = false;         ///< the debug panel and the development keys
   bool verbose = false;       ///< the console shows every log line, not only the important ones
   int viewPainting = -1;      ///< show this finished level's painting in the game scene; < 0: none

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -34,6 +35,31 @@ struct DesktopDriver::Impl {
   int64_t framesDrawn = 0;
   bool fullscreen = false;
   int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+  /// The window's placement out of full screen, kept for the next run.
+  WindowPlacement windowed;
+
+  /// Where the window opens: the options' size centred, or placed for the displays present.
+  WindowPlacement OpeningPlacement() const {
+    WindowPlacement p;
+    p.width = std::max(1, options.width);
+    p.height = std::max(1, options.height);
+    if (!options.sizeFromDisplay) return p;
+    std::vector<ScreenRect> areas;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (areas.empty()) return p;
+    return options.remembered ? FitWindowPlacement(*options.remembered, areas) : FirstWindowPlacement(areas.front());
+  }
+
+  /// Records the window's size and position while it is out of full screen.
+  void NoteWindowed() {
+    if (!window || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return;
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    windowed.hasPosition = true;
+  }
 
   void UpdateSizes(Runtime& runtime) {
     SDL_GetWindowSize(window, &windowW, &windowH);
@@ -100,10 +126,15 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to the offscreen framebuffer
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (d.options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  const WindowPlacement opening = d.OpeningPlacement();
+  if (d.options.remembered && d.options.remembered->fullscreen) d.fullscreen = true;
   if (d.fullscreen && !d.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  d.window = SDL_CreateWindow(d.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, d.options.width), std::max(1, d.options.height), flags);
+  const int x = opening.hasPosition ? opening.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = opening.hasPosition ? opening.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  d.window = SDL_CreateWindow(d.options.title.c_str(), x, y, opening.width, opening.height, flags);
   if (!d.window) return fail(std::string("the window could not be created (") + SDL_GetError() + ")");
+  d.windowed = opening;
+  d.NoteWindowed();
   d.context = SDL_GL_CreateContext(d.window);
   if (!d.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
   SDL_GL_MakeCurrent(d.window, d.context);
@@ -142,7 +173,11 @@ void DesktopDriver::PollEvents(Runtime& runtime, DriverEvents& events) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: d.minimized = false; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: d.UpdateSizes(runtime); break;
+          case SDL_WINDOWEVENT_RESIZED:
+            d.UpdateSizes(runtime);
+            d.NoteWindowed();
+            break;
+          case SDL_WINDOWEVENT_MOVED: d.NoteWindowed(); break;
           default: break;
         }
         break;
@@ -273,8 +308,15 @@ void DesktopDriver::WaitForGpu() {
 
 void DesktopDriver::SetFullscreen(bool on) {
   Impl& d = *impl_;
+  if (on && !d.fullscreen) d.NoteWindowed();
   d.fullscreen = on;
   if (d.window && !d.options.hidden) SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+WindowPlacement DesktopDriver::Placement() const {
+  WindowPlacement p = impl_->windowed;
+  p.fullscreen = impl_->fullscreen;
+  return p;
 }
 
 std::unique_ptr<Driver> CreateDesktopDriver(const DesktopOptions& options) {

@@ -9,19 +9,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/image/picture.h"
 #include "engine/platform/driver.h"
+#include "engine/platform/window_placement.h"
 
 namespace engine {
 
 struct DesktopOptions {
-  /// Window size in screen points (portrait by default).
+  /// Window size in screen points (portrait by default), unless sizeFromDisplay.
   int width = 540;
   int height = 960;
+  /// Place the window for the display instead: `remembered` fitted to the displays present, or
+  /// without one a first window (FirstWindowPlacement on the main display's usable area).
+  bool sizeFromDisplay = false;
+  std::optional<WindowPlacement> remembered;
   std::string title = "Facet";
-  /// Start in full screen (F11 toggles).
+  /// Start in full screen (F11 toggles); a remembered full screen starts in it too.
   bool fullscreen = false;
   /// No visible window: frames still render into the offscreen framebuffer (tests, screenshots).
   bool hidden = false;
@@ -87,6 +93,9 @@ class DesktopDriver final : public Driver {
   void WaitForGpu();
   /// Switches full screen on or off (F11).
   void SetFullscreen(bool on);
+  /// The window's size and position out of full screen (as last seen), and whether it is in full
+  /// screen now: what the next run opens with.
+  WindowPlacement Placement() const;
 
   struct Impl;
 

@@ -6,7 +6,8 @@ using facet::ParseLaunchOptions;
 
 TEST(LaunchOptions, ReadsEveryOption) {
   auto r = ParseLaunchOptions({"--headless", "--frames", "90", "--scene", "2", "--level", "5", "--data-dir", "/tmp/x",
-                               "--seed", "7", "--autoplay", "--autoplay-levels", "3", "--autoplay-powerups", "--ads", "0.5", "--size", "720x1280"});
+                               "--seed", "7", "--autoplay", "--autoplay-levels", "3", "--autoplay-powerups", "--ads", "0.5", "--size", "720x1280",
+                               "--fullscreen"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 90);
@@ -21,6 +22,11 @@ TEST(LaunchOptions, ReadsEveryOption) {
   EXPECT_EQ(r.options.ads, "0.5");
   EXPECT_EQ(r.options.width, 720);
   EXPECT_EQ(r.options.height, 1280);
+  EXPECT_TRUE(r.options.sizeGiven);
+  EXPECT_TRUE(r.options.fullscreen);
+  const facet::LaunchOptions plain = ParseLaunchOptions({}).options;
+  EXPECT_FALSE(plain.sizeGiven) << "no --size: the window is placed for the display";
+  EXPECT_FALSE(plain.fullscreen);
 }
 
 TEST(LaunchOptions, LevelTakesAnIndexOrAPicturesId) {
