@@ -18,6 +18,17 @@ double LabF(double t) {
   return t > e ? std::cbrt(t) : (k * t + 16.0) / 116.0;
 }
 
+double Encoded(double linear) {
+  linear = std::clamp(linear, 0.0, 1.0);
+  return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+double LabFInverse(double f) {
+  constexpr double e = 216.0 / 24389.0, k = 24389.0 / 27.0;
+  const double t = f * f * f;
+  return t > e ? t : (116.0 * f - 16.0) / k;
+}
+
 double Degrees(double radians) { return radians * 180.0 / kPi; }
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -30,6 +41,15 @@ Lab ToLab(const Color& srgb) {
   const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
   const double fx = LabF(x), fy = LabF(y), fz = LabF(z);
   return Lab{static_cast<float>(116.0 * fy - 16.0), static_cast<float>(500.0 * (fx - fy)), static_cast<float>(200.0 * (fy - fz))};
+}
+
+Color FromLab(const Lab& lab) {
+  const double fy = (lab.L + 16.0) / 116.0, fx = fy + lab.a / 500.0, fz = fy - lab.b / 200.0;
+  const double x = LabFInverse(fx) * 0.95047, y = LabFInverse(fy), z = LabFInverse(fz) * 1.08883;
+  const double r = 3.2404542 * x - 1.5371385 * y - 0.4985314 * z;
+  const double g = -0.9692660 * x + 1.8760108 * y + 0.0415560 * z;
+  const double b = 0.0556434 * x - 0.2040259 * y + 1.0572252 * z;
+  return Color(static_cast<float>(Encoded(r)), static_cast<float>(Encoded(g)), static_cast<float>(Encoded(b)), 1.0f);
 }
 
 float DeltaE2000(const Color& x, const Color& y) { return DeltaE2000(ToLab(x), ToLab(y)); }

@@ -11,6 +11,8 @@ struct Lab {
   float L = 0, a = 0, b = 0;
 };
 Lab ToLab(const Color& srgb);
+/// The sRGB colour of a CIELAB colour, each channel limited to 0..1; alpha 1.
+Color FromLab(const Lab& lab);
 
 /// The CIEDE2000 difference between two sRGB colours (kL = kC = kH = 1).
 float DeltaE2000(const Color& x, const Color& y);

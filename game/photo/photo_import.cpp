@@ -1,21 +1,20 @@
 #include "game/photo/photo_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/image/photo_file.h"
-#include "game/photo/color_palette.h"
 #include "game/photo/diamond_color_utility.h"
-#include "game/photo/median_cut.h"
+#include "game/photo/perceptual_palette.h"
 
 namespace facet {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// Colours as a PNG stores them: 8-bit channels, opaque (the median cut's saturation boost may
-/// leave a channel a little outside 0..1).
+/// Colours as a PNG stores them: 8-bit channels, opaque.
 engine::Color ToStored(const engine::Color& c) { return engine::Color::FromBytes(c.R8(), c.G8(), c.B8(), 255); }
 
 }  // namespace
@@ -25,7 +24,17 @@ bool PhotoImportChoice::Valid() const {
          std::find(std::begin(kColours), std::end(kColours), colours) != std::end(kColours);
 }
 
-int PhotoImportChoice::Generations() const { return colours >= 32 ? 5 : colours >= 16 ? 4 : 3; }
+PhotoCrop::Pixels PhotoCrop::InPixels(int width, int height) const {
+  const int shorter = std::max(1, std::min(width, height));
+  const float fraction = std::isfinite(side) ? std::clamp(side, 0.0f, 1.0f) : 1.0f;
+  const int s = std::clamp(static_cast<int>(std::lround(fraction * shorter)), 1, shorter);
+  const auto place = [s](float centre, int length) {
+    const float c = std::isfinite(centre) ? centre : 0.5f;
+    const int start = static_cast<int>(std::lround(c * length - s * 0.5f));
+    return std::clamp(start, 0, std::max(0, length - s));
+  };
+  return {place(centreX, width), place(centreY, height), s};
+}
 
 engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, std::string* error) {
   std::error_code ec;
@@ -40,29 +49,15 @@ engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, st
   return engine::LoadPhoto(path, error, engine::DecodeLimits{}, minShorterSide);
 }
 
-engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {
-  if (!choice.Valid()) {
-    if (error) *error = "the size must be 32, 48 or 64 and the colours 8, 16 or 32";
-    return nullptr;
-  }
-  const int size = choice.size;
-  const int side = std::min(photo.Width(), photo.Height());
-  if (side < size) {
-    if (error) {
-      *error = "the picture is " + std::to_string(photo.Width()) + " x " + std::to_string(photo.Height()) +
-               " pixels, smaller than " + std::to_string(size) + " on its shorter side";
-    }
-    return nullptr;
-  }
-  const int left = (photo.Width() - side) / 2;
-  const int bottom = (photo.Height() - side) / 2;
+std::vector<engine::Color> AveragedTiles(const engine::Picture& photo, const PhotoCrop::Pixels& square, int size) {
+  const int side = square.side, left = square.left, bottom = square.bottom;
   // Each tile is the average of its block of the square, so a big photo keeps its shapes.
   std::vector<engine::Color> tiles(static_cast<size_t>(size) * size);
   const std::vector<engine::Color>& px = photo.GetPixels();
   for (int j = 0; j < size; ++j) {
-    const int y0 = bottom + j * side / size, y1 = bottom + (j + 1) * side / size;
+    const int y0 = bottom + j * side / size, y1 = std::max(y0 + 1, bottom + (j + 1) * side / size);
     for (int i = 0; i < size; ++i) {
-      const int x0 = left + i * side / size, x1 = left + (i + 1) * side / size;
+      const int x0 = left + i * side / size, x1 = std::max(x0 + 1, left + (i + 1) * side / size);
       double r = 0, g = 0, b = 0;
       for (int y = y0; y < y1; ++y) {
         const engine::Color* row = &px[static_cast<size_t>(y) * photo.Width()];
@@ -77,10 +72,32 @@ engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportCh
           ToStored(engine::Color(static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n), 1.0f));
     }
   }
-  ColorPalette palette;
-  median_cut::CollectDistinct(tiles, palette, nullptr);
-  median_cut::CutEntries(palette, choice.Generations());
-  for (engine::Color& c : tiles) c = ToStored(palette.ValueOr(c, c));
+  return tiles;
+}
+
+engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {
+  if (!choice.Valid()) {
+    if (error) *error = "the size must be 32, 48 or 64 and the colours 8, 16 or 32";
+    return nullptr;
+  }
+  const int size = choice.size;
+  if (std::min(photo.Width(), photo.Height()) < size) {
+    if (error) {
+      *error = "the picture is " + std::to_string(photo.Width()) + " x " + std::to_string(photo.Height()) +
+               " pixels, smaller than " + std::to_string(size) + " on its shorter side";
+    }
+    return nullptr;
+  }
+  const PhotoCrop::Pixels square = choice.crop.InPixels(photo.Width(), photo.Height());
+  if (square.side < size) {
+    if (error) *error = "the chosen square is " + std::to_string(square.side) + " pixels, smaller than " + std::to_string(size);
+    return nullptr;
+  }
+  std::vector<engine::Color> tiles = AveragedTiles(photo, square, size);
+  PerceptualPaletteOptions options;
+  options.maxColours = choice.colours;
+  const PerceptualPalette palette = ReducePerceptually(tiles, options);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = palette.colours[palette.indexOfPixel[i]];
   auto reduced = std::make_shared<engine::Picture>(size, size);
   reduced->SetPixels(tiles);
   reduced->filterMode = engine::FilterMode::Point;

@@ -1,0 +1,256 @@
+#include "game/photo/perceptual_palette.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "engine/image/color_difference.h"
+
+namespace facet {
+namespace {
+
+using Vec = std::array<double, 3>;
+
+double Distance2(const Vec& p, const Vec& q) {
+  const double dl = p[0] - q[0], da = p[1] - q[1], db = p[2] - q[2];
+  return dl * dl + da * da + db * db;
+}
+
+Vec ToVec(const engine::Lab& lab) { return {lab.L, lab.a, lab.b}; }
+engine::Lab ToLab(const Vec& v) {
+  return engine::Lab{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+/// The 8-bit colour nearest a CIELAB point, and that colour's own CIELAB point: palette colours
+/// are compared as they will be stored.
+struct Stored {
+  engine::Color colour;
+  engine::Lab lab;
+};
+Stored Store(const Vec& v) {
+  const engine::Color c = engine::FromLab(ToLab(v));
+  const engine::Color bytes = engine::Color::FromBytes(c.R8(), c.G8(), c.B8(), 255);
+  return {bytes, engine::ToLab(bytes)};
+}
+
+class Clustering {
+ public:
+  explicit Clustering(const std::vector<Vec>& points) : points_(points), owner_(points.size(), 0) {}
+
+  /// Variance splits up to `k` clusters, starting from one cluster of every point.
+  void Split(int k) {
+    centres_.assign(1, Mean(All()));
+    std::vector<std::vector<size_t>> members{All()};
+    std::vector<bool> unsplittable{false};
+    while (static_cast<int>(members.size()) < k) {
+      int worst = -1;
+      double worstError = 0.0;
+      for (size_t c = 0; c < members.size(); ++c) {
+        if (unsplittable[c]) continue;
+        const double e = Error(members[c], centres_[c]);
+        if (e > worstError) worstError = e, worst = static_cast<int>(c);
+      }
+      if (worst < 0) break;
+      const std::vector<size_t> cluster = members[worst];
+      const Vec mean = centres_[worst];
+      Vec spread{0, 0, 0};
+      for (size_t i : cluster)
+        for (int d = 0; d < 3; ++d) spread[d] += (points_[i][d] - mean[d]) * (points_[i][d] - mean[d]);
+      const int axis = static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
+      std::vector<size_t> low, high;
+      for (size_t i : cluster) (points_[i][axis] < mean[axis] ? low : high).push_back(i);
+      if (low.empty() || high.empty()) {
+        unsplittable[worst] = true;
+        continue;
+      }
+      members[worst] = low;
+      centres_[worst] = Mean(low);
+      members.push_back(high);
+      centres_.push_back(Mean(high));
+      unsplittable.push_back(false);
+    }
+  }
+
+  /// Lloyd's refinement: every point to its nearest centre, every centre to its points' mean;
+  /// centres left without points are dropped.
+  void Refine(int iterations) {
+    for (int it = 0; it < iterations; ++it) {
+      Assign();
+      std::vector<Vec> sums(centres_.size(), Vec{0, 0, 0});
+      std::vector<size_t> counts(centres_.size(), 0);
+      for (size_t i = 0; i < points_.size(); ++i) {
+        for (int d = 0; d < 3; ++d) sums[owner_[i]][d] += points_[i][d];
+        ++counts[owner_[i]];
+      }
+      std::vector<Vec> kept;
+      for (size_t c = 0; c < centres_.size(); ++c) {
+        if (counts[c] == 0) continue;
+        kept.push_back({sums[c][0] / counts[c], sums[c][1] / counts[c], sums[c][2] / counts[c]});
+      }
+      const bool same = kept == centres_;
+      centres_ = std::move(kept);
+      if (same) break;
+    }
+    Assign();
+  }
+
+  /// Lloyd's refinement that keeps the centres apart: a centre moves towards its points' mean only
+  /// as far (the whole way, or a half, a quarter, an eighth of it) as keeps it at least
+  /// `minDifference` (CIEDE2000) from every other centre; otherwise it stays.
+  void RefineApart(int iterations, float minDifference) {
+    for (int it = 0; it < iterations; ++it) {
+      Assign();
+      std::vector<Vec> sums(centres_.size(), Vec{0, 0, 0});
+      std::vector<size_t> counts(centres_.size(), 0);
+      for (size_t i = 0; i < points_.size(); ++i) {
+        for (int d = 0; d < 3; ++d) sums[owner_[i]][d] += points_[i][d];
+        ++counts[owner_[i]];
+      }
+      bool moved = false;
+      for (size_t c = 0; c < centres_.size(); ++c) {
+        if (counts[c] == 0) continue;
+        const Vec target{sums[c][0] / counts[c], sums[c][1] / counts[c], sums[c][2] / counts[c]};
+        const Vec from = centres_[c];
+        for (double step : {1.0, 0.5, 0.25, 0.125}) {
+          Vec candidate;
+          for (int d = 0; d < 3; ++d) candidate[d] = from[d] + step * (target[d] - from[d]);
+          const engine::Lab lab = Store(candidate).lab;
+          bool apart = true;
+          for (size_t o = 0; o < centres_.size() && apart; ++o) {
+            apart = o == c || engine::DeltaE2000(lab, Store(centres_[o]).lab) >= minDifference;
+          }
+          if (!apart) continue;
+          moved = moved || Distance2(candidate, from) > 1e-6;
+          centres_[c] = candidate;
+          break;
+        }
+      }
+      if (!moved) break;
+    }
+    Assign();
+  }
+
+  /// Merges the closest two centres (as stored colours) while they are under `minDifference`
+  /// apart; the merged centre is the mean of both clusters' points. Returns whether any merged.
+  bool MergeClose(float minDifference) {
+    bool merged = false;
+    for (;;) {
+      std::vector<Stored> stored;
+      for (const Vec& c : centres_) stored.push_back(Store(c));
+      size_t a = 0, b = 0;
+      float closest = std::numeric_limits<float>::max();
+      for (size_t i = 0; i < stored.size(); ++i)
+        for (size_t j = i + 1; j < stored.size(); ++j) {
+          const float d = engine::DeltaE2000(stored[i].lab, stored[j].lab);
+          if (d < closest) closest = d, a = i, b = j;
+        }
+      if (stored.size() < 2 || closest >= minDifference) return merged;
+      std::vector<size_t> both;
+      for (size_t i = 0; i < points_.size(); ++i) {
+        if (owner_[i] == b) owner_[i] = a;
+        if (owner_[i] == a) both.push_back(i);
+      }
+      centres_[a] = both.empty() ? centres_[a] : Mean(both);
+      centres_.erase(centres_.begin() + static_cast<std::ptrdiff_t>(b));
+      for (size_t& o : owner_)
+        if (o > b) --o;
+      merged = true;
+    }
+  }
+
+  /// Up to `count` new centres at the points farthest from their centre, each at least
+  /// `minDifference` (CIEDE2000) from every centre.
+  void AddAtWorstPoints(int count, float minDifference) {
+    std::vector<std::pair<double, size_t>> far;
+    for (size_t i = 0; i < points_.size(); ++i) far.push_back({Distance2(points_[i], centres_[owner_[i]]), i});
+    std::sort(far.begin(), far.end(), [](const auto& x, const auto& y) { return x.first > y.first || (x.first == y.first && x.second < y.second); });
+    for (const auto& [d2, i] : far) {
+      if (count <= 0) break;
+      const engine::Lab p = Store(points_[i]).lab;
+      bool clear = true;
+      for (const Vec& c : centres_) clear = clear && engine::DeltaE2000(p, Store(c).lab) >= minDifference;
+      if (!clear) continue;
+      centres_.push_back(points_[i]);
+      --count;
+    }
+  }
+
+  const std::vector<Vec>& centres() const { return centres_; }
+
+ private:
+  std::vector<size_t> All() const {
+    std::vector<size_t> all(points_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
+  }
+  Vec Mean(const std::vector<size_t>& members) const {
+    Vec m{0, 0, 0};
+    for (size_t i : members)
+      for (int d = 0; d < 3; ++d) m[d] += points_[i][d];
+    for (double& v : m) v /= static_cast<double>(members.size());
+    return m;
+  }
+  double Error(const std::vector<size_t>& members, const Vec& centre) const {
+    double e = 0.0;
+    for (size_t i : members) e += Distance2(points_[i], centre);
+    return e;
+  }
+  void Assign() {
+    for (size_t i = 0; i < points_.size(); ++i) {
+      double best = std::numeric_limits<double>::max();
+      for (size_t c = 0; c < centres_.size(); ++c) {
+        const double d = Distance2(points_[i], centres_[c]);
+        if (d < best) best = d, owner_[i] = c;
+      }
+    }
+  }
+
+  const std::vector<Vec>& points_;
+  std::vector<size_t> owner_;
+  std::vector<Vec> centres_;
+};
+
+}  // namespace
+
+PerceptualPalette ReducePerceptually(const std::vector<engine::Color>& pixels, const PerceptualPaletteOptions& options) {
+  PerceptualPalette out;
+  if (pixels.empty()) return out;
+  std::vector<Vec> points;
+  points.reserve(pixels.size());
+  for (const engine::Color& c : pixels) points.push_back(ToVec(engine::ToLab(c)));
+
+  const int k = std::max(1, options.maxColours);
+  Clustering clustering(points);
+  clustering.Split(k);
+  clustering.Refine(options.iterations);
+  clustering.MergeClose(options.minDifference);
+  // The freed places go to the pixels worst served, and the centres settle without coming closer
+  // than the smallest difference.
+  for (int round = 0; round < options.mergeRounds; ++round) {
+    const int room = k - static_cast<int>(clustering.centres().size());
+    if (room > 0) clustering.AddAtWorstPoints(room, options.minDifference);
+    clustering.RefineApart(options.iterations, options.minDifference);
+  }
+  // Rounding to 8-bit colours never brings two together, but make sure of it.
+  clustering.MergeClose(options.minDifference);
+
+  std::vector<engine::Lab> labs;
+  for (const Vec& c : clustering.centres()) {
+    const Stored s = Store(c);
+    out.colours.push_back(s.colour);
+    labs.push_back(s.lab);
+  }
+  // Each pixel takes the palette colour that looks nearest to it.
+  out.indexOfPixel.resize(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const engine::Lab p = ToLab(points[i]);
+    float best = std::numeric_limits<float>::max();
+    for (size_t c = 0; c < labs.size(); ++c) {
+      const float d = engine::DeltaE2000(p, labs[c]);
+      if (d < best) best = d, out.indexOfPixel[i] = static_cast<int>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace facet
