@@ -60,11 +60,17 @@ struct Scene {
     auto* effects = fx->AddComponent<DiamondEffectManager>();
     effects->effectMappings = EffectMappings();
     effects->material_Highlight = CanvasLook::HighlightMaterial();
-    fx->AddComponent<ParticleAssetPool>();
+    auto* pool = fx->AddComponent<ParticleAssetPool>();
     game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
-    engine::GameObject::Create("HUD")->AddComponent<DiamondUI>()->prefab_Diamonds = CanvasLook::DiamondTemplates();
+    auto* hud = engine::GameObject::Create("HUD")->AddComponent<DiamondUI>();
     canvas = engine::GameObject::Create("Canvas")->AddComponent<DiamondTexture>();
     CanvasLook::SetUpCanvas(*canvas);
+    // Heard by the HUD and the controller, as in the game scene.
+    canvas->palette.diamondModels = CanvasLook::DiamondTemplates();
+    canvas->effects = effects;
+    canvas->particlePool = pool;
+    canvas->AddListener(hud, hud);
+    canvas->AddListener(game, game);
     canvas->tilesParent = &engine::GameObject::Create("Tiles")->transform();
     canvas->sectionsParent = &engine::GameObject::Create("Sections")->transform();
     picture = std::make_shared<engine::Picture>(size, size);

@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
-#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/photo/photo_levels.h"
@@ -148,6 +147,37 @@ void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
 
 void DiamondGameManager::PlaySegmentAd() { StartRoutine(HandleSegmentAd()); }
 
+// --- the canvas's moments --------------------------------------------------------------------------
+
+bool DiamondGameManager::OnLayoutChosen(const std::string& levelID, int columns, int rows, int sectionWidth,
+                                        int sectionHeight) {
+  DiamondLevelState& state = saveData.GetStateFor(levelID);
+  state.width = columns;
+  state.height = rows;
+  state.sectionWidth = sectionWidth;
+  state.sectionHeight = sectionHeight;
+  DiamondData::SaveLevelData(saveData);
+  return true;
+}
+
+bool DiamondGameManager::SectionChoiceOpen() const {
+  return GetGameState() == DiamondGameState::Select_Section && !lockForAd_;
+}
+
+void DiamondGameManager::OnSectionChosen(DiamondSection* section) {
+  SetCurrentSection(section);
+  SetState(DiamondGameState::Peel_Section);
+}
+
+void DiamondGameManager::OnSectionStarted(DiamondSection*) { SetState(DiamondGameState::Paint_Section); }
+
+void DiamondGameManager::OnFilledAtOnce() {
+  if (DiamondTexture* canvas = Texture()) {
+    saveData.GetStateFor(canvas->GetLevelID()).SetCompleted(true);
+    DiamondData::SaveLevelData(saveData);
+  }
+}
+
 engine::Routine DiamondGameManager::HandleSectionAd() {
   lockForAd_ = true;
   if (DiamondTool* tool = Tool()) tool->HideTool(false);
@@ -251,7 +281,7 @@ void DiamondGameManager::Start() {
   }
   // A finished level opened from the gallery to be looked at keeps its painting; started to be
   // played, it starts afresh.
-  const bool viewOnly = DiamondFinishedView::TakeViewRequest(index) && state.completed;
+  const bool viewOnly = takeViewRequest && takeViewRequest(index) && state.completed;
   if (state.completed && !viewOnly) {
     state.ResetProgress();
     SaveData();
@@ -263,7 +293,7 @@ void DiamondGameManager::Start() {
   if (viewOnly) {
     canvas->LoadState(state);
     if (DiamondTool* tool = Tool()) tool->HideTool(true);
-    if (DiamondFinishedView* view = DiamondFinishedView::Instance()) view->Open(true);
+    finishedView.Open();
     return;
   }
 

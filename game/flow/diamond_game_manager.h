@@ -4,6 +4,7 @@
 // owns the game state machine and does the work of entering each state (which interface and tool
 // show, which section pulses, whether an interstitial comes first), records every placement,
 // reacts to finished colours, sections and the level, and saves the record at those moments.
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
 #include "game/flow/state_machine.h"
+#include "game/hud/hud_panel.h"
+#include "game/level/canvas_events.h"
 #include "game/level/diamond_level_definitions.h"
 #include "game/level/diamond_save_data.h"
 
@@ -31,7 +34,7 @@ enum class DiamondGameState : int {
 };
 std::string_view EnumName(DiamondGameState state);
 
-class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
+class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, public CanvasEvents {
  public:
   DiamondGameManager();
   ~DiamondGameManager() override;
@@ -51,6 +54,10 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   /// The catalogue to play when no QuilloManager runs (a game scene started on its own, tests);
   /// QuilloManager's catalogue wins when there is one.
   const DiamondLevelDefinitions* levelDefinitions = nullptr;
+  /// Whether the gallery asked to look at level `index`'s finished painting (the request is used
+  /// up), and the view that shows it; the scene wires both.
+  std::function<bool(int index)> takeViewRequest;
+  HudPanel finishedView;
 
   /// The level catalogue in use (empty when there is none).
   const DiamondLevelDefinitions& levelManager() const;
@@ -100,6 +107,21 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager> {
   void HandleSectionCompleted(DiamondSection* section);
   /// Starts the segment interstitial (the HUD decides when).
   void PlaySegmentAd();
+
+  // --- the canvas's moments ---------------------------------------------------------------------
+  /// Records the layout in the level's state and saves it.
+  bool OnLayoutChosen(const std::string& levelID, int columns, int rows, int sectionWidth, int sectionHeight) override;
+  /// In Select_Section while no interstitial holds the game.
+  bool SectionChoiceOpen() const override;
+  /// The tapped section becomes the current one and is peeled (Peel_Section).
+  void OnSectionChosen(DiamondSection* section) override;
+  /// Its cover is off: Paint_Section.
+  void OnSectionStarted(DiamondSection* section) override;
+  void OnDiamondsPlaced(DiamondSection* section, const std::vector<DiamondTile*>& tiles) override {
+    AddPixelToOrder(section, tiles);
+  }
+  /// The level is recorded finished and saved.
+  void OnFilledAtOnce() override;
 
   void Start() override;
   void Update() override;

@@ -17,6 +17,7 @@
 #include "game/hud/diamond_hud_keys.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
+#include "game/hud/hud_kit.h"
 #include "game/services/debug_controls.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_debug.h"
@@ -29,103 +30,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
-
-struct Box {
-  Vec2 anchorMin{0.5f};
-  Vec2 anchorMax{0.5f};
-  Vec2 pivot{0.5f};
-  Vec2 position{0.0f};
-  Vec2 size{100.0f};
-};
-
-Box At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = Vec2(0.5f)) { return {anchor, anchor, pivot, position, size}; }
-Box Fill() { return {Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f)}; }
-
-GameObject* Node(const std::string& name, Transform* parent, const Box& box) {
-  GameObject* o = engine::CreateUiObject(name, parent);
-  auto* rect = o->GetComponent<engine::RectTransform>();
-  rect->SetAnchors(box.anchorMin, box.anchorMax);
-  rect->SetPivot(box.pivot);
-  rect->SetSizeDelta(box.size);
-  rect->SetAnchoredPosition(box.position);
-  return o;
-}
-
-engine::Image* AddImage(GameObject* o, const engine::PicturePtr& picture, Color color, bool raycast = false) {
-  auto* image = o->AddComponent<engine::Image>();
-  if (picture) image->SetPicture(picture);
-  image->SetColor(color);
-  image->raycastTarget = raycast;
-  return image;
-}
-
-engine::Image* AddPanel(GameObject* o, Color color, int radius = 32, bool raycast = false) {
-  auto* image = o->AddComponent<engine::Image>();
-  image->SetSprite(HudIcons::RoundedPanel(radius));
-  image->type = engine::Image::Type::Sliced;
-  image->SetColor(color);
-  image->raycastTarget = raycast;
-  return image;
-}
-
-/// Makes `o` a card: a soft shadow, an edge line and an opaque face, as children drawn before
-/// anything else on it. Answers the face. The parts stay out of a layout group on `o`.
-engine::Image* AddCard(GameObject* o, Color face, int radius, bool raycast = false) {
-  const auto part = [o](const std::string& name, Vec2 offset, Vec2 grow) {
-    GameObject* p = Node(name, &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), offset, grow});
-    p->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
-    return p;
-  };
-  const float e = HudLook::kEdgeWidth;
-  AddPanel(part("Shadow", Vec2(0, -10), Vec2(2 * e)), Color(0, 0, 0, 0.3f), radius + static_cast<int>(e));
-  AddPanel(part("Edge", Vec2(0), Vec2(2 * e)), HudLook::kCardEdge, radius + static_cast<int>(e));
-  return AddPanel(part("Face", Vec2(0), Vec2(0)), face, radius, raycast);
-}
-
-engine::Image* Picture(const std::string& name, Transform* parent, const Box& box, const engine::PicturePtr& picture,
-                       Color color) {
-  return AddImage(Node(name, parent, box), picture, color);
-}
-
-engine::Text* Label(const std::string& name, Transform* parent, const Box& box, const std::string& text, float size,
-                    Color color, bool bold = false, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-  auto* label = Node(name, parent, box)->AddComponent<engine::Text>();
-  label->SetText(text);
-  label->fontSize = size;
-  label->bold = bold;
-  label->alignment = align;
-  label->wrap = true;
-  label->SetColor(color);
-  label->raycastTarget = false;
-  return label;
-}
-
-/// A round button: shadow, white disc (the hit target) and a dark icon.
-engine::Button* RoundButton(const std::string& name, Transform* parent, const Box& box, const engine::PicturePtr& icon,
-                            Color face = HudLook::kPanel, Color ink = HudLook::kInk) {
-  GameObject* o = Node(name, parent, box);
-  Picture("Shadow", &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -6), Vec2(0)}, HudIcons::Disc(),
-          HudLook::kShadow);
-  GameObject* faceObject = Node("Face", &o->transform(), Fill());
-  engine::Image* disc = AddImage(faceObject, HudIcons::Disc(), face, true);
-  if (icon) Picture("Icon", &faceObject->transform(), {Vec2(0.2f), Vec2(0.8f), Vec2(0.5f), Vec2(0), Vec2(0)}, icon, ink);
-  auto* button = o->AddComponent<engine::Button>();
-  button->targetGraphic = disc;
-  return button;
-}
-
-/// A pill-shaped button with a label: shadow, face (the hit target) and label, in drawing order.
-engine::Button* PillButton(const std::string& name, Transform* parent, const Box& box, const std::string& text,
-                           Color face, Color ink, float fontSize) {
-  GameObject* o = Node(name, parent, box);
-  GameObject* shadow = Node("Shadow", &o->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0, -8), Vec2(0)});
-  AddPanel(shadow, HudLook::kShadow, 40);
-  engine::Image* faceImage = AddPanel(Node("Face", &o->transform(), Fill()), face, 40, true);
-  Label("Label", &o->transform(), Fill(), text, fontSize, ink, true);
-  auto* button = o->AddComponent<engine::Button>();
-  button->targetGraphic = faceImage;
-  return button;
-}
+using namespace hud_kit;
 
 /// A small "video" badge on a rewarded button: green while a video is ready, grey otherwise.
 void AddVideoBadge(GameObject* button) {
@@ -222,41 +127,16 @@ void BuildColorButton(GameObject& root) {
   diamond->image_Progress = progress;
 }
 
-}  // namespace
-
-engine::Vec2 HudLook::SwatchCentre(int index) {
-  const float x = kSelectionBarSide + kColorsLeft + kColorRowPadding + index * (kColorButtonWidth + kColorButtonSpacing) +
-                  kColorButtonWidth / 2.0f;
-  // The buttons stand in the middle of the row's height.
-  const float buttonBottom = kSelectionBarBottom + kSelectionBarHeight / 2.0f - kColorButtonHeight / 2.0f;
-  return Vec2(x, buttonBottom + kColorButtonHeight * kSwatchHeight);
+/// The place of the selection bar at the bottom of the HUD, shown or hidden below it.
+Box SelectionBarBox(bool hidden) {
+  Box box{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, HudLook::kSelectionBarBottom),
+          Vec2(-2 * HudLook::kSelectionBarSide, HudLook::kSelectionBarHeight)};
+  if (hidden) box.position.y -= HudLook::kSelectionBarHideDrop;
+  return box;
 }
 
-engine::Template HudLook::ColorButtonTemplate() {
-  static const engine::Template tpl("Color Button", BuildColorButton);
-  return tpl;
-}
-
-DiamondUI* BuildGameHud() {
-  engine::CanvasOptions options;
-  options.referenceResolution = Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
-  options.sortOrder = 10;
-  options.safeArea = true;
-  engine::Canvas* canvas = engine::CreateCanvas("HUD", options);
-  GameObject& canvasObject = canvas->gameObject();
-  auto* hud = canvasObject.AddComponent<DiamondUI>();
-  canvasObject.AddComponent<DiamondHudKeys>();
-  hud->prefab_Button = HudLook::ColorButtonTemplate();
-  Transform* safe = canvas->transform().Find("SafeArea");
-
-  // Everything the debug switch hides, above the banner.
-  GameObject* rootObject = Node("HUD Root", safe, Fill());
-  auto* group = rootObject->AddComponent<engine::CanvasGroup>();
-  Transform* root = &rootObject->transform();
-  auto* banner = canvasObject.AddComponent<DiamondBannerManager>();
-  banner->canvas_Panels.emplace_back(rootObject->GetComponent<engine::RectTransform>());
-
-  // --- top bar: back, progress, restart, debug, skip ---
+/// The top bar: back, progress, restart and settings; the debug and skip buttons below it.
+void BuildTopBar(DiamondUI* hud, Transform* root) {
   GameObject* top = Node("Top Bar", root, {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -20), Vec2(0, 150)});
   Transform* topT = &top->transform();
   hud->button_Back = RoundButton("Back", topT, At(Vec2(0, 0.5f), Vec2(95, 0), Vec2(120)), HudIcons::BackArrow());
@@ -273,18 +153,18 @@ DiamondUI* BuildGameHud() {
   hud->colorRowPitch = HudLook::kColorButtonWidth + HudLook::kColorButtonSpacing;
   hud->button_Restart = RoundButton("Restart", topT, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Restart());
   hud->button_Settings = RoundButton("Settings", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
-  const bool debugControls = DebugControls::Enabled();
-  if (debugControls)
+  if (DebugControls::Enabled())
     hud->button_Debug = PillButton("Debug", root, At(Vec2(0, 1), Vec2(130, -250), Vec2(200, 84)), "Debug",
                                    Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
   hud->button_Skip = PillButton("Skip", root, At(Vec2(1, 1), Vec2(-130, -250), Vec2(200, 84)), "Skip  >>",
                                 Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
+}
 
-  // --- bottom: selection bar with the colour bar and the indicator, its anchors, rainbow panel ---
-  const Box barBox{Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(0, HudLook::kSelectionBarBottom),
-                   Vec2(-2 * HudLook::kSelectionBarSide, HudLook::kSelectionBarHeight)};
-  Box hideBox = barBox;
-  hideBox.position.y -= HudLook::kSelectionBarHideDrop;
+/// The selection bar at the bottom: the colour indicator, the colour row and the rainbow button,
+/// with the bar's shown and hidden places.
+void BuildSelectionBar(DiamondUI* hud, Transform* root) {
+  const Box barBox = SelectionBarBox(false);
+  const Box hideBox = SelectionBarBox(true);
   hud->transform_SelectionBarShow = &Node("Selection Bar Show", root, barBox)->transform();
   hud->transform_SelectionBarHide = &Node("Selection Bar Hide", root, hideBox)->transform();
   GameObject* bar = Node("Selection Bar", root, barBox);
@@ -340,8 +220,11 @@ DiamondUI* BuildGameHud() {
                                         HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow), Color::White(), Color::White());
   AddVideoBadge(&rainbow->gameObject());
   hud->button_RainbowMode = rainbow;
+}
 
-  GameObject* rainbowPanel = Node("Rainbow Panel", root, hideBox);
+/// The panel that takes the selection bar's place while the rainbow runs: its strokes left.
+void BuildRainbowPanel(DiamondUI* hud, Transform* root) {
+  GameObject* rainbowPanel = Node("Rainbow Panel", root, SelectionBarBox(true));
   AddCard(rainbowPanel, HudLook::kCardFace, 48);
   Transform* rpT = &rainbowPanel->transform();
   Picture("Icon", rpT, At(Vec2(0, 0.5f), Vec2(120, 0), Vec2(150)), HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow),
@@ -358,8 +241,10 @@ DiamondUI* BuildGameHud() {
   hud->text_RainbowCount = Label("Strokes Left", &rainbowTrack->transform(), Fill(), "", 32.0f, HudLook::kInk, true);
   hud->panel_RainbowMode = rpT;
   hud->image_RainbowFill = rainbowFill;
+}
 
-  // --- tool bar: toggle with the selected tool's icon, and a hub of tool buttons that slides ---
+/// The tool bar: the toggle with the selected tool's icon, and a hub of tool buttons that slides.
+void BuildToolBar(DiamondUI* hud, Transform* root) {
   GameObject* toolBarObject = Node("Tool Bar", root, At(Vec2(0, 0), Vec2(30, HudLook::kToolBarBottom), Vec2(HudLook::kToolBarHeight), Vec2(0, 0)));
   auto* tools = toolBarObject->AddComponent<DiamondToolSelection>();
   Transform* toolBarT = &toolBarObject->transform();
@@ -419,8 +304,9 @@ DiamondUI* BuildGameHud() {
     hud->toolButtons.emplace_back(toolButton);
   }
   hud->panel_ToolSelection = tools;
+}
 
-  // --- tutorial, next level, bomb, no-video panel, debug panel ---
+void BuildTutorial(DiamondUI* hud, Transform* root) {
   // The tutorial takes the tool hub's place above the colour bar (the hub slides out while it is
   // up), clear of the section being painted, and pops from its middle.
   // It shows the gesture: a hand drags to and fro on a pad while a pink cursor runs over a row
@@ -447,12 +333,16 @@ DiamondUI* BuildGameHud() {
                              "", 36.0f, HudLook::kInk, true);
   tutorial->SetActive(false);
   hud->panel_Tutorial = tutorial;
+}
 
+void BuildNextLevelButton(DiamondUI* hud, Transform* root) {
   // Above the colour bar, which stays after a skip, clear of the tool hub's row.
   engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, HudLook::kNextLevelButtonY), Vec2(600, 160)), "Next level",
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
+}
 
+void BuildBombButton(DiamondUI* hud, Transform* root) {
   // The detonate button pops up over the canvas, below the bomb hovering at the section's centre.
   engine::Button* bomb = RoundButton("Bomb", root, At(Vec2(0.5f, 0), Vec2(0, 470), Vec2(250)),
                                      HudIcons::ToolIcon(DiamondToolMode::RV_Bomb), Color(0.95f, 0.3f, 0.3f, 1.0f),
@@ -461,7 +351,9 @@ DiamondUI* BuildGameHud() {
   AddPanel(bombLabel, HudLook::kInk, 40);
   Label("Text", &bombLabel->transform(), Fill(), "Tap to blast!", 44.0f, Color::White(), true);
   hud->button_Bomb = bomb;
+}
 
+void BuildPowerUpOffer(DiamondUI* hud, Transform* root) {
   // The card that offers a power-up for a video; its question and icon are set per power-up.
   GameObject* offer = Node("Power-up Offer", root, At(Vec2(0.5f), Vec2(0, 60), Vec2(880, 720)));
   AddCard(offer, HudLook::kCardFace, 48, true);
@@ -491,7 +383,10 @@ DiamondUI* BuildGameHud() {
   hud->button_DeclineVideo = declineButton;
   offer->SetActive(false);
   hud->panel_PowerUpOffer = offer;
+}
 
+/// The notice that no video is ready, with its OK button.
+void BuildNoVideoPanel(DiamondUI* hud, Transform* root) {
   GameObject* noVideo = Node("No Video", root, At(Vec2(0.5f), Vec2(0), Vec2(820, 420)));
   AddPanel(noVideo, HudLook::kPanel, 48, true);
   Label("Title", &noVideo->transform(), {Vec2(0, 0.62f), Vec2(1, 0.92f), Vec2(0.5f), Vec2(0), Vec2(-60, 0)},
@@ -506,43 +401,97 @@ DiamondUI* BuildGameHud() {
   });
   noVideo->SetActive(false);
   hud->panel_NoVideoAd = noVideo;
+}
 
-  // The developer's panel exists only in runs started with --debug.
-  if (debugControls) {
-    GameObject* debugObject = Node("Debug Panel", root, At(Vec2(0.5f), Vec2(0, 100), Vec2(780, 640)));
-    AddPanel(debugObject, HudLook::kPanel, 48, true);
-    Label("Title", &debugObject->transform(), {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -30), Vec2(0, 80)},
-          "Debug", 54.0f, HudLook::kInk, true);
-    auto* debug = debugObject->AddComponent<DiamondDebug>();
-    debug->toggle_Texture = DebugSwitch(&debugObject->transform(), "Texture", "Background picture", 0);
-    debug->toggle_Camera = DebugSwitch(&debugObject->transform(), "Camera", "Alternate camera", 1);
-    debug->toggle_Greyscale = DebugSwitch(&debugObject->transform(), "Greyscale", "Greyscale", 2);
-    debug->toggle_UI = DebugSwitch(&debugObject->transform(), "Interface", "Interface", 3);
-    debug->canvasGroups.emplace_back(group);
-    hud->panel_Debug = debug;
-  }
+/// The developer's panel, only in runs started with --debug: display variants to try.
+void BuildDebugPanel(DiamondUI* hud, Transform* root, engine::CanvasGroup* group) {
+  if (!DebugControls::Enabled()) return;
+  GameObject* debugObject = Node("Debug Panel", root, At(Vec2(0.5f), Vec2(0, 100), Vec2(780, 640)));
+  AddPanel(debugObject, HudLook::kPanel, 48, true);
+  Label("Title", &debugObject->transform(), {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -30), Vec2(0, 80)},
+        "Debug", 54.0f, HudLook::kInk, true);
+  auto* debug = debugObject->AddComponent<DiamondDebug>();
+  debug->toggle_Texture = DebugSwitch(&debugObject->transform(), "Texture", "Background picture", 0);
+  debug->toggle_Camera = DebugSwitch(&debugObject->transform(), "Camera", "Alternate camera", 1);
+  debug->toggle_Greyscale = DebugSwitch(&debugObject->transform(), "Greyscale", "Greyscale", 2);
+  debug->toggle_UI = DebugSwitch(&debugObject->transform(), "Interface", "Interface", 3);
+  debug->canvasGroups.emplace_back(group);
+  hud->panel_Debug = debug;
+}
 
-  // --- screen-space tap hint and the fade, over everything ---
+/// Over everything, in screen space: the tap hint and the fade.
+void BuildOverlays(DiamondUI* hud, Transform* overlay) {
   // An accent hand with a white rim over a dark glow: it shows on white paper and on the dark
   // background alike.
-  GameObject* tap = Node("Tap Hint", &canvas->transform(), At(Vec2(0.5f), Vec2(0), Vec2(200), Vec2(0.42f, 0.88f)));
+  GameObject* tap = Node("Tap Hint", overlay, At(Vec2(0.5f), Vec2(0), Vec2(200), Vec2(0.42f, 0.88f)));
   Picture("Glow", &tap->transform(), At(Vec2(0.42f, 0.88f), Vec2(0), Vec2(170)), HudIcons::Glow(), Color(0.16f, 0.12f, 0.3f, 0.45f));
   Picture("Rim", &tap->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(18)}, HudIcons::Hand(), Color::White());
   Picture("Hand", &tap->transform(), Fill(), HudIcons::Hand(), HudLook::kAccent);
   tap->SetActive(false);
   hud->panel_TapTutorial = tap;
 
-  GameObject* fade = Node("Fade", &canvas->transform(), Fill());
+  GameObject* fade = Node("Fade", overlay, Fill());
   hud->panel_Fade = AddImage(fade, nullptr, HudLook::kFade);
+}
 
-  // --- celebration particles above the canvas ---
+/// The celebration particles above the canvas.
+void BuildCelebration(DiamondUI* hud) {
   GameObject* celebration = GameObject::Create("Celebration");
   const Color colors[] = {HudLook::kAccent, HudLook::kGold, Color(0.35f, 0.75f, 1.0f, 1.0f)};
   const float xs[] = {-1.2f, 0.0f, 1.2f};
   for (int i = 0; i < 3; ++i)
     hud->particle_Celebration.emplace_back(
         Confetti(&celebration->transform(), "Confetti " + std::to_string(i), engine::Vec3(xs[i], 0.5f, 1.5f), colors[i]));
+}
+
+}  // namespace
+
+engine::Vec2 HudLook::SwatchCentre(int index) {
+  const float x = kSelectionBarSide + kColorsLeft + kColorRowPadding + index * (kColorButtonWidth + kColorButtonSpacing) +
+                  kColorButtonWidth / 2.0f;
+  // The buttons stand in the middle of the row's height.
+  const float buttonBottom = kSelectionBarBottom + kSelectionBarHeight / 2.0f - kColorButtonHeight / 2.0f;
+  return Vec2(x, buttonBottom + kColorButtonHeight * kSwatchHeight);
+}
+
+engine::Template HudLook::ColorButtonTemplate() {
+  static const engine::Template tpl("Color Button", BuildColorButton);
+  return tpl;
+}
+
+DiamondUI* BuildGameHud() {
+  engine::CanvasOptions options;
+  options.referenceResolution = Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
+  options.sortOrder = 10;
+  options.safeArea = true;
+  engine::Canvas* canvas = engine::CreateCanvas("HUD", options);
+  GameObject& canvasObject = canvas->gameObject();
+  auto* hud = canvasObject.AddComponent<DiamondUI>();
+  canvasObject.AddComponent<DiamondHudKeys>();
+  hud->prefab_Button = HudLook::ColorButtonTemplate();
+  Transform* safe = canvas->transform().Find("SafeArea");
+
+  // Everything the debug switch hides, above the banner.
+  GameObject* rootObject = Node("HUD Root", safe, Fill());
+  auto* group = rootObject->AddComponent<engine::CanvasGroup>();
+  Transform* root = &rootObject->transform();
+  auto* banner = canvasObject.AddComponent<DiamondBannerManager>();
+  banner->canvas_Panels.emplace_back(rootObject->GetComponent<engine::RectTransform>());
+
+  BuildTopBar(hud, root);
+  BuildSelectionBar(hud, root);
+  BuildRainbowPanel(hud, root);
+  BuildToolBar(hud, root);
+  BuildTutorial(hud, root);
+  BuildNextLevelButton(hud, root);
+  BuildBombButton(hud, root);
+  BuildPowerUpOffer(hud, root);
+  BuildNoVideoPanel(hud, root);
+  BuildDebugPanel(hud, root, group);
+  BuildOverlays(hud, &canvas->transform());
+  BuildCelebration(hud);
   return hud;
 }
+
 
 }  // namespace facet

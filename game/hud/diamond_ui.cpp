@@ -18,8 +18,6 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
-#include "game/gallery/diamond_settings_panel.h"
-#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_button.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
@@ -78,7 +76,7 @@ void ReloadScene() {
 void DiamondUI::Initialize() {
   if (engine::GameObject* tap = panel_TapTutorial.Get()) tap->SetActive(false);
   if (engine::Image* fade = panel_Fade.Get()) fade->gameObject().SetActive(true);
-  diamond_Mapping_.clear();
+  ClearDiamondMapping();
   if (DiamondDebug* debug = panel_Debug.Get()) {
     debug->Initialize();
     debug->Hide();
@@ -128,6 +126,31 @@ void DiamondUI::Initialize() {
   }
   UpdateRVIndicators(DiamondAdManager::IsRVAvailable());
   initialized_ = true;
+}
+
+void DiamondUI::OnPaletteReady(DiamondTexture& canvas) {
+  paletteCanvas_ = &canvas;
+  SetPalette(canvas.palette.colors());
+}
+
+CanvasPalette& DiamondUI::Palette() {
+  if (DiamondTexture* canvas = paletteCanvas_.Get()) return canvas->palette;
+  if (ownPalette_.diamondModels.size() != prefab_Diamonds.size()) ownPalette_.diamondModels = prefab_Diamonds;
+  return ownPalette_;
+}
+
+void DiamondUI::OnPaintPress() {
+  if (tutorialActive_) HideTutorial();
+}
+
+void DiamondUI::OnStrokeStarting() {
+  if (ShouldHideToolBar)
+    if (DiamondToolSelection* bar = panel_ToolSelection.Get()) bar->Hide(false);
+}
+
+void DiamondUI::OnStrokeDone(int strokes) {
+  UpdateRainbowProgress(static_cast<float>(strokes) / static_cast<float>(DiamondTool::MAX_RAINBOW_COUNT));
+  if (strokes >= DiamondTool::MAX_RAINBOW_COUNT) EndRainbowMode();
 }
 
 void DiamondUI::SetPalette(const std::vector<engine::Color>& palette) {
@@ -308,18 +331,6 @@ void DiamondUI::ShowSelectionBar(bool immediately) {
   }
   if (DiamondColorIndicator* indicator = colorIndicator.Get()) indicator->Show();
   SetToolToggleShown(true);
-}
-
-const engine::Template& DiamondUI::GetDiamondForColor(const engine::Color& c) {
-  static const engine::Template kNone;
-  if (prefab_Diamonds.empty()) {
-    engine::log::Error("The HUD has no diamond models");
-    return kNone;
-  }
-  auto it = diamond_Mapping_.find(c);
-  if (it == diamond_Mapping_.end())
-    it = diamond_Mapping_.emplace(c, engine::Rand().Range(0, static_cast<int>(prefab_Diamonds.size()))).first;
-  return prefab_Diamonds[it->second];
 }
 
 void DiamondUI::DeselectAllButtons() {
@@ -632,33 +643,30 @@ void DiamondUI::ToggleDebug() {
 }
 
 void DiamondUI::ToggleSettings() {
-  DiamondSettingsPanel* settings = panel_Settings.Get();
-  if (!settings) return;
-  if (settings->IsOpen()) {
-    settings->Close();
+  if (!panel_Settings) return;
+  if (panel_Settings.IsOpen()) {
+    panel_Settings.Close();
     return;
   }
   if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
-  settings->Open();
+  panel_Settings.Open();
 }
 
 bool DiamondUI::PopupOpen() const {
-  const DiamondSettingsPanel* settings = panel_Settings.Get();
   const DiamondDebug* debug = panel_Debug.Get();
   const engine::GameObject* noVideo = panel_NoVideoAd.Get();
-  return (settings && settings->IsOpen()) || (debug && debug->gameObject().activeSelf()) ||
-         (noVideo && noVideo->activeSelf());
+  return panel_Settings.IsOpen() || (debug && debug->gameObject().activeSelf()) || (noVideo && noVideo->activeSelf());
 }
 
 void DiamondUI::Update() {
   SnapColorRow();
   if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
   // The finished painting view takes the back key while it is open.
-  if (DiamondFinishedView* view = DiamondFinishedView::Instance(); view && view->IsOpen()) return;
+  if (finishedView.IsOpen()) return;
   VexaManager* layer = VexaManager::Find();
   if (layer && layer->OnBackPressed()) return;
-  if (DiamondSettingsPanel* settings = panel_Settings.Get(); settings && settings->IsOpen())
-    settings->Close();
+  if (panel_Settings.IsOpen())
+    panel_Settings.Close();
   else if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
     noVideo->SetActive(false);
   else if (PowerUpOfferShown())

@@ -20,7 +20,11 @@
 #include "engine/core/routine.h"
 #include "engine/core/template.h"
 #include "engine/tween/tween.h"
+#include "game/hud/hud_panel.h"
+#include "game/level/canvas_events.h"
+#include "game/level/canvas_palette.h"
 #include "game/painting/diamond_tool_mode.h"
+#include "game/painting/painting_context.h"
 
 namespace engine {
 class Button;
@@ -40,13 +44,13 @@ class DiamondButton;
 class DiamondColorIndicator;
 class DiamondDebug;
 class DiamondSection;
-class DiamondSettingsPanel;
 class DiamondTabButton;
+class DiamondTexture;
 class DiamondTile;
 class DiamondToolButton;
 class DiamondToolSelection;
 
-class DiamondUI : public engine::SceneSingleton<DiamondUI> {
+class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents, public ToolEvents {
  public:
   // --- timings (seconds) ----------------------------------------------------------------------
   static constexpr float kSelectionBarSeconds = 1.0f;
@@ -76,7 +80,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   static constexpr float kOfferPopSeconds = 0.3f;
 
   // --- scene references -----------------------------------------------------------------------
-  /// Diamond models, one is drawn per colour.
+  /// Diamond models, one is drawn per colour, while no canvas has handed the HUD its palette
+  /// (a HUD on its own); a canvas's palette brings its own models.
   std::vector<engine::Template> prefab_Diamonds;
   engine::Template prefab_Button;
   engine::Ref<engine::Transform> transform_Scrollview;
@@ -109,7 +114,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   engine::Ref<engine::Button> button_Restart;
   /// The gear: opens the player's settings panel.
   engine::Ref<engine::Button> button_Settings;
-  engine::Ref<DiamondSettingsPanel> panel_Settings;
+  /// The player's settings panel, and the finished painting view (which takes the back key while
+  /// it is open), as the scene wires them.
+  HudPanel panel_Settings;
+  HudPanel finishedView;
   /// The developer's panel and its button; only in runs with the debug controls.
   engine::Ref<engine::Button> button_Debug;
   engine::Ref<DiamondDebug> panel_Debug;
@@ -172,12 +180,29 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   void UpdateProgress(float n);
   void ShowSelectionBar(bool immediately);
   void HideSelectionBar(bool immediately);
-  /// The diamond model of a colour: drawn at random among prefab_Diamonds on first request and
-  /// kept until the next Initialize. An empty template when there are no models.
-  const engine::Template& GetDiamondForColor(const engine::Color& c);
+  /// The diamond model of a colour, the canvas palette's (drawn at random on first request and
+  /// kept until the next Initialize). An empty template when there are no models.
+  const engine::Template& GetDiamondForColor(const engine::Color& c) { return Palette().DiamondFor(c); }
   const engine::Template& CurrentDiamond() { return GetDiamondForColor(currentColor_); }
   /// Forgets the colour -> model choice (Initialize does this).
-  void ClearDiamondMapping() { diamond_Mapping_.clear(); }
+  void ClearDiamondMapping() { Palette().ForgetDiamondChoices(); }
+
+  // --- the canvas's moments ---------------------------------------------------------------------
+  /// One button per colour of the palette (SetPalette); the HUD keeps the palette for the models.
+  void OnPaletteReady(DiamondTexture& canvas) override;
+  void OnColorCountChanged(const engine::Color& color, int remaining, DiamondTile* tile) override {
+    UpdateColorCount(color, remaining, tile);
+  }
+
+  // --- the tool's moments -----------------------------------------------------------------------
+  /// The tutorial goes at the first press.
+  void OnPaintPress() override;
+  /// The tool bar slides out when it is to go at the next stroke.
+  void OnStrokeStarting() override;
+  /// The rainbow's progress; it ends after MAX_RAINBOW_COUNT strokes.
+  void OnStrokeDone(int strokes) override;
+  void OnBombReady() override { ShowBombButton(); }
+  void OnBombDone() override { EndBombMode(); }
   void DeselectAllButtons();
   /// Tells every DiamondRVIndicator under the HUD (inactive ones too).
   void UpdateRVIndicators(bool available);
@@ -266,7 +291,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI> {
   std::unordered_map<engine::Color, engine::Ref<DiamondButton>> buttons_;
   std::unordered_map<engine::Color, int> colorIndices_;
   std::vector<engine::Color> activeColors_;
-  std::unordered_map<engine::Color, size_t> diamond_Mapping_;
+  /// The canvas's palette, or the HUD's own over prefab_Diamonds while it has none.
+  CanvasPalette& Palette();
+  engine::Ref<DiamondTexture> paletteCanvas_;
+  CanvasPalette ownPalette_;
   float progress_ = 0.0f;
   bool tutorialActive_ = false;
   bool bombMode_ = false;

@@ -12,8 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_system.h"
-#include "game/flow/diamond_game_manager.h"
-#include "game/hud/diamond_ui.h"
+#include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/services/debug_controls.h"
 #include "game/services/diamond_effect_manager.h"
@@ -72,10 +71,15 @@ void DiamondSection::SetScale(float x, float z) {
     cover->SetLocalScale(engine::Vec3(scaleMagnitude * x, 0.1f, scaleMagnitude * z));
 }
 
+DiamondEffectManager* DiamondSection::Effects() const {
+  const DiamondTexture* owner = canvas.Get();
+  return owner ? owner->effects.Get() : nullptr;
+}
+
 void DiamondSection::FillSection() {
-  DiamondUI* hud = DiamondUI::Instance();
+  DiamondTexture* owner = canvas.Get();
   for (DiamondTile* tile : tiles) {
-    const engine::Template* model = hud ? &hud->GetDiamondForColor(tile->color) : nullptr;
+    const engine::Template* model = owner ? &owner->DiamondFor(tile->color) : nullptr;
     if (!model || !*model) {
       engine::log::Error("No diamond model for the tiles of section " + std::to_string(sectionID));
       break;
@@ -127,8 +131,7 @@ void DiamondSection::StopHighlight() {
 void DiamondSection::Activate(bool automated, bool playAudio) {
   if (engine::Animator* animator = peelAnimator.Get()) animator->SetTrigger("Peel");
   if (playAudio)
-    if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
-      effects->PlayEffect(DiamondEffectType::PaperPeel);
+    if (DiamondEffectManager* effects = Effects()) effects->PlayEffect(DiamondEffectType::PaperPeel);
   StartRoutine(WaitToActivate(automated, playAudio));
   for (DiamondTile* tile : tiles) tile->ShowText();
 }
@@ -137,7 +140,7 @@ engine::Routine DiamondSection::WaitToActivate(bool automated, bool playAudio) {
   co_await engine::WaitForSeconds(playAudio ? 2.0f : 0.5f);
   UncoverSection();
   if (!automated)
-    if (DiamondGameManager* game = DiamondGameManager::Instance()) game->SetState(DiamondGameState::Paint_Section);
+    if (DiamondTexture* owner = canvas.Get()) owner->RaiseSectionStarted(this);
 }
 
 void DiamondSection::UncoverSection() {
@@ -154,13 +157,13 @@ void DiamondSection::SetHighlight(engine::Color c) {
   c.a = 1.0f;
   if (c == currentHighlight) return;
   currentHighlight = c;
-  if (DiamondEffectManager* effects = DiamondEffectManager::Instance()) effects->BeginHighlight(c);
+  if (DiamondEffectManager* effects = Effects()) effects->BeginHighlight(c);
   for (DiamondTile* tile : tiles) tile->SetHighlight(tile->color == c);
 }
 
 void DiamondSection::StopTileHighlight() {
   currentHighlight = nullColor;
-  if (DiamondEffectManager* effects = DiamondEffectManager::Instance()) effects->EndHighlight();
+  if (DiamondEffectManager* effects = Effects()) effects->EndHighlight();
   for (DiamondTile* tile : tiles) tile->SetHighlight(false);
 }
 
@@ -291,16 +294,15 @@ void DiamondSection::Update() {
   engine::Input& input = engine::GetInput();
   if (DebugControls::Enabled() && input.GetKeyDown(engine::Key::Z)) Activate(false, true);
   if (!input.GetPointerDown()) return;
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  if (!game || game->GetGameState() != DiamondGameState::Select_Section || game->LockForAd()) return;
+  const DiamondTexture* owner = canvas.Get();
+  if (!owner || !owner->SectionChoiceOpen()) return;
   if (SectionUnderPointerThisFrame() == this) PeelSection();
 }
 
 void DiamondSection::PeelSection() {
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  if (!game) return;
-  game->SetCurrentSection(this);
-  game->SetState(DiamondGameState::Peel_Section);
+  DiamondTexture* owner = canvas.Get();
+  if (!owner) return;
+  owner->RaiseSectionChosen(this);
   Activate(false, true);
 }
 

@@ -20,6 +20,8 @@ class Transform;
 
 namespace facet {
 
+class DiamondEffectManager;
+class DiamondTexture;
 class DiamondTile;
 
 /// A map from colour to count that keeps its colours in the order of first insertion (sections
@@ -56,6 +58,8 @@ class DiamondSection : public engine::Component {
   /// Plays the peeling of the cover on the trigger "Peel" (scene).
   engine::Ref<engine::Animator> peelAnimator;
   int sectionID = 0;
+  /// The canvas the section belongs to (set when the canvas cuts it): its moments go there.
+  engine::Ref<DiamondTexture> canvas;
   engine::Color currentHighlight = engine::Color::Clear();
   static constexpr engine::Color nullColor = engine::Color(0, 0, 0, 0);
 
@@ -95,6 +99,7 @@ class DiamondSection : public engine::Component {
 
  private:
   void SetScale(float x, float z);
+  DiamondEffectManager* Effects() const;
   void PeelSection();
   engine::Routine WaitToActivate(bool automated, bool playAudio);
   /// The section whose cover the pointer hit in this frame (one ray per frame for all sections).

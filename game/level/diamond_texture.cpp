@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
-#include "game/flow/diamond_game_manager.h"
-#include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
-#include "game/level/diamond_save_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_tile.h"
-#include "game/painting/diamond_tool.h"
 #include "game/services/debug_controls.h"
 
 namespace facet {
@@ -81,14 +76,8 @@ void DiamondTexture::PopulateTiles() {
   const int H = picture.Height();
   const float s = tileScale;
 
-  std::vector<engine::Color> palette;
-  std::unordered_set<engine::Color> distinct;
-  for (engine::Color c : picture.GetPixels()) {
-    c.a = 1.0f;
-    if (distinct.insert(c).second) palette.push_back(c);
-    ++colorCount[c];
-  }
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->SetPalette(palette);
+  palette.Build(picture);
+  Raise([this](CanvasEvents& l) { l.OnPaletteReady(*this); });
 
   const float ox = s / 2.0f - s * W / 2.0f;
   const float oz = s / 2.0f - s * H / 2.0f;
@@ -143,16 +132,10 @@ void DiamondTexture::CreateSections() {
   sectionWidth = GetNearestDivisor(minimumSectionWidth, sectionWidth, W);
   sectionHeight = GetNearestDivisor(minimumSectionHeight, sectionHeight, H);
 
-  if (DiamondGameManager* game = DiamondGameManager::Instance()) {
-    DiamondLevelState& state = game->saveData.GetStateFor(GetLevelID());
-    state.width = W / sectionWidth;
-    state.height = H / sectionHeight;
-    state.sectionWidth = sectionWidth;
-    state.sectionHeight = sectionHeight;
-    DiamondData::SaveLevelData(game->saveData);
-  } else {
-    engine::log::Warning("No game controller: the canvas layout of " + GetLevelID() + " is not saved");
-  }
+  bool kept = false;
+  const std::string id = GetLevelID();
+  Raise([&](CanvasEvents& l) { kept |= l.OnLayoutChosen(id, W / sectionWidth, H / sectionHeight, sectionWidth, sectionHeight); });
+  if (!kept) engine::log::Warning("No game controller: the canvas layout of " + id + " is not saved");
 
   for (int sx = 0; sx < W; sx += sectionWidth)
     for (int sy = 0; sy < H; sy += sectionHeight) CreateSection(sx, sy);
@@ -173,6 +156,7 @@ void DiamondTexture::CreateSection(int sx, int sy) {
   for (int i = sx; i < std::min(sx + sectionWidth, W); ++i)
     for (int j = sy; j < std::min(sy + sectionHeight, H); ++j)
       if (DiamondTile* tile = GetTile(i, j)) section->AddTile(tile);
+  section->canvas = this;
   section->Initialize(tileScale, tilesYPosition + 0.05f, sx + sy * W);
   o->name = std::to_string(sx) + "_" + std::to_string(sy) + "_" + std::to_string(sections.size());
   sections.push_back(section);
@@ -192,7 +176,6 @@ DiamondSection* DiamondTexture::LoadState(DiamondLevelState& levelState) {
   }
 
   DiamondSection* result = nullptr;
-  DiamondUI* hud = DiamondUI::Instance();
   const int count = GetWidth() * GetHeight();
   for (int p : levelState.GetAllPixels()) {
     if (p < 0 || p >= count) {
@@ -202,12 +185,12 @@ DiamondSection* DiamondTexture::LoadState(DiamondLevelState& levelState) {
     DiamondTile* tile = GetTileForID(p);
     if (!tile || tile->diamond) continue;
     result = tile->Section();
-    const engine::Template* model = hud ? &hud->GetDiamondForColor(tile->color) : nullptr;
-    if (!model || !*model) {
+    const engine::Template& model = DiamondFor(tile->color);
+    if (!model) {
       engine::log::Error("No diamond model to restore the tiles of " + GetLevelID());
       break;
     }
-    tile->SetGameObject(model->Instantiate(), true, true);
+    tile->SetGameObject(model.Instantiate(), true, true);
   }
   return result;
 }
@@ -261,25 +244,68 @@ int DiamondTexture::GetHeight() const { return texture_Input ? texture_Input->He
 
 int DiamondTexture::DecrementColorCount(DiamondTile* tile) {
   if (DiamondSection* section = tile->Section()) section->DecrementColorCount(tile->color);
-  auto it = colorCount.find(tile->color);
-  if (it == colorCount.end()) {
+  const int* left = palette.Decrement(tile->color);
+  if (!left) {
     engine::log::Warning("The canvas has no count for the colour of tile " + tile->gameObject().name);
     return 0;
   }
-  return --it->second;
+  return *left;
 }
 
-int DiamondTexture::GetColorCount(const engine::Color& color) const {
-  auto it = colorCount.find(color);
-  return it == colorCount.end() ? 0 : it->second;
-}
+int DiamondTexture::GetColorCount(const engine::Color& color) const { return palette.Count(color); }
 
 float DiamondTexture::GetCompletion() const {
   const int total = GetWidth() * GetHeight();
   if (total <= 0) return 0.0f;
-  long long left = 0;
-  for (const auto& [c, n] : colorCount) left += n;
-  return 1.0f - static_cast<float>(left) / static_cast<float>(total);
+  return 1.0f - static_cast<float>(palette.Remaining()) / static_cast<float>(total);
+}
+
+// --- listeners -----------------------------------------------------------------------------------
+
+void DiamondTexture::AddListener(CanvasEvents* listener, const engine::Component* owner) {
+  if (!listener) return;
+  RemoveListener(listener);
+  listeners_.push_back({listener, engine::Ref<engine::Component>(const_cast<engine::Component*>(owner)), owner != nullptr});
+}
+
+void DiamondTexture::RemoveListener(CanvasEvents* listener) {
+  std::erase_if(listeners_, [listener](const Listener& l) { return l.events == listener; });
+}
+
+template <class Fn>
+void DiamondTexture::Raise(Fn&& fn) const {
+  // A copy: a handler may add or remove listeners. An owned listener hears only while its object
+  // is alive and active in the scene.
+  const std::vector<Listener> now = listeners_;
+  for (const Listener& l : now) {
+    if (l.owned) {
+      const engine::Component* owner = l.owner.Get();
+      if (!owner || owner->gameObject().IsDestroying() || !owner->gameObject().activeInHierarchy()) continue;
+    }
+    fn(*l.events);
+  }
+}
+
+bool DiamondTexture::SectionChoiceOpen() const {
+  bool open = false;
+  Raise([&open](CanvasEvents& l) { open |= l.SectionChoiceOpen(); });
+  return open;
+}
+
+void DiamondTexture::RaiseSectionChosen(DiamondSection* section) {
+  Raise([section](CanvasEvents& l) { l.OnSectionChosen(section); });
+}
+
+void DiamondTexture::RaiseSectionStarted(DiamondSection* section) {
+  Raise([section](CanvasEvents& l) { l.OnSectionStarted(section); });
+}
+
+void DiamondTexture::RecordPlacement(DiamondSection* section, const std::vector<DiamondTile*>& tiles) {
+  Raise([&](CanvasEvents& l) { l.OnDiamondsPlaced(section, tiles); });
+}
+
+void DiamondTexture::RaiseColorCountChanged(const engine::Color& c, int remaining, DiamondTile* tile) {
+  Raise([&](CanvasEvents& l) { l.OnColorCountChanged(c, remaining, tile); });
 }
 
 // --- background ----------------------------------------------------------------------------------
@@ -327,28 +353,23 @@ void DiamondTexture::GetCameraBinds(engine::Vec3& left, engine::Vec3& right, eng
 
 // --- replay --------------------------------------------------------------------------------------
 
-void DiamondTexture::DoReplay(ReplayComplete callback) { StartRoutine(HandleReplay(std::move(callback))); }
+void DiamondTexture::DoReplay(std::vector<PixelOrderEntry> order, engine::Transform* mover, ReplayComplete callback) {
+  StartRoutine(HandleReplay(std::move(order), engine::Ref<engine::Transform>(mover), std::move(callback)));
+}
 
-engine::Routine DiamondTexture::HandleReplay(ReplayComplete callback) {
+engine::Routine DiamondTexture::HandleReplay(std::vector<PixelOrderEntry> order, engine::Ref<engine::Transform> mover,
+                                             ReplayComplete callback) {
   co_await engine::WaitForSeconds(0.5f);
   for (DiamondTile* tile : tiles) tile->HideDiamond();
   co_await engine::WaitForSeconds(1.25f);
 
   const float interval = tiles.empty() ? 0.0f : 8.0f / static_cast<float>(tiles.size());
-  DiamondTool* tool = engine::FindFirstObjectOfType<DiamondTool>();
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  if (!game) {
-    engine::log::Error("No game controller: nothing to replay");
-    if (callback) callback();
-    co_return;
-  }
-  const std::vector<PixelOrderEntry> order = game->saveData.GetStateFor(GetLevelID()).pixelOrder;
   const auto tileOf = [this](const PixelOrderEntry& e) -> DiamondTile* {
     return e.entries.empty() ? nullptr : replayDict.Find(e.entries.front());
   };
   const auto moveTool = [&](const PixelOrderEntry& e) {
-    if (DiamondTile* target = tileOf(e); target && tool)
-      engine::Tweens().Move(tool->CachedTransform(), target->transform().position(), interval);
+    if (DiamondTile* target = tileOf(e); target && mover)
+      engine::Tweens().Move(mover.Get(), target->transform().position(), interval);
   };
   if (!order.empty()) moveTool(order.front());
   co_await engine::WaitForSeconds(interval);
@@ -378,10 +399,7 @@ void DiamondTexture::Update() {
       if (std::none_of(s->tiles.begin(), s->tiles.end(), [](DiamondTile* t) { return t->diamond; }))
         s->FillSection();
     }
-    if (DiamondGameManager* game = DiamondGameManager::Instance()) {
-      game->saveData.GetStateFor(GetLevelID()).SetCompleted(true);
-      DiamondData::SaveLevelData(game->saveData);
-    }
+    Raise([](CanvasEvents& l) { l.OnFilledAtOnce(); });
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // DiamondTexture: the canvas of the game scene. It turns the level picture into a grid of tiles,
-// cuts the grid into sections, restores saved progress onto it, keeps the canvas-wide count of
-// tiles still to fill per colour, and can replay the order in which a finished painting was filled.
+// cuts the grid into sections, restores saved progress onto it, keeps the palette (per colour the
+// count of tiles still to fill and the diamond model), and can replay the order in which a
+// finished painting was filled. It signals its moments to its listeners (CanvasEvents) and knows
+// nothing of who plays on it.
 //
 // Layout for a picture of W x H pixels and tile edge s: tile (X, Y) (X from the picture's left, Y
 // from its top) shows the pixel in column X, row H - 1 - Y from the bottom, has pixel index
@@ -20,12 +22,17 @@
 #include "engine/core/template.h"
 #include "engine/image/picture.h"
 #include "engine/render/material.h"
+#include "game/level/canvas_events.h"
+#include "game/level/canvas_palette.h"
+#include "game/level/diamond_save_data.h"
 
 namespace facet {
 
-class DiamondLevelState;
+class DiamondEffectManager;
 class DiamondSection;
 class DiamondTile;
+class GemSparkle;
+class ParticleAssetPool;
 
 using ReplayComplete = std::function<void()>;
 
@@ -83,7 +90,17 @@ class DiamondTexture : public engine::Component {
   int currentSection = -1;
   std::vector<DiamondSection*> sections;
   int totalSections = 0;
-  std::unordered_map<engine::Color, int> colorCount;
+  /// The picture's colours: counts still to fill, symbols, materials and diamond models.
+  CanvasPalette palette;
+  /// The scene's effects the tiles and sections play (sounds, bursts, twinkles); none when unset.
+  engine::Ref<DiamondEffectManager> effects;
+  engine::Ref<ParticleAssetPool> particlePool;
+  engine::Ref<GemSparkle> sparkle;
+
+  /// `listener` hears the canvas's moments from now on; with an `owner`, only while the owner's
+  /// object is alive and active.
+  void AddListener(CanvasEvents* listener, const engine::Component* owner = nullptr);
+  void RemoveListener(CanvasEvents* listener);
 
   /// Builds the canvas for a picture (once per scene).
   void Initialize(const engine::PicturePtr& picture);
@@ -108,6 +125,17 @@ class DiamondTexture : public engine::Component {
   int GetHeight() const;
 
   int DecrementColorCount(DiamondTile* tile);
+  /// The diamond model of a colour (the palette's).
+  const engine::Template& DiamondFor(const engine::Color& c) { return palette.DiamondFor(c); }
+
+  // --- the moments, raised by the canvas, its sections, its tiles and the tool ---------------------
+  bool SectionChoiceOpen() const;
+  void RaiseSectionChosen(DiamondSection* section);
+  void RaiseSectionStarted(DiamondSection* section);
+  /// One stroke's diamonds: its listeners record them.
+  void RecordPlacement(DiamondSection* section, const std::vector<DiamondTile*>& tiles);
+  void RaiseColorCountChanged(const engine::Color& c, int remaining, DiamondTile* tile);
+
   int GetColorCount(const engine::Color& color) const;
   float GetCompletion() const;
 
@@ -115,8 +143,9 @@ class DiamondTexture : public engine::Component {
   void ToggleBackgroundTexture(bool enabled);
   engine::Bounds GetDimensions(float tileScale) const;
   void GetCameraBinds(engine::Vec3& left, engine::Vec3& right, engine::Vec3& center) const;
-  /// Starts the replay of a finished painting; `callback` runs when it has finished.
-  void DoReplay(ReplayComplete callback);
+  /// Starts the replay of a finished painting in the placement order `order`, `mover` (the tool)
+  /// gliding from stroke to stroke; `callback` runs when it has finished.
+  void DoReplay(std::vector<PixelOrderEntry> order, engine::Transform* mover, ReplayComplete callback);
 
   /// Section size the canvas falls back to: `recommended` when it divides `size`, else the
   /// smallest m >= `minimum` below `size` that divides it, else `size`.
@@ -130,7 +159,17 @@ class DiamondTexture : public engine::Component {
   void CreateSection(int sx, int sy);
   void SetTile(int x, int y, DiamondTile* tile);
   DiamondSection* GetSectionForID(int id) const;
-  engine::Routine HandleReplay(ReplayComplete callback);
+  engine::Routine HandleReplay(std::vector<PixelOrderEntry> order, engine::Ref<engine::Transform> mover,
+                               ReplayComplete callback);
+  template <class Fn>
+  void Raise(Fn&& fn) const;
+
+  struct Listener {
+    CanvasEvents* events;
+    engine::Ref<engine::Component> owner;
+    bool owned;
+  };
+  std::vector<Listener> listeners_;
 };
 
 }  // namespace facet

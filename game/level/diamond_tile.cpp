@@ -1,7 +1,5 @@
 #include "game/level/diamond_tile.h"
 
-#include <deque>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -10,7 +8,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/text_label.h"
 #include "engine/tween/tween.h"
-#include "game/hud/diamond_ui.h"
+#include "game/level/canvas_palette.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/gem_sparkle.h"
@@ -19,26 +17,6 @@
 
 namespace facet {
 namespace {
-
-struct SymbolTable {
-  std::deque<char> symbols;
-  std::unordered_map<engine::Color, char> symbolMap;
-};
-
-SymbolTable& Symbols() {
-  static SymbolTable table;
-  return table;
-}
-
-std::unordered_map<engine::Color, engine::MaterialPtr>& Materials() {
-  static std::unordered_map<engine::Color, engine::MaterialPtr> materials;
-  return materials;
-}
-
-void RefillSymbols(SymbolTable& t) {
-  t.symbols.clear();
-  for (const char* c = DiamondTile::chars; *c; ++c) t.symbols.push_back(*c);
-}
 
 DiamondTexture* SceneCanvas() {
   // The canvas exists once per scene; the lookup is cached per runtime frame of objects.
@@ -132,14 +110,15 @@ void DiamondTile::SetGameObject(engine::GameObject* o, bool finalize, bool isAut
   finalized_ = true;
   if (auto* shape = gameObject().GetComponentInChildren<engine::Collider>(true)) shape->SetEnabled(false);
   int remaining = 0;
-  if (DiamondTexture* canvas = SceneCanvas()) remaining = canvas->DecrementColorCount(this);
+  DiamondTexture* canvas = Canvas();
+  if (canvas) remaining = canvas->DecrementColorCount(this);
   diamondScale = o->transform().localScale();
   SetHighlight(false);
   if (finalize) {
-    if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateColorCount(color, remaining, this);
+    if (canvas) canvas->RaiseColorCountChanged(color, remaining, this);
     if (!isAutofilling && parts) PlayBurst(parts->prefab_particleDiamondAdded, transform().position(), color);
-    if (!isAutofilling)
-      if (GemSparkle* sparkle = GemSparkle::Instance()) sparkle->Play(*o);
+    if (!isAutofilling && canvas)
+      if (GemSparkle* sparkle = canvas->sparkle.Get()) sparkle->Play(*o);
   }
   HideText();
   ReleaseEmptyParts();
@@ -162,13 +141,20 @@ void DiamondTile::ShowDiamond() {
 
 void DiamondTile::PlayCompletion() {
   if (parts) PlayBurst(parts->prefab_particleCompleted, transform().position(), color);
-  if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
-    effects->PlayEffect(DiamondEffectType::Tile_Celebration);
+  if (DiamondTexture* canvas = Canvas())
+    if (DiamondEffectManager* effects = canvas->effects.Get()) effects->PlayEffect(DiamondEffectType::Tile_Celebration);
+}
+
+DiamondTexture* DiamondTile::Canvas() const {
+  if (section_)
+    if (DiamondTexture* canvas = section_->canvas.Get()) return canvas;
+  return SceneCanvas();
 }
 
 void DiamondTile::PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color) {
   if (!prefab) return;
-  ParticleAssetPool* pool = ParticleAssetPool::Instance();
+  DiamondTexture* canvas = Canvas();
+  ParticleAssetPool* pool = canvas ? canvas->particlePool.Get() : nullptr;
   engine::GameObject* effect = pool ? pool->InstantiateObject(prefab) : prefab.Instantiate();
   if (!effect) return;
   for (engine::ParticleBurst* burst : effect->GetComponentsInChildren<engine::ParticleBurst>(true))
@@ -177,38 +163,16 @@ void DiamondTile::PlayBurst(const engine::Template& prefab, const engine::Vec3& 
   if (auto* burst = effect->GetComponent<engine::ParticleBurst>()) burst->Play(true);
 }
 
-void DiamondTile::InitSymbols() {
-  SymbolTable& t = Symbols();
-  t.symbolMap.clear();
-  RefillSymbols(t);
-}
+void DiamondTile::InitSymbols() { CanvasPalette::ResetSymbols(); }
 
-std::string DiamondTile::GetCharFromColor(const engine::Color& c) {
-  SymbolTable& t = Symbols();
-  if (t.symbols.empty()) RefillSymbols(t);
-  auto it = t.symbolMap.find(c);
-  if (it == t.symbolMap.end()) {
-    it = t.symbolMap.emplace(c, t.symbols.front()).first;
-    t.symbols.pop_front();
-  }
-  return std::string(1, it->second);
-}
+std::string DiamondTile::GetCharFromColor(const engine::Color& c) { return std::string(1, CanvasPalette::SymbolOf(c)); }
 
 engine::MaterialPtr DiamondTile::GetMaterialForColor(const engine::Color& c, const engine::MaterialPtr& baseMat) {
-  auto& cache = Materials();
-  auto it = cache.find(c);
-  if (it == cache.end()) {
-    engine::MaterialPtr m = baseMat ? baseMat->Clone() : engine::Material::Create(engine::ShaderKind::Lit, "diamond");
-    m->SetEnableInstancing(true);
-    m->SetColor(c);
-    m->SetColor("_EmissionColor", c * 0.2f);
-    it = cache.emplace(c, std::move(m)).first;
-  }
-  return it->second;
+  return CanvasPalette::MaterialFor(c, baseMat);
 }
 
-void DiamondTile::ClearMaterials() { Materials().clear(); }
+void DiamondTile::ClearMaterials() { CanvasPalette::ClearMaterials(); }
 
-size_t DiamondTile::MaterialCount() { return Materials().size(); }
+size_t DiamondTile::MaterialCount() { return CanvasPalette::MaterialCount(); }
 
 }  // namespace facet

@@ -3,9 +3,8 @@
 // filled it shows the symbol of its colour; filling attaches a diamond object of its colour, counts
 // the tile down on its section and the canvas and tells the HUD.
 //
-// Two process-wide tables are shared by every tile: the symbol of each colour (handed out
-// "1".."9", "0", "A".."P" in order of first request, then again from "1") and one material per
-// diamond colour (instanced, so the whole canvas draws its diamonds with one material per colour).
+// The symbol and the diamond material of each colour come from the tables every canvas shares
+// (CanvasPalette); the static functions below are their faces for the tiles' callers.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/template.h"
 #include "engine/render/material.h"
+#include "game/level/canvas_palette.h"
 
 namespace engine {
 class TextLabel;
@@ -25,6 +25,7 @@ class Collider;
 namespace facet {
 
 class DiamondSection;
+class DiamondTexture;
 
 /// What the tiles of one template share and make their on-demand parts from: the two burst
 /// templates, the highlight marker, the look of the symbol label and the size of the hit box. A
@@ -107,7 +108,7 @@ class DiamondTile : public engine::Component {
   void PlayCompletion();
 
   // --- shared tables ----------------------------------------------------------------------------
-  static constexpr const char* chars = "1234567890ABCDEFGHIJKLMNOP";
+  static constexpr const char* chars = CanvasPalette::kSymbols;
   /// Empties the symbol table and refills the free symbols in order.
   static void InitSymbols();
   /// The colour's symbol (one character); colours are compared exactly.
@@ -121,7 +122,9 @@ class DiamondTile : public engine::Component {
   static size_t MaterialCount();
 
  private:
-  static void PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color);
+  void PlayBurst(const engine::Template& prefab, const engine::Vec3& position, const engine::Color& color);
+  /// The canvas of the tile (its section's, else the scene's).
+  DiamondTexture* Canvas() const;
   /// The label, made on first use.
   engine::TextLabel& Label();
   /// Gives the label, the marker and the (disabled) collision shape back once the tile is filled:

@@ -6,7 +6,6 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
-#include "game/flow/diamond_game_manager.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -28,8 +27,8 @@ engine::Transform* DiamondCamera::CamTransform() {
 }
 
 DiamondTool* DiamondCamera::Tool() {
-  if (!tool_) tool_ = engine::FindFirstObjectOfType<DiamondTool>(true);
-  return tool_.Get();
+  if (!tool) tool = engine::FindFirstObjectOfType<DiamondTool>(true);
+  return tool.Get();
 }
 
 void DiamondCamera::Initialize() {
@@ -40,8 +39,8 @@ void DiamondCamera::Initialize() {
   }
   if (DiamondData::UseAlternateCamera())
     if (engine::Camera* alternate = alternateCamera.Get()) alternate->SetEnabled(true);
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  FocusOnTexture(game ? game->Texture() : engine::FindFirstObjectOfType<DiamondTexture>(), true, nullptr, false);
+  if (!canvas) canvas = engine::FindFirstObjectOfType<DiamondTexture>();
+  FocusOnTexture(canvas.Get(), true, nullptr, false);
 }
 
 // --- fit -------------------------------------------------------------------------------------------

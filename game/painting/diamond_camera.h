@@ -45,6 +45,10 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   /// The close-up pose of the zoom blend, and the local pose of the alternate camera's section move.
   engine::Ref<engine::Transform> bind_AlternateCamera;
   engine::Ref<engine::Camera> alternateCamera;
+  /// The canvas framed at the start and the tool carried along (the scene sets them; a camera on
+  /// its own finds the scene's).
+  engine::Ref<DiamondTexture> canvas;
+  engine::Ref<DiamondTool> tool;
   /// Sensitivity of the pinch zoom.
   float zoomPower = 3.0f;
   /// Present on the component; no behaviour reads them.
@@ -90,7 +94,6 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
 
   engine::Ref<engine::Transform> _raycastTransform;
   engine::Ref<engine::Transform> _camTransform;
-  engine::Ref<DiamondTool> tool_;
 };
 
 }  // namespace facet

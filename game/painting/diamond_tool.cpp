@@ -13,9 +13,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/ui/ui_system.h"
-#include "game/flow/diamond_game_manager.h"
-#include "game/hud/diamond_tool_selection.h"
-#include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -58,11 +55,11 @@ size_t FootprintLength(DiamondToolMode m) {
   }
 }
 
-void PlayEffect(DiamondEffectType type) {
-  if (DiamondEffectManager* effects = DiamondEffectManager::Instance()) effects->PlayEffect(type);
-}
-
 }  // namespace
+
+void DiamondTool::PlayEffect(DiamondEffectType type) const {
+  if (DiamondEffectManager* effects = context.effects.Get()) effects->PlayEffect(type);
+}
 
 engine::Transform* ToolModeMapping::CachedTransform() {
   if (!cachedTransform_)
@@ -73,14 +70,11 @@ engine::Transform* ToolModeMapping::CachedTransform() {
 // --- frame step ------------------------------------------------------------------------------------
 
 void DiamondTool::Update() {
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondUI* hud = DiamondUI::Instance();
-  const bool painting =
-      game && game->GetGameState() == DiamondGameState::Paint_Section && !(hud && hud->BombMode());
+  const bool painting = context.PaintingAllowed();
   // A finished section sends the camera back to the whole canvas while the state is still
   // Paint_Section: the cursor goes with the section framing.
-  const DiamondCamera* camera = DiamondCamera::Instance();
-  SetCursorShown(painting && (!camera || camera->sectionFocus));
+  const DiamondCamera* gameCamera = camera.Get();
+  SetCursorShown(painting && (!gameCamera || gameCamera->sectionFocus));
   if (!painting) {
     StopWaitForHighlight();
     return;
@@ -115,7 +109,7 @@ void DiamondTool::Update() {
     firstInput = false;
     previousPos_ = pointer;
     currentPos_ = pointer;
-    if (hud && hud->TutorialActive()) hud->HideTutorial();
+    if (ToolEvents* events = context.Listener()) events->OnPaintPress();
     isFingerDown_ = true;
   }
 
@@ -125,14 +119,14 @@ void DiamondTool::Update() {
     const engine::Vec2 delta = currentPos_ - previousPos_;
     if (!paintAtTouch_) inputOffset_ -= delta * InputModifier();
     const engine::Vec2 cursor = currentPos_ - inputOffset_;
-    engine::Camera* camera = RaycastCamera();
-    if (!camera) return;
-    const auto hit = engine::Physics().Raycast(camera->ScreenPointToRay(cursor));
+    engine::Camera* rays = RaycastCamera();
+    if (!rays) return;
+    const auto hit = engine::Physics().Raycast(rays->ScreenPointToRay(cursor));
     if (!hit) return;
     if (engine::Transform* hold = transform_Hold.Get()) hold->SetPosition(hit->point);
     DiamondTile* tile = GetTileFromCollider(hit->collider);
     if (!tile || IsCurrentDiamondNull()) return;
-    if ((hud && tile->color == hud->CurrentColor()) || IsPowerUp(currentMode_)) BeginStroke(tile);
+    if ((context.currentColor && tile->color == context.CurrentColor()) || IsPowerUp(currentMode_)) BeginStroke(tile);
   } else if (input.GetPointerUp()) {
     isFingerDown_ = false;
   }
@@ -147,9 +141,7 @@ void DiamondTool::SetCursorShown(bool shown) {
 
 void DiamondTool::UpdateBounds() {
   if (firstInput) return;
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
-  DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr;
+  DiamondSection* section = context.CurrentSection();
   engine::Transform* hold = transform_Hold.Get();
   if (!section || !hold) return;
   const engine::Bounds box = section->GetDimensions(section->tileScale);
@@ -182,7 +174,7 @@ void DiamondTool::UpdatePinch() {
   }
   const float width = std::max(1.0f, static_cast<float>(input.screenWidth()));
   const float change = (glm::distance(a, b) - glm::distance(pos_PinchA_, pos_PinchB_)) / width;
-  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->HandleZoom(change, pos_PinchRoot_);
+  if (DiamondCamera* gameCamera = camera.Get()) gameCamera->HandleZoom(change, pos_PinchRoot_);
   pos_PinchA_ = a;
   pos_PinchB_ = b;
 }
@@ -235,20 +227,17 @@ bool DiamondTool::IsTileValid(DiamondTile* tile) {
       break;
     default: {
       if (tile->finalized()) return false;
-      DiamondUI* hud = DiamondUI::Instance();
-      if (!hud || !(tile->color == hud->CurrentColor())) return false;
+      if (!context.currentColor || !(tile->color == context.CurrentColor())) return false;
     }
   }
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  const DiamondTexture* canvas = context.canvas.Get();
   return canvas && tile->Section() && tile->Section() == canvas->GetCurrentSection();
 }
 
 const std::vector<DiamondTile*>& DiamondTool::GetImpactedTiles(DiamondTile* tile) {
   std::fill(selectedTiles_.begin(), selectedTiles_.end(), nullptr);
   if (selectedTiles_.empty() || !tile || !IsTileValid(tile)) return selectedTiles_;
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
+  const DiamondTexture* canvas = context.canvas.Get();
   if (!canvas) return selectedTiles_;
   const int W = canvas->GetWidth();
   const int H = canvas->GetHeight();
@@ -299,9 +288,7 @@ const std::vector<DiamondTile*>& DiamondTool::GetImpactedTiles(DiamondTile* tile
 // --- the stroke ------------------------------------------------------------------------------------
 
 void DiamondTool::BeginStroke(DiamondTile* tile) {
-  DiamondUI* hud = DiamondUI::Instance();
-  if (hud && hud->ShouldHideToolBar)
-    if (DiamondToolSelection* bar = hud->panel_ToolSelection.Get()) bar->Hide(false);
+  if (ToolEvents* events = context.Listener()) events->OnStrokeStarting();
 
   const std::vector<DiamondTile*>& footprint = GetImpactedTiles(tile);
   if (footprint.empty() || std::any_of(footprint.begin(), footprint.end(), [](DiamondTile* t) { return !t; }))
@@ -346,12 +333,11 @@ void DiamondTool::PressStroke(engine::Transform* v, float t) {
 }
 
 void DiamondTool::HandOver(engine::Transform* v, float t) {
-  DiamondUI* hud = DiamondUI::Instance();
   if (!paintAtTouch_) inputOffset_ = engine::GetInput().pointerPosition() - HoldScreenPoint();
 
   const engine::Vec3 upper = transform_animUpper ? transform_animUpper->localPosition() : engine::Vec3(0.0f);
   engine::Tweens().MoveLocal(v, upper, t).OnComplete([this] {
-    if (DiamondUI* h = DiamondUI::Instance()) SetColor(h->CurrentColor());
+    if (context.currentColor) SetColor(context.CurrentColor());
   });
 
   // The stroke is taken out first: the rainbow's end below changes the tool's mode, and tiles can
@@ -366,10 +352,7 @@ void DiamondTool::HandOver(engine::Transform* v, float t) {
   if (tileCount_ % 5 == 0) PlayEffect(DiamondEffectType::Tile_Interval);
 
   ++rainbowCount_;
-  if (hud) {
-    hud->UpdateRainbowProgress(static_cast<float>(rainbowCount_) / static_cast<float>(MAX_RAINBOW_COUNT));
-    if (rainbowCount_ >= MAX_RAINBOW_COUNT) hud->EndRainbowMode();
-  }
+  if (ToolEvents* events = context.Listener()) events->OnStrokeDone(rainbowCount_);
 
   if (mode != DiamondToolMode::RV_Bomb && !footprint.empty()) {
     PlayEffect(DiamondEffectType::Tile_Placed);
@@ -384,14 +367,12 @@ void DiamondTool::HandOver(engine::Transform* v, float t) {
         if (d) engine::GameObject::Destroy(d);
         continue;
       }
-      if (mode == DiamondToolMode::RV_Rainbow && hud) d = MakeDiamond(hud->GetDiamondForColor(tile->color));
+      if (mode == DiamondToolMode::RV_Rainbow) d = MakeDiamond(context.DiamondFor(tile->color));
       if (!d) continue;
       receiving.push_back(tile);
       diamonds.push_back(d);
     }
-    if (!receiving.empty())
-      if (DiamondGameManager* game = DiamondGameManager::Instance())
-        game->AddPixelToOrder(receiving.front()->Section(), receiving);
+    if (!receiving.empty()) context.RecordPlacement(receiving.front()->Section(), receiving);
     StopWaitForHighlight();
     WaitForHighlight();
     for (size_t i = 0; i < receiving.size(); ++i) receiving[i]->AddDiamond(diamonds[i], false);
@@ -406,11 +387,7 @@ void DiamondTool::DropStroke() {
   strokeTiles_.clear();
 }
 
-DiamondSection* DiamondTool::CurrentSection() const {
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
-  return canvas ? canvas->GetCurrentSection() : nullptr;
-}
+DiamondSection* DiamondTool::CurrentSection() const { return context.CurrentSection(); }
 
 // --- bomb ------------------------------------------------------------------------------------------
 
@@ -435,15 +412,15 @@ void DiamondTool::BeginBombProcess() {
   DiamondTile* centre = bombTile_.Get();
   if (!centre) {
     engine::log::Warning("The bomb has no section to fly over");
-    if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
+    if (ToolEvents* events = context.Listener()) events->OnBombDone();
     return;
   }
   const engine::Vec3 c = centre->transform().position();
   bombFlight_ = engine::Tweens()
                     .Move(&transform(), engine::Vec3(c.x, transform().position().y, c.z), kBombFlightSeconds)
                     .SetEase(engine::EaseType::InOutQuad)
-                    .OnComplete([] {
-                      if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowBombButton();
+                    .OnComplete([this] {
+                      if (ToolEvents* events = context.Listener()) events->OnBombReady();
                     });
 }
 
@@ -495,21 +472,20 @@ engine::Routine DiamondTool::HandleBombEffect(std::vector<DiamondTile*> tiles) {
   engine::log::Info("Bomb blast over " + std::to_string(list.size()) + " tiles");
   if (list.empty()) {
     bombTile_.Reset();
-    if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
+    if (ToolEvents* events = context.Listener()) events->OnBombDone();
     co_return;
   }
-  if (DiamondGameManager* game = DiamondGameManager::Instance()) {
+  {
     std::vector<DiamondTile*> stroke;
     stroke.reserve(list.size());
     for (const engine::Ref<DiamondTile>& r : list) stroke.push_back(r.Get());
-    game->AddPixelToOrder(stroke.front()->Section(), stroke);
+    context.RecordPlacement(stroke.front()->Section(), stroke);
   }
 
   for (size_t i = 0; i < list.size(); ++i) {
     DiamondTile* tile = list[i].Get();
-    DiamondUI* hud = DiamondUI::Instance();
-    if (tile && !tile->diamond && hud) {
-      if (engine::GameObject* d = hud->GetDiamondForColor(tile->color).Instantiate()) {
+    if (tile && !tile->diamond && context.canvas) {
+      if (engine::GameObject* d = context.DiamondFor(tile->color).Instantiate()) {
         tile->AddDiamond(d, false);
         engine::Transform& t = d->transform();
         t.SetLocalRotation(engine::QuatFromEulerDegrees(
@@ -530,7 +506,7 @@ engine::Routine DiamondTool::HandleBombEffect(std::vector<DiamondTile*> tiles) {
     if (i + 1 < list.size()) co_await engine::WaitForSeconds(0.0001f);
   }
   bombTile_.Reset();
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->EndBombMode();
+  if (ToolEvents* events = context.Listener()) events->OnBombDone();
 }
 
 engine::GameObject* DiamondTool::MakeDiamond(const engine::Template& model) {
@@ -563,7 +539,7 @@ void DiamondTool::SetToolMode(DiamondToolMode mode) {
     if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(false)) effect->StartRainbowEffect();
   selectedTiles_.assign(FootprintLength(mode), nullptr);
   if (!GetModeMapping(mode)) engine::log::Warning("The tool has no visual for mode " + std::to_string(static_cast<int>(mode)));
-  if (DiamondUI* hud = DiamondUI::Instance()) SetColor(hud->CurrentColor());
+  if (context.currentColor) SetColor(context.CurrentColor());
 }
 
 void DiamondTool::SetColor(const engine::Color& color) {
@@ -585,7 +561,6 @@ void DiamondTool::SetCurrentDiamond(const engine::Color& color) {
   if (currentMode_ == DiamondToolMode::RV_Bomb) return;
 
   m->currentDiamonds.assign(m->bind_Diamond.size(), engine::Ref<engine::GameObject>());
-  DiamondUI* hud = DiamondUI::Instance();
   for (size_t i = 0; i < m->bind_Diamond.size(); ++i) {
     engine::Transform* anchor = m->bind_Diamond[i].Get();
     if (!anchor) continue;
@@ -593,8 +568,8 @@ void DiamondTool::SetCurrentDiamond(const engine::Color& color) {
     if (currentMode_ == DiamondToolMode::RV_Rainbow) {
       engine::log::Info("INSTANTIATE DIAMOND!");
       if (prefab_RainbowDiamond) d = prefab_RainbowDiamond.Instantiate();
-    } else if (hud) {
-      const engine::Template& model = hud->CurrentDiamond();
+    } else if (context.canvas) {
+      const engine::Template& model = context.DiamondFor(context.CurrentColor());
       if (model) d = model.Instantiate();
     }
     if (!d) continue;
@@ -699,8 +674,8 @@ void DiamondTool::ResetPosition() {
 }
 
 engine::Camera* DiamondTool::RaycastCamera() const {
-  if (DiamondCamera* camera = DiamondCamera::Instance())
-    if (engine::Camera* raycast = camera->camera_Raycast.Get()) return raycast;
+  if (DiamondCamera* gameCamera = camera.Get())
+    if (engine::Camera* raycast = gameCamera->camera_Raycast.Get()) return raycast;
   return engine::Camera::main();
 }
 
@@ -730,10 +705,8 @@ engine::Routine DiamondTool::WaitForHighlightRoutine() {
   }
   if (IsPowerUp(currentMode_)) co_return;
   isHighlighting_ = true;
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
-  if (DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr)
-    if (DiamondUI* hud = DiamondUI::Instance()) section->SetHighlight(hud->CurrentColor());
+  if (DiamondSection* section = context.CurrentSection())
+    if (context.currentColor) section->SetHighlight(context.CurrentColor());
 }
 
 void DiamondTool::StopWaitForHighlight() {
@@ -742,9 +715,7 @@ void DiamondTool::StopWaitForHighlight() {
   if (function_Highlight_) StopRoutine(function_Highlight_);
   function_Highlight_ = {};
   isHighlighting_ = false;
-  DiamondGameManager* game = DiamondGameManager::Instance();
-  DiamondTexture* canvas = game ? game->Texture() : nullptr;
-  if (DiamondSection* section = canvas ? canvas->GetCurrentSection() : nullptr) section->StopTileHighlight();
+  if (DiamondSection* section = context.CurrentSection()) section->StopTileHighlight();
 }
 
 // --- remote values ---------------------------------------------------------------------------------

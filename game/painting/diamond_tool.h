@@ -7,7 +7,8 @@
 // cursor is over a tile the current mode accepts and the mode's whole footprint fits, the tool
 // glides there, presses down, hands its diamonds to the tiles, rises and refills. Two fingers
 // pinch the camera's zoom. After 3 s without a stroke the tiles of the selected colour light up
-// (remote switch "delay_Highlight"). The tool only reacts in Paint_Section and outside bomb mode.
+// (remote switch "delay_Highlight"). The tool only reacts while its context allows painting
+// (Paint_Section, outside bomb mode, in the game scene).
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "game/painting/diamond_tool_mode.h"
+#include "game/painting/painting_context.h"
 
 namespace engine {
 class Camera;
@@ -32,8 +34,10 @@ class ParticleBurst;
 
 namespace facet {
 
+class DiamondCamera;
 class DiamondSection;
 class DiamondTile;
+enum class DiamondEffectType : int;
 
 /// The visual and the carried diamonds of one tool mode (set up in the scene).
 struct ToolModeMapping {
@@ -80,6 +84,11 @@ class DiamondTool : public engine::Component {
   static constexpr float kBombHopSeconds = 0.5f;
 
   // --- scene set-up ----------------------------------------------------------------------------
+  /// The canvas, the colour and the permission to paint, the effects and the listener (HUD).
+  PaintingContext context;
+  /// The game camera: its raycast camera sees the tool's rays, its framing shows the cursor, and
+  /// the pinch zooms it.
+  engine::Ref<DiamondCamera> camera;
   /// Where the virtual cursor meets the canvas.
   engine::Ref<engine::Transform> transform_Hold;
   /// Local positions of a mode visual at rest and pressed down.
@@ -190,6 +199,7 @@ class DiamondTool : public engine::Component {
 
  private:
   void UpdateBounds();
+  void PlayEffect(DiamondEffectType type) const;
   /// Shows the cursor marker while there is something to paint, hides it otherwise.
   void SetCursorShown(bool shown);
   void BeginStroke(DiamondTile* tile);

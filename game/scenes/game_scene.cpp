@@ -24,6 +24,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
+#include "game/level/gem_sparkle.h"
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_analytics.h"
@@ -90,7 +91,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   camera->backgroundColor = engine::Color(0.16f, 0.17f, 0.22f, 1.0f);
 
   CanvasLook::AddLights();
-  CanvasLook::AddGemSparkle();
+  GemSparkle* sparkle = CanvasLook::AddGemSparkle();
 
   engine::GameObject* effectsObject = engine::GameObject::Create("Effects");
   auto* effectSource = effectsObject->AddComponent<engine::AudioSource>();
@@ -99,20 +100,34 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   effects->audioSource = effectSource;
   effects->effectMappings = EffectMappings();
   effects->material_Highlight = CanvasLook::HighlightMaterial();
-  effectsObject->AddComponent<ParticleAssetPool>();
+  auto* particlePool = effectsObject->AddComponent<ParticleAssetPool>();
 
   auto* game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
   DiamondUI* hud = BuildGameHud();
-  hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
   // The gear opens the same settings pop-up as the gallery's, over the whole HUD.
-  if (engine::Transform* safe = hud->transform().Find("SafeArea")) hud->panel_Settings = BuildSettingsPanel(safe);
-  // Above the banner, as the HUD is: shrunk to fit a wide window, the card stays clear of it.
-  if (auto* banner = hud->gameObject().GetComponent<DiamondBannerManager>(); banner && hud->panel_Settings)
-    banner->canvas_Panels.emplace_back(hud->panel_Settings->gameObject().GetComponent<engine::RectTransform>());
-  BuildFinishedView(hud);
+  engine::Transform* safe = hud->transform().Find("SafeArea");
+  if (DiamondSettingsPanel* settings = safe ? BuildSettingsPanel(safe) : nullptr) {
+    engine::Ref<DiamondSettingsPanel> panel(settings);
+    hud->panel_Settings = {settings, [panel] { return panel->IsOpen(); }, [panel] { panel->Open(); },
+                           [panel] { panel->Close(); }};
+    // Above the banner, as the HUD is: shrunk to fit a wide window, the card stays clear of it.
+    if (auto* banner = hud->gameObject().GetComponent<DiamondBannerManager>())
+      banner->canvas_Panels.emplace_back(settings->gameObject().GetComponent<engine::RectTransform>());
+  }
+  // The finished view: opened by the controller for a painting the gallery asked to look at; the
+  // HUD leaves it the back key while it is open.
+  if (DiamondFinishedView* built = BuildFinishedView(hud)) {
+    engine::Ref<DiamondFinishedView> view(built);
+    const HudPanel panel{built, [view] { return view->gameObject().activeInHierarchy() && view->IsOpen(); },
+                         [view] { view->Open(true); }, [view] { view->Close(); }};
+    hud->finishedView = panel;
+    game->finishedView = panel;
+  }
+  game->takeViewRequest = [](int index) { return DiamondFinishedView::TakeViewRequest(index); };
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
-  ToolLook::SetUpTool(*engine::GameObject::Create("Tool")->AddComponent<DiamondTool>());
+  auto* tool = engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
+  ToolLook::SetUpTool(*tool);
 
   // The game camera: the view node, the input-only raycast camera (it never draws), the close-up
   // pose and the alternate camera riding on it.
@@ -149,7 +164,41 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   engine::GameObject* surface = engine::GameObject::Create("Canvas Surface", &canvasObject->transform());
   surface->transform().SetLocalPosition(engine::Vec3(0.0f, canvas->tilesYPosition - 0.015f, 0.0f));
   surface->AddComponent<engine::BoxCollider>(engine::Vec3(1.0f, 0.01f, 1.0f));
+
+  WirePlayCore(*canvas, *hud, *game, *tool, *gameCamera, effects, particlePool, sparkle);
   // The controller builds the level in "NXL" when the scene starts.
+}
+
+void WirePlayCore(DiamondTexture& canvas, DiamondUI& hud, DiamondGameManager& game, DiamondTool& tool,
+                  DiamondCamera& camera, DiamondEffectManager* effects, ParticleAssetPool* particlePool,
+                  GemSparkle* sparkle) {
+  // The canvas signals up: the HUD hears its palette and counts, the controller its layout,
+  // sections and placements.
+  canvas.palette.diamondModels = CanvasLook::DiamondTemplates();
+  canvas.effects = effects;
+  canvas.particlePool = particlePool;
+  canvas.sparkle = sparkle;
+  canvas.AddListener(&hud, &hud);
+  canvas.AddListener(&game, &game);
+  // The tool and the camera are handed what they paint on and with; the HUD hears the tool.
+  engine::Ref<DiamondUI> hudRef(&hud);
+  engine::Ref<DiamondGameManager> gameRef(&game);
+  PaintingContext& context = tool.context;
+  context.canvas = &canvas;
+  context.currentColor = [hudRef] {
+    const DiamondUI* h = hudRef.Get();
+    return h ? h->CurrentColor() : engine::Color::Clear();
+  };
+  context.paintingAllowed = [hudRef, gameRef] {
+    const DiamondGameManager* g = gameRef.Get();
+    const DiamondUI* h = hudRef.Get();
+    return g && g->GetGameState() == DiamondGameState::Paint_Section && !(h && h->BombMode());
+  };
+  context.effects = effects;
+  context.SetListener(&hud, &hud);
+  tool.camera = &camera;
+  camera.canvas = &canvas;
+  camera.tool = &tool;
 }
 
 }  // namespace facet

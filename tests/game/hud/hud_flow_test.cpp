@@ -338,7 +338,7 @@ TEST_F(HudFlowTest, GearOpensThePlayersSettingsAndTheBackKeyClosesThemFirst) {
   // A player's run has no developer panel and no button for it.
   EXPECT_FALSE(Hud().panel_Debug);
   EXPECT_FALSE(Hud().button_Debug);
-  DiamondSettingsPanel& settings = *Hud().panel_Settings;
+  DiamondSettingsPanel& settings = *dynamic_cast<DiamondSettingsPanel*>(Hud().panel_Settings.panel.Get());
   EXPECT_FALSE(settings.IsOpen());
   Hud().button_Settings->Press();
   ASSERT_TRUE(settings.IsOpen());

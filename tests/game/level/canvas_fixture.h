@@ -1,6 +1,7 @@
 #pragma once
-// A headless game scene for canvas tests: controller, HUD with the diamond models, effects with the
-// highlight material, particle pool, a top-down main camera and a canvas set up like the game's.
+// A headless scene for canvas tests: a canvas set up like the game's with the diamond models, the
+// effects (highlight material, particle pool) and a top-down main camera, heard by a plain
+// recorder of its moments — no HUD, no controller, no tool.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,11 @@
 #include "engine/storage/preference_store.h"
 #include "game/content/canvas_look.h"
 #include "game/content/effect_sounds.h"
-#include "game/flow/diamond_game_manager.h"
-#include "game/hud/diamond_ui.h"
+#include "game/level/canvas_events.h"
+#include "game/level/diamond_save_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
-#include "game/painting/diamond_tool.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/particle_asset_pool.h"
 
@@ -52,11 +52,57 @@ engine::PicturePtr PictureOf(int w, int h, Fn fn, std::string name = "pic") {
   return p;
 }
 
+/// Records every moment of a canvas, in order, and opens the choice of a section when told to.
+class CanvasRecorder : public CanvasEvents {
+ public:
+  struct Layout {
+    std::string levelID;
+    int columns, rows, sectionWidth, sectionHeight;
+    bool operator==(const Layout&) const = default;
+  };
+  std::vector<std::string> moments;  // the name of each moment as it came
+  std::vector<engine::Color> palette;
+  std::vector<Layout> layouts;
+  bool choiceOpen = false;
+  std::vector<DiamondSection*> chosen, started;
+  std::vector<std::vector<DiamondTile*>> placed;
+  std::vector<std::pair<engine::Color, int>> counts;
+
+  void OnPaletteReady(DiamondTexture& canvas) override {
+    moments.push_back("palette");
+    palette = canvas.palette.colors();
+  }
+  bool OnLayoutChosen(const std::string& id, int columns, int rows, int w, int h) override {
+    moments.push_back("layout");
+    layouts.push_back({id, columns, rows, w, h});
+    return true;
+  }
+  bool SectionChoiceOpen() const override { return choiceOpen; }
+  void OnSectionChosen(DiamondSection* s) override {
+    moments.push_back("chosen");
+    chosen.push_back(s);
+  }
+  void OnSectionStarted(DiamondSection* s) override {
+    moments.push_back("started");
+    started.push_back(s);
+  }
+  void OnDiamondsPlaced(DiamondSection*, const std::vector<DiamondTile*>& tiles) override {
+    moments.push_back("placed");
+    placed.push_back(tiles);
+  }
+  void OnColorCountChanged(const engine::Color& c, int remaining, DiamondTile*) override {
+    moments.push_back("count");
+    counts.emplace_back(c, remaining);
+  }
+  void OnFilledAtOnce() override { moments.push_back("filled"); }
+};
+
 class CanvasScene : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
     rt = std::make_unique<engine::Runtime>();
+    DiamondTile::InitSymbols();  // as every game scene starts
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
     camera = cam->AddComponent<engine::Camera>();
     camera->isMain = true;
@@ -66,12 +112,12 @@ class CanvasScene : public ::testing::Test {
     effects->effectMappings = EffectMappings();
     effects->material_Highlight = CanvasLook::HighlightMaterial();
     pool = fx->AddComponent<ParticleAssetPool>();
-    game = engine::GameObject::Create("Game")->AddComponent<DiamondGameManager>();
-    hud = engine::GameObject::Create("HUD")->AddComponent<DiamondUI>();
-    hud->prefab_Diamonds = CanvasLook::DiamondTemplates();
-    tool = engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
     canvas = engine::GameObject::Create("Canvas")->AddComponent<DiamondTexture>();
     CanvasLook::SetUpCanvas(*canvas);
+    canvas->palette.diamondModels = CanvasLook::DiamondTemplates();
+    canvas->effects = effects;
+    canvas->particlePool = pool;
+    canvas->AddListener(&recorder);
     canvas->tilesParent = &engine::GameObject::Create("Tiles")->transform();
     canvas->sectionsParent = &engine::GameObject::Create("Sections")->transform();
   }
@@ -88,9 +134,10 @@ class CanvasScene : public ::testing::Test {
     canvas->minimumSectionHeight = minH;
     canvas->Initialize(picture);
   }
-  DiamondLevelState& State() { return game->saveData.GetStateFor(canvas->GetLevelID()); }
-  /// A diamond of the tile's colour from the HUD's models.
-  engine::GameObject* DiamondFor(DiamondTile* tile) { return hud->GetDiamondForColor(tile->color).Instantiate(); }
+  /// A saved state for the canvas's picture (LoadState's input).
+  DiamondLevelState& State() { return save.GetStateFor(canvas->GetLevelID()); }
+  /// A diamond of the tile's colour from the canvas's models.
+  engine::GameObject* DiamondFor(DiamondTile* tile) { return canvas->DiamondFor(tile->color).Instantiate(); }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) rt->Step();
   }
@@ -104,10 +151,9 @@ class CanvasScene : public ::testing::Test {
   engine::Camera* camera = nullptr;
   DiamondEffectManager* effects = nullptr;
   ParticleAssetPool* pool = nullptr;
-  DiamondGameManager* game = nullptr;
-  DiamondUI* hud = nullptr;
-  DiamondTool* tool = nullptr;
   DiamondTexture* canvas = nullptr;
+  CanvasRecorder recorder;
+  DiamondSaveData save;
 };
 
 }  // namespace facet::testing

@@ -109,8 +109,9 @@ TEST_F(CanvasScene, FourByThreeLayoutPositionsAndSymbols) {
   // The palette lists colours by first appearance from the bottom row, left to right.
   const std::vector<Color> expected = {p[2][0], p[2][1], p[2][2], p[2][3], p[1][0], p[1][1],
                                        p[1][2], p[1][3], p[0][0], p[0][1], p[0][2], p[0][3]};
-  EXPECT_EQ(hud->activeColors(), expected);
-  EXPECT_EQ(hud->colorIndices().at(p[0][0]), 8);
+  EXPECT_EQ(recorder.palette, expected);
+  EXPECT_EQ(canvas->palette.IndexOf(p[0][0]), 8);
+  EXPECT_EQ(canvas->palette.IndexOf(kGreen), -1);
   // The canvas object spans the picture: 0.1 per pixel.
   EXPECT_NEAR(canvas->transform().localScale().x, 0.4f, 1e-6f);
   EXPECT_NEAR(canvas->transform().localScale().z, 0.3f, 1e-6f);
@@ -119,7 +120,7 @@ TEST_F(CanvasScene, FourByThreeLayoutPositionsAndSymbols) {
   EXPECT_NEAR(box.Size().z, 3 * s, 1e-5f);
 }
 
-TEST_F(CanvasScene, SectionsInColumnOrderWithIdsNamesAndSavedLayout) {
+TEST_F(CanvasScene, SectionsInColumnOrderWithIdsNamesAndTheirLayoutSignalled) {
   Build(PictureOf(24, 16, [](int x, int y) { return (x + y) % 2 ? kRed : kBlue; }, "grid"));
   ASSERT_EQ(canvas->sections.size(), 6u);
   EXPECT_EQ(canvas->totalSections, 6);
@@ -138,12 +139,51 @@ TEST_F(CanvasScene, SectionsInColumnOrderWithIdsNamesAndSavedLayout) {
   EXPECT_NEAR(second->transform_Cover->localScale().x, 8 * canvas->tileScale, 1e-5f);
   EXPECT_NEAR(second->transform().position().y, 2 * canvas->tilesYPosition + 0.05f, 1e-5f);
 
-  // The layout is recorded in the level's state and saved at once.
-  const DiamondLevelState stored = DiamondData::LoadLevelData().GetStateFor("grid");
-  EXPECT_EQ(stored.width, 3);
-  EXPECT_EQ(stored.height, 2);
-  EXPECT_EQ(stored.sectionWidth, 8);
-  EXPECT_EQ(stored.sectionHeight, 8);
+  // The layout goes to the listeners once, before the sections are cut.
+  EXPECT_EQ(recorder.layouts, (std::vector<CanvasRecorder::Layout>{{"grid", 3, 2, 8, 8}}));
+}
+
+// The canvas talks to whoever plays on it through its listeners: a plain one hears the palette and
+// the layout as the canvas is built, then each stroke's placement and each tile's count, in order;
+// a listener owned by an inactive or destroyed object, or removed, hears nothing.
+TEST_F(CanvasScene, MomentsReachAPlainListenerInOrder) {
+  // Rows top first: the bottom row (red, red) comes first, so the palette is red, blue.
+  Build(PictureFromRows({{kRed, kBlue}, {kRed, kRed}}), 2, 2, 1, 1);
+  EXPECT_EQ(recorder.moments, (std::vector<std::string>{"palette", "layout"}));
+  EXPECT_EQ(recorder.palette, (std::vector<Color>{kRed, kBlue}));
+  EXPECT_EQ(recorder.layouts, (std::vector<CanvasRecorder::Layout>{{"pic", 1, 1, 2, 2}}));
+
+  CanvasRecorder owned;
+  engine::GameObject* owner = engine::GameObject::Create("Owner");
+  canvas->AddListener(&owned, &owner->transform());
+  DiamondSection* section = canvas->sections[0];
+  DiamondTile* red = canvas->GetTile(0, 1);
+  DiamondTile* blue = canvas->GetTile(1, 0);
+  ASSERT_EQ(red->color, kRed);
+  ASSERT_EQ(blue->color, kBlue);
+  canvas->RecordPlacement(section, {red});
+  red->AddDiamond(DiamondFor(red), false);
+  EXPECT_EQ(recorder.moments, (std::vector<std::string>{"palette", "layout", "placed", "count"}));
+  EXPECT_EQ(recorder.placed, std::vector<std::vector<DiamondTile*>>{{red}});
+  EXPECT_EQ(owned.moments, (std::vector<std::string>{"placed", "count"}));
+
+  owner->SetActive(false);
+  blue->AddDiamond(DiamondFor(blue), false);
+  EXPECT_EQ(recorder.counts, (std::vector<std::pair<Color, int>>{{kRed, 2}, {kBlue, 0}}));
+  EXPECT_EQ(owned.counts.size(), 1u) << "an inactive owner's listener heard a count";
+
+  owner->SetActive(true);
+  canvas->RemoveListener(&recorder);
+  DiamondTile* last = canvas->GetTile(0, 0);
+  last->AddDiamond(DiamondFor(last), true);
+  EXPECT_EQ(recorder.counts.size(), 2u) << "a removed listener heard a count";
+  EXPECT_EQ(owned.counts.back(), (std::pair<Color, int>{kRed, 1}));
+  engine::GameObject::Destroy(owner);
+  rt->Step();
+  DiamondTile* fourth = canvas->GetTile(1, 1);
+  fourth->AddDiamond(DiamondFor(fourth), true);
+  EXPECT_EQ(owned.counts.size(), 2u) << "a destroyed owner's listener heard a count";
+  EXPECT_FLOAT_EQ(canvas->GetCompletion(), 1.0f);
 }
 
 TEST_F(CanvasScene, AwkwardSizesFallBackToDivisorsOrOneSection) {
@@ -188,10 +228,10 @@ TEST_F(CanvasScene, TransparentPixelsCountWithTheirOpaqueColour) {
   Build(PictureFromRows({{kRed, Color(1, 0, 0, 0)}, {Color(0, 0, 1, 0.5f), kBlue}}));
   EXPECT_EQ(canvas->GetColorCount(kRed), 2);
   EXPECT_EQ(canvas->GetColorCount(kBlue), 2);
-  EXPECT_EQ(canvas->colorCount.size(), 2u);
+  EXPECT_EQ(canvas->palette.size(), 2u);
   EXPECT_EQ(canvas->GetTile(1, 0)->color, kRed);
   EXPECT_EQ(canvas->GetTile(1, 0)->symbol(), canvas->GetTile(0, 0)->symbol());
-  EXPECT_EQ(hud->activeColors().size(), 2u);
+  EXPECT_EQ(recorder.palette.size(), 2u);
 }
 
 TEST_F(CanvasScene, CompletionOfTenByTen) {
@@ -275,6 +315,7 @@ TEST_F(CanvasScene, PlacedDiamondPlaysOneTintedBurstAutofillNone) {
 // gems do not twinkle; a stroke of a hundred gems adds a hundred particles to the same effect.
 TEST_F(CanvasScene, PlacedGemTwinklesOnTheSharedEffectAndTheTwinkleGoes) {
   GemSparkle* sparkle = CanvasLook::AddGemSparkle();
+  canvas->sparkle = sparkle;
   Build(PictureOf(16, 16, [](int x, int y) { return (x + y) % 2 ? kRed : kBlue; }));
   const auto effects = [] {
     int n = 0;
@@ -352,10 +393,9 @@ TEST_F(CanvasScene, RadiusCentreAndCachedBox) {
   EXPECT_NEAR(first.Size().x, 0.5f, 1e-5f);
 }
 
-TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyInSelectStateWithoutLock) {
+TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyWhileTheChoiceIsOpen) {
   Build(PictureOf(16, 8, [](int x, int) { return x < 8 ? kRed : kBlue; }), 8, 8);
   FrameTopDown();
-  game->SetState(DiamondGameState::Select_Section);
   DiamondSection* target = canvas->sections[1];  // the picture's right half
   const engine::Vec3 screen = camera->WorldToScreenPoint(target->transform().position());
   engine::Input& input = rt->input();
@@ -368,27 +408,24 @@ TEST_F(CanvasScene, TapPeelsCoveredSectionOnlyInSelectStateWithoutLock) {
   // The picture's right half lies on the right of the screen.
   EXPECT_GT(screen.x, input.screenSize().x * 0.5f);
 
-  game->SetLockForAd(true);
   tap();
-  EXPECT_EQ(game->GetGameState(), DiamondGameState::Select_Section);
-  game->SetLockForAd(false);
+  EXPECT_TRUE(recorder.chosen.empty()) << "a section was chosen while the choice was closed";
+  EXPECT_TRUE(target->IsCovered());
 
+  recorder.choiceOpen = true;
   tap();
-  EXPECT_EQ(game->GetGameState(), DiamondGameState::Peel_Section);
-  EXPECT_EQ(canvas->GetCurrentSection(), target);
+  EXPECT_EQ(recorder.chosen, std::vector<DiamondSection*>{target});
   EXPECT_TRUE(target->tiles.front()->text->visible());
   EXPECT_TRUE(target->IsCovered());
+  EXPECT_TRUE(recorder.started.empty());
   Steps(62);  // 2 s at 30 frames per second
   EXPECT_FALSE(target->IsCovered());
-  EXPECT_EQ(game->GetGameState(), DiamondGameState::Paint_Section);
+  EXPECT_EQ(recorder.started, std::vector<DiamondSection*>{target});
   EXPECT_TRUE(canvas->sections[0]->IsCovered());
 
   // An uncovered section no longer answers: its collider went with the cover.
-  game->SetState(DiamondGameState::Select_Section);
-  canvas->SetCurrentSection(nullptr);
   tap();
-  EXPECT_EQ(game->GetGameState(), DiamondGameState::Select_Section);
-  EXPECT_EQ(canvas->GetCurrentSection(), nullptr);
+  EXPECT_EQ(recorder.chosen.size(), 1u);
 }
 
 TEST_F(CanvasScene, PeelBendsTheCoverThenGivesBackTheSharedSheet) {
@@ -475,14 +512,15 @@ TEST_F(CanvasScene, ReplayShrinksAndRegrowsEveryDiamondAndMovesTheTool) {
   state.sectionsCompleted = {0};
   canvas->LoadState(state);
   bool done = false;
-  canvas->DoReplay([&done] { done = true; });
+  engine::Transform* tool = &engine::GameObject::Create("Tool")->transform();
+  canvas->DoReplay(state.pixelOrder, tool, [&done] { done = true; });
   Steps(30 * 2);  // past the 1.75 s of shrinking
   for (DiamondTile* t : canvas->tiles) EXPECT_NEAR(t->diamond->transform().localScale().x, 0.0f, 1e-4f);
   for (int i = 0; i < 30 * 12 && !done; ++i) rt->Step();
   ASSERT_TRUE(done);
   Steps(10);
   for (DiamondTile* t : canvas->tiles) EXPECT_NEAR(t->diamond->transform().localScale().x, t->diamondScale.x, 1e-4f);
-  EXPECT_NEAR(glm::distance(tool->transform().position(), canvas->GetTileForID(3)->transform().position()), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(tool->position(), canvas->GetTileForID(3)->transform().position()), 0.0f, 1e-4f);
 }
 
 // --- bad pictures and the background -------------------------------------------------------------
@@ -501,8 +539,8 @@ TEST_F(CanvasScene, MoreThanTwentySixColoursShareSymbols) {
   std::set<char> symbols;
   for (DiamondTile* t : canvas->tiles) symbols.insert(t->symbol());
   EXPECT_EQ(symbols.size(), 26u);
-  EXPECT_EQ(canvas->colorCount.size(), 30u);
-  EXPECT_EQ(hud->activeColors().size(), 30u);
+  EXPECT_EQ(canvas->palette.size(), 30u);
+  EXPECT_EQ(recorder.palette.size(), 30u);
 }
 
 TEST_F(CanvasScene, LargestPictureBuildsAndRestoresWhole) {
