@@ -1,4 +1,5 @@
 #include "engine/core/component.h"
+#include "engine/core/layout_change.h"
 #include "engine/core/visible_change.h"
 
 #include "engine/core/game_object.h"
@@ -18,6 +19,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   NoteVisibleChange();
+  if (gameObject_ && gameObject_->transform().layoutWatched()) NoteLayoutChange();
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
   Runtime* rt = Runtime::Current();
   if (enabled) {

@@ -54,6 +54,9 @@ class Component : public Object {
  protected:
   /// Runs just before OnEnable and OnDisable (engine helpers hook in here, e.g. SceneSingleton).
   virtual void OnActiveStateChanging() {}
+  /// True for a component whose object's changes feed an interface layout: attaching it makes
+  /// the object's transform layout-watched (engine/core/layout_change.h).
+  virtual bool WatchesLayout() const { return false; }
 
  private:
 

@@ -1,4 +1,5 @@
 #include "engine/core/game_object.h"
+#include "engine/core/layout_change.h"
 #include "engine/core/visible_change.h"
 
 #include "engine/core/log.h"
@@ -43,6 +44,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 void GameObject::Destroy(GameObject* object) {
   if (!object || object->destroying_) return;
   NoteVisibleChange();
+  if (object->transform_.layoutWatched()) NoteLayoutChange();
   if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(object);
 }
 
@@ -52,6 +54,8 @@ void GameObject::Destroy(Component* component) {
     log::Warning("A Transform cannot be destroyed on its own; destroy its object instead");
     return;
   }
+  NoteVisibleChange();
+  if (component->gameObject().transform_.layoutWatched()) NoteLayoutChange();
   if (Runtime* rt = Runtime::Current()) rt->QueueDestroy(component);
 }
 
@@ -61,6 +65,8 @@ void GameObject::Attach(std::unique_ptr<Component> owned, bool updates, bool lat
   c->updates_ = updates;
   c->lateUpdates_ = lateUpdates;
   components_.push_back(c);
+  if (c->WatchesLayout()) transform_.SetLayoutWatched(true);
+  if (transform_.layoutWatched()) NoteLayoutChange();
   Runtime* rt = Runtime::Current();
   if (rt && updates) rt->RegisterUpdater(c, false);
   if (rt && lateUpdates) rt->RegisterUpdater(c, true);
@@ -80,6 +86,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   NoteVisibleChange();
+  if (transform_.layoutWatched()) NoteLayoutChange();
   PropagateActive();
 }
 

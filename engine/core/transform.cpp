@@ -1,4 +1,5 @@
 #include "engine/core/transform.h"
+#include "engine/core/layout_change.h"
 #include "engine/core/visible_change.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(this))) return;
+  if (layoutWatched_ || (parent_ && parent_->layoutWatched_) || (parent && parent->layoutWatched_)) NoteLayoutChange();
   const Vec3 worldPos = position();
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
@@ -206,9 +208,14 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
   auto& s = parent_->children_;
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
-  index = std::clamp(index, 0, static_cast<int>(s.size()));
+  const auto at = std::find(s.begin(), s.end(), this);
+  index = std::clamp(index, 0, static_cast<int>(s.size()) - 1);
+  if (at - s.begin() == index) return;
+  s.erase(at);
   s.insert(s.begin() + index, this);
+  // The order of siblings is their drawing order and their order in a layout group.
+  NoteVisibleChange();
+  if (layoutWatched_) NoteLayoutChange();
 }
 
 void Transform::SetAsLastSibling() {

@@ -75,6 +75,11 @@ class Transform : public Component {
   /// Bumped whenever the world pose of this transform changes (renderers and colliders cache).
   uint32_t worldRevision() const { return worldRevision_; }
 
+  /// Changes to a layout-watched transform (its pose, parent, order, activity, components) are
+  /// counted by NoteLayoutChange; an interface rectangle watches its own transform.
+  bool layoutWatched() const { return layoutWatched_; }
+  void SetLayoutWatched(bool watched) { layoutWatched_ = watched; }
+
 
  protected:
   /// Called after the world pose of this transform changed (position, rotation, scale or parent).
@@ -95,6 +100,7 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   uint8_t watchMask_ = 0;   ///< bit i: TransformFeed i watches this transform
   uint8_t queuedMask_ = 0;  ///< bit i: already queued in feed i since its last Take
+  bool layoutWatched_ = false;
   uint32_t worldRevision_ = 0;
 };
 

@@ -18,6 +18,10 @@ void Canvas::SetScaleFactor(float f) {
   Ui().SetLayoutDirty();
 }
 
+uint64_t Canvas::LayoutKey() const {
+  return Mix(Mix(Mix(Mix(0, static_cast<int>(scaleMode)), referenceResolution), matchWidthOrHeight), sortOrder);
+}
+
 float Canvas::ComputeScaleFactor(Vec2 screen) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor_;
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)

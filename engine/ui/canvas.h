@@ -9,11 +9,12 @@
 // the order they were enabled); a higher sortOrder is on top and gets hit first.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/layout_input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas : public Component, public LayoutInput {
  public:
   enum class ScaleMode {
     ConstantPixelSize,  ///< scaleFactor as set
@@ -37,6 +38,7 @@ class Canvas : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  uint64_t LayoutKey() const override;
 
  private:
   friend class UiSystem;

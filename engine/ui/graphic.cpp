@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -37,6 +38,12 @@ Rect Sprite::UvRect() const {
   return Rect{r.x / w, r.y / h, r.width / w, r.height / h};
 }
 
+void Image::SetSprite(const Sprite& s) {
+  NoteVisibleChange();
+  sprite_ = s;
+  if (Runtime::Current() && GraphicSizeFeedsLayout(gameObject())) Ui().SetLayoutDirty();
+}
+
 void Image::SetFillAmount(float amount) {
   NoteVisibleChange();
   fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
@@ -64,7 +71,10 @@ size_t CodePoints(std::string_view s) {
 }
 }  // namespace
 
-void SetTextMeasurer(TextMeasurer measurer) { Measurer() = std::move(measurer); }
+void SetTextMeasurer(TextMeasurer measurer) {
+  Measurer() = std::move(measurer);
+  if (Runtime::Current()) Ui().SetLayoutDirty();  // every text may measure differently now
+}
 
 Vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) {
   if (Measurer()) return Measurer()(text, fontSize, bold, wrapWidth);
@@ -120,7 +130,8 @@ Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth) {
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
-  if (Runtime::Current()) Ui().SetLayoutDirty();
+  NoteVisibleChange();
+  if (Runtime::Current() && GraphicSizeFeedsLayout(gameObject())) Ui().SetLayoutDirty();
 }
 
 Vec2 Text::PreferredSize() const {
@@ -144,6 +155,11 @@ float Text::ResolvedFontSize() const {
     if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) return s;
   }
   return lo;
+}
+
+uint64_t Text::LayoutKey() const {
+  uint64_t k = Mix(Mix(Mix(0, fontSize), bold), wrap);
+  return Mix(Mix(Mix(Mix(k, bestFit), minSize), maxSize), lineSpacing);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/visible_change.h"
 #include "engine/image/picture.h"
+#include "engine/ui/layout_input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -86,10 +87,8 @@ class Image : public Graphic {
 
   const Sprite& sprite() const { return sprite_; }
   bool hasSprite() const { return sprite_.picture != nullptr; }
-  void SetSprite(const Sprite& s) {
-    NoteVisibleChange();
-    sprite_ = s;
-  }
+  /// A new sprite may change the image's preferred size, and so the layout.
+  void SetSprite(const Sprite& s);
   void SetPicture(PicturePtr picture) { SetSprite(Sprite::FromPicture(std::move(picture))); }
   void ClearSprite() { SetSprite(Sprite{}); }
 
@@ -126,7 +125,7 @@ Vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWid
 Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth);
 
 /// A text in DejaVu Sans (bold optional), drawn by the renderer with FreeType.
-class Text : public Graphic {
+class Text : public Graphic, public LayoutInput {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -148,6 +147,7 @@ class Text : public Graphic {
   Vec2 PreferredSize() const override;
   /// Font size after best fit (canvas units): fontSize unless bestFit.
   float ResolvedFontSize() const;
+  uint64_t LayoutKey() const override;
 
  private:
   std::string text_;

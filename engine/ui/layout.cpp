@@ -246,4 +246,42 @@ void GridLayoutGroup::ArrangeChildren() {
   }
 }
 
+bool GraphicSizeFeedsLayout(const GameObject& object) {
+  if (object.GetComponent<ContentSizeFitter>()) return true;
+  const Transform* parent = object.transform().parent();
+  return parent && parent->gameObject().GetComponent<LayoutGroup>();
+}
+
+// ---- the keys of the fields the layout pass reads ----
+
+uint64_t LayoutElement::LayoutKey() const {
+  uint64_t k = Mix(0, ignoreLayout);
+  for (float v : {minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight}) k = Mix(k, v);
+  return k;
+}
+
+uint64_t LayoutGroup::LayoutKey() const {
+  uint64_t k = Mix(0, static_cast<int>(childAlignment));
+  for (float v : {padding.left, padding.right, padding.top, padding.bottom}) k = Mix(k, v);
+  return k;
+}
+
+uint64_t HorizontalOrVerticalLayoutGroup::LayoutKey() const {
+  uint64_t k = Mix(LayoutGroup::LayoutKey(), spacing);
+  for (bool v : {childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight}) k = Mix(k, v);
+  return k;
+}
+
+uint64_t GridLayoutGroup::LayoutKey() const {
+  return Mix(Mix(Mix(Mix(LayoutGroup::LayoutKey(), cellSize), spacing), static_cast<int>(constraint)), constraintCount);
+}
+
+uint64_t ContentSizeFitter::LayoutKey() const {
+  return Mix(Mix(0, static_cast<int>(horizontalFit)), static_cast<int>(verticalFit));
+}
+
+uint64_t AspectRatioFitter::LayoutKey() const { return Mix(Mix(0, static_cast<int>(aspectMode)), aspectRatio); }
+
+uint64_t ScaleToFitParent::LayoutKey() const { return Mix(0, margin); }
+
 }  // namespace engine

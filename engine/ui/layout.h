@@ -1,7 +1,8 @@
 #pragma once
 // Automatic layout: layout groups place and size their children; fitters size their own object.
 // All of it runs in the layout pass (UiSystem::ForceUpdateCanvases), after changes made during a
-// frame: fields may be changed freely and take effect at the next pass.
+// frame: fields may be changed freely and take effect at the next pass (each component is a
+// LayoutInput, so that a changed field makes that pass run).
 //
 // Layout sizes of an object (canvas units), per axis: min, preferred and flexible. They come from
 // its layout group (from its children), else from its graphics (Image: sprite size; Text:
@@ -12,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -23,8 +25,9 @@ struct RectOffset {
 };
 
 /// Overrides of an object's layout sizes; a negative value leaves the computed one.
-class LayoutElement : public Component {
+class LayoutElement : public Component, public LayoutInput {
  public:
+  uint64_t LayoutKey() const override;
   bool ignoreLayout = false;
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
@@ -37,8 +40,9 @@ struct LayoutSizes {
   Vec2 flexible{0.0f};
 };
 
-class LayoutGroup : public Component {
+class LayoutGroup : public Component, public LayoutInput {
  public:
+  uint64_t LayoutKey() const override;
   RectOffset padding;
   /// Where the children sit when they do not fill the group.
   TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -64,6 +68,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
   LayoutSizes ComputeSizes() const override;
   void ArrangeChildren() override;
+  uint64_t LayoutKey() const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -92,21 +97,24 @@ class GridLayoutGroup : public LayoutGroup {
 
   LayoutSizes ComputeSizes() const override;
   void ArrangeChildren() override;
+  uint64_t LayoutKey() const override;
   /// Columns and rows used for `count` children at the group's current width.
   void GridShape(int count, int* columns, int* rows) const;
 };
 
 /// Sets its own size to the object's min or preferred layout size on each axis.
-class ContentSizeFitter : public Component {
+class ContentSizeFitter : public Component, public LayoutInput {
  public:
+  uint64_t LayoutKey() const override;
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 };
 
 /// Keeps its rect at an aspect ratio (width / height).
-class AspectRatioFitter : public Component {
+class AspectRatioFitter : public Component, public LayoutInput {
  public:
+  uint64_t LayoutKey() const override;
   enum class AspectMode {
     None,
     WidthControlsHeight,
@@ -121,12 +129,18 @@ class AspectRatioFitter : public Component {
 /// Scales its object down, never up, so that its rect fits inside the parent's with `margin` to
 /// spare on every side; the rect itself keeps its size (a card laid out for a tall screen shrinks
 /// as a whole on a wide one).
-class ScaleToFitParent : public Component {
+class ScaleToFitParent : public Component, public LayoutInput {
  public:
+  uint64_t LayoutKey() const override;
   float margin = 0.0f;
 };
 
 /// Layout sizes of an object as its parent's group sees them.
 LayoutSizes GetLayoutSizes(const RectTransform& rect);
+
+/// Whether a layout pass reads the preferred size of the object's graphics: only a fitter on the
+/// object or a layout group on its parent does. A text or sprite changed elsewhere changes
+/// nothing in the layout.
+bool GraphicSizeFeedsLayout(const GameObject& object);
 
 }  // namespace engine

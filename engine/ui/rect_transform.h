@@ -106,6 +106,9 @@ class RectTransform : public Component {
   /// Rect of the parent as last laid out (the screen for a canvas root).
   Rect lastParentRect() const { return lastParentRect_; }
 
+ protected:
+  bool WatchesLayout() const override { return true; }
+
  private:
   friend class UiSystem;
   void MarkDirty();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layout_change.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/ui/layout.h"
@@ -156,17 +157,38 @@ void UiSystem::LayoutCanvas(Canvas& canvas, Vec2 screen) {
 }
 
 void UiSystem::ForceUpdateCanvases() {
-  Vec2 screen = runtime_.input().screenSize();
+  const Input& input = runtime_.input();
+  Vec2 screen = input.screenSize();
   // Two passes: sizes that depend on a parent's width (wrapped text, flexible grids) settle in
   // the second.
   for (int pass = 0; pass < 2; ++pass)
     for (Canvas* c : Canvases()) LayoutCanvas(*c, screen);
+  ++layoutPasses_;
+  // What the pass itself wrote is laid out already.
   dirty_ = false;
-  layoutFrame_ = runtime_.time().frameCount;
+  layoutChanges_ = LayoutChangeCount();
+  inputsKey_ = LayoutInput::FoldedKeys();
+  keyFrame_ = runtime_.time().frameCount;
+  laidOutScreen_ = screen;
+  const Input::SafeArea area = input.safeArea();
+  laidOutSafeArea_ = Vec4(area.x, area.y, area.width, area.height);
+}
+
+bool UiSystem::LayoutOutOfDate() {
+  if (dirty_ || layoutChanges_ != LayoutChangeCount()) return true;
+  const Input& input = runtime_.input();
+  const Input::SafeArea area = input.safeArea();
+  if (input.screenSize() != laidOutScreen_ || Vec4(area.x, area.y, area.width, area.height) != laidOutSafeArea_) return true;
+  // The fields of the layout inputs are read once a frame: a field changed after that takes effect
+  // in the next frame, as it did when every frame began with a pass.
+  const int64_t frame = runtime_.time().frameCount;
+  if (keyFrame_ == frame) return false;
+  keyFrame_ = frame;
+  return LayoutInput::FoldedKeys() != inputsKey_;
 }
 
 void UiSystem::EnsureLayout() {
-  if (dirty_ || layoutFrame_ != runtime_.time().frameCount) ForceUpdateCanvases();
+  if (LayoutOutOfDate()) ForceUpdateCanvases();
 }
 
 // ---- hit test ----
@@ -243,7 +265,7 @@ void UiSystem::ProcessInput() {
   int64_t frame = runtime_.time().frameCount;
   if (processedFrame_ == frame) return;
   processedFrame_ = frame;
-  ForceUpdateCanvases();
+  EnsureLayout();
 
   const Input& in = runtime_.input();
   Vec2 pos = in.pointerPosition();

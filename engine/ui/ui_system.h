@@ -7,9 +7,12 @@
 // ran by step 5 of the frame, the service's Advance dispatches instead (later in the same frame).
 //
 // Layout. ForceUpdateCanvases lays out every enabled canvas: scale factor, safe areas, fitters,
-// layout groups, then rects and Transform positions, top-down. It runs at the start of the UI
-// step, before every hit test when out of date (first query of a frame, or after a change of a
-// RectTransform or Text), and when the draw list is built.
+// layout groups, then rects and Transform positions, top-down. EnsureLayout runs it only when
+// something it reads changed since the last pass: a RectTransform or a text or sprite set, an
+// interface object moved, switched, re-parented or given a component (LayoutChangeCount), a
+// field of a layout input (LayoutInput), the screen or its safe area. It is asked for at the start
+// of the UI step, before every hit test and when the draw list is built, so that a frame whose
+// interface did not change spends no time laying it out.
 //
 // Hit test. Graphics are tested in drawing order reversed (topmost first): a graphic is hit when
 // it is raycastTarget, active and enabled, its canvas is enabled, no CanvasGroup above blocks
@@ -47,6 +50,8 @@ class UiSystem : public RuntimeService {
   }
   /// Runs the layout when it is out of date.
   void EnsureLayout();
+  /// Layout passes run so far.
+  uint64_t layoutPasses() const { return layoutPasses_; }
 
   /// Every raycast target under the point, topmost first.
   std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
@@ -81,13 +86,20 @@ class UiSystem : public RuntimeService {
 
  private:
   void LayoutCanvas(Canvas& canvas, Vec2 screen);
+  bool LayoutOutOfDate();
   void EndPress(const PointerEventData& data, bool released);
 
   Runtime& runtime_;
   std::vector<Ref<Canvas>> canvases_;
   uint64_t enableCounter_ = 0;
   bool dirty_ = true;
-  int64_t layoutFrame_ = -1;
+  uint64_t layoutPasses_ = 0;
+  // What the last pass saw.
+  uint64_t layoutChanges_ = 0;
+  uint64_t inputsKey_ = 0;
+  int64_t keyFrame_ = -1;
+  Vec2 laidOutScreen_{-1.0f};
+  Vec4 laidOutSafeArea_{-1.0f};
   int64_t processedFrame_ = -1;
 
   // pointer state

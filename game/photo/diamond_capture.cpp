@@ -37,8 +37,8 @@ void DiamondCapture::Start() {
 }
 
 void DiamondCapture::Update() {
-  if (camTexture_ && camTexture_->isPlaying()) {
-    camTexture_->Update();
+  // Only a new camera frame is reduced: between frames the reduced picture stands.
+  if (camTexture_ && camTexture_->isPlaying() && camTexture_->Update()) {
     const int w = camTexture_->width(), h = camTexture_->height();
     // Before the first frame there is no size to work with.
     if (w > 0 && h > 0) {

@@ -1,6 +1,6 @@
 #pragma once
 // DiamondCapture: turns the live camera picture into a small picture of at most 32 colours on
-// every frame (the largest centred square, sampled down to size x size and reduced by median
+// every new camera frame (the largest centred square, sampled down to size x size and reduced by median
 // cut), shows the live picture on a screen image and on the first mesh under its object, and the
 // reduced one on `target`. The S key stores the reduced picture in the photo library; the L key
 // reads the whole library back into `debugTextures`. Only a picture the camera gave is stored:

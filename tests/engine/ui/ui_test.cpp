@@ -208,6 +208,74 @@ TEST_F(UiFixture, ContentSizeFitterOnTextUsesTheFallbackMeasurer) {
   SetTextMeasurer({});
 }
 
+TEST_F(UiFixture, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {
+  SetTextMeasurer({});
+  RectTransform* list = Box("List", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(400, 1000));
+  auto* group = list->gameObject().AddComponent<VerticalLayoutGroup>();
+  group->spacing = 10;
+  group->childForceExpandHeight = false;
+  RectTransform* a = Box("A", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 100));
+  RectTransform* b = Box("B", &list->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(50, 60));
+  Text* inGroup = CreateUiObject("InGroup", &list->transform())->AddComponent<Text>();
+  RectTransform* fitted = Box("Fitted", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 10));
+  Text* fittedText = fitted->gameObject().AddComponent<Text>();
+  fittedText->fontSize = 40;
+  fitted->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Text* loose = ImageBox("Loose", root, Vec2(0, -600), Vec2(200, 50))->gameObject().AddComponent<Text>();
+  GameObject* world = GameObject::Create("World");  // an object outside every canvas
+  rt.Step();
+  rt.Step();
+  // The top edge of a rect in canvas units above the screen's centre (0.5 pixels a unit).
+  auto top = [](RectTransform* r) {
+    Rect s = r->screenRect();
+    return (s.y + s.height - 480) * 2;
+  };
+  ASSERT_NEAR(top(b), 500 - 100 - 10, 1e-3f);
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool laysOut;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"pointer moved", [&] { rt.input().InjectPointerMove(Vec2(100, 100)); }, false},
+      {"a rect scaled, as a tween does", [&] { loose->transform().SetLocalScale(Vec3(1.2f)); }, false},
+      {"a loose text's words", [&] { loose->SetText("Paint"); }, false},
+      {"an object outside the canvases moved", [&] { world->transform().SetLocalPosition(Vec3(1, 2, 3)); }, false},
+      {"an object outside the canvases made", [&] { GameObject::Create("More", &world->transform()); }, false},
+      {"a group's spacing", [&] { group->spacing = 30; }, true},
+      {"words of a text in a group", [&] { inGroup->SetText("Level"); }, true},
+      {"words of a fitted text", [&] { fittedText->SetText("Level 12"); }, true},
+      {"a text's font size", [&] { fittedText->fontSize = 20; }, true},
+      {"a size", [&] { a->SetSizeDelta(Vec2(50, 80)); }, true},
+      {"sibling order", [&] { b->transform().SetSiblingIndex(0); }, true},
+      {"a child switched off", [&] { a->gameObject().SetActive(false); }, true},
+      {"a child switched on", [&] { a->gameObject().SetActive(true); }, true},
+      {"a component added", [&] { a->gameObject().AddComponent<LayoutElement>(); }, true},
+      {"the group disabled", [&] { group->SetEnabled(false); }, true},
+      {"the group enabled", [&] { group->SetEnabled(true); }, true},
+      {"the screen's size", [&] { rt.input().SetScreenSize(Vec2(540, 960.5f)); }, true},
+      {"the screen's size back", [&] { rt.input().SetScreenSize(Vec2(540, 960)); }, true},
+      {"the safe area", [&] { rt.input().SetSafeAreaInsets(0, 0, 40, 0); }, true},
+      {"nothing again", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const uint64_t before = Ui().layoutPasses();
+    c.make();
+    rt.Step();
+    EXPECT_EQ(Ui().layoutPasses() > before, c.laysOut);
+    if (!c.laysOut) {
+      rt.Step();  // and it stays still
+      EXPECT_EQ(Ui().layoutPasses(), before);
+    }
+  }
+  // The changes took effect: B first, then A 80 high, 30 apart.
+  EXPECT_NEAR(top(b), 500, 1e-3f);
+  EXPECT_NEAR(top(a), 500 - 60 - 30, 1e-3f);
+  EXPECT_NEAR(fitted->rect().width, 8 * 0.55f * 20, 1e-3f);
+}
+
 TEST_F(UiFixture, HitTestFindsTopmostTargetRespectingFlagsGroupsAndClips) {
   Image* back = ImageBox("Back", root, Vec2(0), Vec2(400, 400));
   Image* front = ImageBox("Front", root, Vec2(100, 0), Vec2(400, 400));

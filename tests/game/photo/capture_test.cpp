@@ -1,7 +1,7 @@
 // DiamondCapture in a headless run with a picture file as the camera: the reduced picture it shows
-// is exactly the frame reduction of the camera picture, a frame smaller than the picture leaves it
-// alone, the S and L keys store and read back the photo library, and nothing is stored without a
-// camera picture or from a frame of one flat colour.
+// is exactly the frame reduction of the camera picture, made once per camera frame; a frame smaller
+// than the picture leaves it alone, the S and L keys store and read back the photo library, and
+// nothing is stored without a camera picture or from a frame of one flat colour.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,6 +107,17 @@ TEST_F(CaptureTest, ShowsExactlyTheFrameReductionOfTheCameraPicture) {
   auto* live = capture->gameObject().GetComponentInChildren<engine::MeshRenderer>();
   EXPECT_EQ(live->material()->mainTexture(), capture->camTexture()->picture());
   EXPECT_FLOAT_EQ(live->material()->mainTextureScale().x, 480.0f / 640.0f);
+}
+
+TEST_F(CaptureTest, ReducesOnlyANewCameraFrame) {
+  const engine::PicturePtr frame = WriteFrame(640, 480);  // one picture: a single camera frame
+  facet::DiamondCapture* capture = StartCapture(48);      // its first step takes the frame
+  engine::Picture expected(48, 48);
+  ASSERT_TRUE(facet::UpdateTexture(*frame, expected));
+  ASSERT_EQ(capture->targetTexture()->GetPixels(), expected.GetPixels());
+  const uint64_t reduced = capture->targetTexture()->Revision();
+  for (int i = 0; i < 5; ++i) runtime_->Step();
+  EXPECT_EQ(capture->targetTexture()->Revision(), reduced) << "the same frame was reduced again";
 }
 
 TEST_F(CaptureTest, AFrameSmallerThanThePictureLeavesItUnchanged) {
