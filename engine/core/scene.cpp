@@ -107,6 +107,7 @@ void SceneManager::ApplyPendingLoad() {
     rt->ApplyDestructions();
   }
   active_->loaded_ = false;
+  if (active_->buildIndex() != index) openedFrom_ = active_->buildIndex();
   active_ = std::make_unique<Scene>(index, registry_[static_cast<size_t>(index)].name);
   ++loadCount_;
   log::Infof("Loading scene {} ({})", index, active_->name());

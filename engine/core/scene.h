@@ -70,6 +70,9 @@ class SceneManager {
   std::vector<Scene*> LoadedScenes() const;
   /// Number of scene loads done so far.
   int LoadCount() const { return loadCount_; }
+  /// The build index of the scene that was active when the active scene was entered from
+  /// another one (reloading a scene keeps it); -1 while no scene has been left for another.
+  int OpenedFrom() const { return openedFrom_; }
 
   /// Applies a pending load (called by the runtime at the end of the frame).
   void ApplyPendingLoad();
@@ -86,6 +89,7 @@ class SceneManager {
   std::unique_ptr<Scene> persistent_;
   int pending_ = -1;
   int loadCount_ = 0;
+  int openedFrom_ = -1;
 };
 
 }  // namespace engine

@@ -55,24 +55,6 @@ void WaxAutoplay::GiveUp(const char* what) {
   if (engine::Runtime* rt = engine::Runtime::Current()) rt->Quit();
 }
 
-float WaxAutoplay::Coverage(SpreadClient& client) {
-  SpreadCore* core = client.Core();
-  if (!core || !client.root_Hair) return 0.0f;
-  int covered = 0, total = 0;
-  for (HairStrand* strand : client.root_Hair->GetComponentsInChildren<HairStrand>()) {
-    ++total;
-    const engine::Vec3 root = strand->transform().position();
-    const int nearest = core->GetNearestVertex(root);
-    if (nearest < 0) continue;
-    // The wax lies its depth above the skin: a hair is covered when wax lies right over it.
-    const VertexData& v = core->meshData[static_cast<size_t>(nearest)];
-    const engine::Vec3 along = v.worldVertex - root;
-    const float lateral = glm::length(along - v.worldNormal * glm::dot(along, v.worldNormal));
-    if (lateral < 0.8f) ++covered;
-  }
-  return total > 0 ? static_cast<float>(covered) / static_cast<float>(total) : 1.0f;
-}
-
 engine::Routine WaxAutoplay::WaitForPhase(GamePhase phase) {
   const double until = engine::GetTime().time + kGiveUpSeconds;
   while (CurrentPhase() != phase) {
@@ -141,7 +123,7 @@ engine::Routine WaxAutoplay::Spread(SpreadClient* clientPointer, Tool* tool) {
   co_await engine::NextFrame();
   // Strokes from the middle outwards, each further round, then round the rim, until covered.
   const float reach[] = {3.2f, 4.4f, 5.2f};
-  for (int round = 0; round < 6 && client && Coverage(*client) < kCoverGoal; ++round) {
+  for (int round = 0; round < 6 && client && client->HairCoverage() < kCoverGoal; ++round) {
     const float r = reach[std::min(round, 2)];
     for (int k = 0; k < 10 && client; ++k) {
       const float angle = 6.2831853f * (static_cast<float>(k) + 0.37f * static_cast<float>(round)) / 10.0f;
@@ -159,7 +141,7 @@ engine::Routine WaxAutoplay::Spread(SpreadClient* clientPointer, Tool* tool) {
   co_await engine::NextFrame();
   if (client) {
     engine::log::Info("Wax autoplay: " + client->gameObject().name + " covers " +
-                      std::to_string(static_cast<int>(Coverage(*client) * 100.0f + 0.5f)) + "% of its hair, " +
+                      std::to_string(static_cast<int>(client->HairCoverage() * 100.0f + 0.5f)) + "% of its hair, " +
                       std::to_string(client->Core()->GetBounds().Size().x) + " x " +
                       std::to_string(client->Core()->GetBounds().Size().z) + " units");
   }
@@ -207,7 +189,12 @@ engine::Routine WaxAutoplay::Play() {
   while (!done_ && CurrentPhase() == GamePhase::Apply_Wax) {
     const GameSubPhaseMapping* step = CurrentStep();
     co_await engine::WaitForSeconds(kSettleSeconds);
-    if (step) co_await Spread(step->client.Get(), step->tool.Get());
+    SpreadClient* wax = step ? step->client.Get() : nullptr;
+    if (wax && wax->gameObject().name == leaveBare) {
+      engine::log::Info("Wax autoplay: leaves " + leaveBare + " as it is");
+    } else if (step) {
+      co_await Spread(wax, step->tool.Get());
+    }
     co_await engine::WaitForSeconds(0.4f);
     co_await TapNext();
     co_await WaitForStepAfter(step, GamePhase::Apply_Wax);
@@ -239,16 +226,24 @@ engine::Routine WaxAutoplay::Play() {
 
   co_await WaitForPhase(GamePhase::Celebrate);
   if (done_) co_return;
-  co_await engine::WaitForSeconds(2.0f);
-  // The button acts in the frame the tap's release arrives, before this routine resumes in it:
-  // the load of scene 0 is asked for then, and the run stops at that frame's end, with the
-  // start-up scene loaded and before it moves on.
-  WaxUI* ui = WaxUI::Instance();
+  // The celebration hands over to the end card by itself; Done leaves the game.
+  const double until = engine::GetTime().time + kGiveUpSeconds;
   engine::Vec2 point;
-  if (!ui || !autoplay::ButtonPoint(ui->button_Next, &point)) {
-    GiveUp("looking for the Next button of the celebration");
-    co_return;
+  for (;;) {
+    WaxUI* ui = WaxUI::Instance();
+    if (ui && ui->endCardShown()) {
+      co_await engine::WaitForSeconds(0.6f);  // the card pops in
+      if ((ui = WaxUI::Instance()) && autoplay::ButtonPoint(ui->button_Done, &point)) break;
+    }
+    if (engine::GetTime().time > until) {
+      GiveUp("looking for the end card's Done button");
+      co_return;
+    }
+    co_await engine::NextFrame();
   }
+  // The button acts in the frame the tap's release arrives, before this routine resumes in it:
+  // the load of the scene that opened the game is asked for then, and the run stops at that
+  // frame's end, with that scene loaded and before it moves on.
   finger_.Tap(point);
   co_await engine::NextFrame();
   finger_.Step();

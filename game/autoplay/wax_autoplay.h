@@ -3,9 +3,12 @@
 // injected pointer input only: Next in the intro; spatula strokes out from the middle of each
 // patch and round its rim until the wax covers the hair, then Next; each cotton swab rolled up
 // its arm; the peeling tool dragged across each strip until it comes off; each swab pulled back
-// down; Next in the celebration, after which the run quits (the game has loaded scene 0).
+// down; Done on the end card, after which the run quits (the game has asked for the scene that
+// opened it).
 //
 // It lives on a persistent object so that it sees the scene go.
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
@@ -29,13 +32,14 @@ class WaxAutoplay : public engine::Component {
   /// Seconds of game time a phase may take before the run gives up.
   static constexpr float kGiveUpSeconds = 60.0f;
 
+  /// The name of a wax patch to leave as it is (Next at once, no spreading); none by default.
+  std::string leaveBare;
+
   /// Makes the persistent driver once per run (later calls only return it).
   static WaxAutoplay* Ensure();
 
   void Start() override;
 
-  /// Part (0..1) of the hairs of the client's patch that lie under its wax.
-  static float Coverage(SpreadClient& client);
 
  private:
   engine::Routine Play();

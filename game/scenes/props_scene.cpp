@@ -23,6 +23,7 @@
 #include "game/content/effect_sounds.h"
 #include "game/content/gallery_art.h"
 #include "game/content/prop_meshes.h"
+#include "game/level/level_title.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
@@ -68,6 +69,10 @@ constexpr float kFrameMargin = 0.35f;
 constexpr float kInsertSeconds = 0.9f;
 
 constexpr int kInkSize = 256;
+
+// The figure's head: its size and its height over the body's pivot (the body is 0.95 long).
+constexpr float kHeadRadius = 0.26f;
+constexpr float kHeadHeight = 1.12f;
 constexpr float kInkPanel = 2.1f;
 
 engine::MaterialPtr Lit(const Color& c, const std::string& name, float gloss = 0.3f) {
@@ -185,26 +190,37 @@ void BuildFrameStage(engine::GameObject* stage, PropsShowcase* screen) {
   };
 }
 
-/// The photo library's pictures; the level pictures when the library is empty.
-std::vector<engine::PicturePtr> FramePictures() {
-  std::vector<engine::PicturePtr> out = DiamondColorUtility::GetAllSavedTextures();
-  if (!out.empty()) {
-    for (const engine::PicturePtr& photo : out) photo->filterMode = engine::FilterMode::Point;
-    engine::log::Info("Props: the frame shows " + std::to_string(out.size()) + " photos of the library");
-    return out;
+/// The photo library's pictures ("My picture"); the level pictures, by their titles, when the
+/// library is empty.
+void OfferFramePictures(PropsShowcase* screen) {
+  std::vector<engine::PicturePtr> photos = DiamondColorUtility::GetAllSavedTextures();
+  if (!photos.empty()) {
+    for (const engine::PicturePtr& photo : photos) photo->filterMode = engine::FilterMode::Point;
+    engine::log::Info("Props: the frame shows " + std::to_string(photos.size()) + " photos of the library");
+    screen->pictureNames.assign(photos.size(), "My picture");
+    screen->pictures = std::move(photos);
+    return;
   }
   static const CatalogueLoadResult catalogue = LoadCatalogueNamed(kQuickCatalogue);
   for (const DiamondLevel& level : catalogue.definitions.diamondLevels) {
     if (!level.texture) continue;
     level.texture->filterMode = engine::FilterMode::Point;
-    out.push_back(level.texture);
+    screen->pictures.push_back(level.texture);
+    screen->pictureNames.push_back(LevelTitle(level.LevelID()));
   }
-  return out;
 }
 
 // ---- ink ----
 
-void MakeInk(engine::Transform* stage) {
+/// The palettes the marbled sheets are painted in, in turn: deep inks on the white sheet.
+const std::vector<std::vector<Color>> kInkPalettes = {
+    {{0.10f, 0.32f, 0.62f, 1.0f}, {0.18f, 0.58f, 0.78f, 1.0f}, {0.93f, 0.38f, 0.60f, 1.0f}, {0.98f, 0.78f, 0.30f, 1.0f}},
+    {{0.55f, 0.20f, 0.55f, 1.0f}, {0.93f, 0.45f, 0.30f, 1.0f}, {0.99f, 0.70f, 0.45f, 1.0f}, {0.25f, 0.20f, 0.45f, 1.0f}},
+    {{0.10f, 0.45f, 0.40f, 1.0f}, {0.45f, 0.72f, 0.35f, 1.0f}, {0.95f, 0.85f, 0.40f, 1.0f}, {0.20f, 0.30f, 0.55f, 1.0f}},
+    {{0.80f, 0.15f, 0.25f, 1.0f}, {0.98f, 0.55f, 0.20f, 1.0f}, {0.35f, 0.15f, 0.40f, 1.0f}, {0.95f, 0.80f, 0.75f, 1.0f}},
+};
+
+void MakeInk(engine::Transform* stage, const std::vector<Color>& palette) {
   engine::GameObject* panel = engine::GameObject::Create("Ink Panel", stage);
   // The sheet first: the ink shows on the first renderer under its object.
   MeshObject("Sheet", &panel->transform(), engine::Mesh::CreateQuad(Vec2(kInkPanel)),
@@ -214,6 +230,7 @@ void MakeInk(engine::Transform* stage) {
       ->transform()
       .SetLocalPosition(Vec3(0.0f, 0.0f, 0.03f));
   auto* ink = panel->AddComponent<Ink>();
+  ink->palette = palette;
   ink->width = kInkSize;
   ink->height = kInkSize;
 }
@@ -256,13 +273,18 @@ void BuildFigure(engine::GameObject* stage, PropsShowcase* screen) {
   engine::GameObject* torso = engine::GameObject::Create("Torso", &figure->transform());
   torso->transform().SetLocalPosition(Vec3(0.0f, 1.0f, 0.0f));
   MeshObject("Body", &torso->transform(), prop_meshes::Limb(0.95f, 0.24f), suit);
-  MeshObject("Head", &torso->transform(), prop_meshes::Ball(0.26f), skin)->transform().SetLocalPosition(Vec3(0, 1.25f, 0));
+  // The head sits down into the top of the body, so the two read as one.
+  MeshObject("Head", &torso->transform(), prop_meshes::Ball(kHeadRadius), skin)
+      ->transform()
+      .SetLocalPosition(Vec3(0, kHeadHeight, 0));
+  screen->figureLimbs.push_back({&torso->transform(), Vec3(0, kHeadHeight, 0), -1, kHeadRadius});
   for (const auto& [name, x] : {std::pair{"ArmL", -0.3f}, std::pair{"ArmR", 0.3f}}) {
     engine::GameObject* arm = engine::GameObject::Create(name, &torso->transform());
     arm->transform().SetLocalPosition(Vec3(x, 0.85f, 0.0f));
     engine::GameObject* limb = MeshObject("Limb", &arm->transform(), prop_meshes::Limb(0.8f, 0.09f), suit);
     limb->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, 180.0f));
     MeshObject("Hand", &limb->transform(), prop_meshes::Ball(0.11f), skin)->transform().SetLocalPosition(Vec3(0, 0.8f, 0));
+    screen->figureLimbs.push_back({&arm->transform(), Vec3(0, -0.8f, 0), 0, 0.11f});
   }
   for (const auto& [name, x] : {std::pair{"LegL", -0.13f}, std::pair{"LegR", 0.13f}}) {
     engine::GameObject* leg = engine::GameObject::Create(name, &figure->transform());
@@ -270,8 +292,11 @@ void BuildFigure(engine::GameObject* stage, PropsShowcase* screen) {
     MeshObject("Limb", &leg->transform(), prop_meshes::Limb(1.05f, 0.11f), suit)
         ->transform()
         .SetLocalEulerAngles(Vec3(0.0f, 0.0f, 180.0f));
+    // The foot's round end: its centre, one radius up from the sole.
+    screen->figureLimbs.push_back({&leg->transform(), Vec3(0, -(1.05f - 0.11f), 0), 0, 0.11f});
   }
-  MeshObject("Floor", &stage->transform(), engine::Mesh::CreateCube(Vec3(3.0f, 0.06f, 1.6f)), Lit(kTrack, "floor", 0.1f))
+  screen->floorY = 0.0f;  // the floor's top
+  MeshObject("Floor", &stage->transform(), engine::Mesh::CreateCube(Vec3(4.4f, 0.06f, 2.0f)), Lit(kTrack, "floor", 0.1f))
       ->transform()
       .SetLocalPosition(Vec3(0.0f, -0.03f, 0.3f));
 
@@ -360,9 +385,10 @@ void BuildPropsScene(engine::Scene&) {
   BuildNailStage(nailStage, screen);
   engine::GameObject* frameStage = Stage("Frame Stage", Vec3(0.0f, 0.0f, -5.6f), Vec3(0.0f, -0.35f, 0.0f));
   BuildFrameStage(frameStage, screen);
-  screen->pictures = FramePictures();
+  OfferFramePictures(screen);
   engine::GameObject* inkStage = Stage("Ink Stage", Vec3(0.0f, 0.0f, -6.4f), Vec3(0.0f, -0.45f, 0.0f));
   screen->makeInk = MakeInk;
+  screen->inkPalettes = kInkPalettes;
   engine::GameObject* poseStage = Stage("Pose Stage", Vec3(0.0f, 1.6f, -7.4f), Vec3(0.0f, 1.05f, 0.0f));
   BuildFigure(poseStage, screen);
 
@@ -379,16 +405,18 @@ void BuildPropsScene(engine::Scene&) {
                                      Vec2(360.0f, 120.0f), kAccent, "Insert");
   screen->button_Snap = PillButton("Snap", &framePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
                                    Vec2(360.0f, 120.0f), kVideo, "Snap");
-  screen->text_Picture = CardCaption(&framePanel->transform(), "PictureName", "Insert glides a picture in, Snap puts it there", 440.0f);
+  CardCaption(&framePanel->transform(), "Hint", "Tap Insert to glide a picture in, or Snap to place it", 560.0f);
+  screen->text_Picture = CardCaption(&framePanel->transform(), "PictureName", "Which picture will it be?", 440.0f);
   engine::GameObject* inkPanel = Panel("InkPanel", safe);
   screen->button_NewInk = PillButton("NewInk", &inkPanel->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 300.0f),
                                      Vec2(380.0f, 120.0f), kAccent, "New ink");
-  CardCaption(&inkPanel->transform(), "InkHint", "Every visit marbles a fresh sheet", 440.0f);
+  CardCaption(&inkPanel->transform(), "InkHint", "Tap New ink to marble a fresh sheet in new colours", 440.0f);
   engine::GameObject* posePanel = Panel("PosePanel", safe);
   screen->button_NewPose = PillButton("NewPose", &posePanel->transform(), Vec2(0.5f, 0.0f), Vec2(-200.0f, 300.0f),
                                       Vec2(360.0f, 120.0f), kAccent, "New pose");
   screen->button_RagDoll = PillButton("RagDoll", &posePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
                                       Vec2(360.0f, 120.0f), kVideo, "Rag doll");
+  CardCaption(&posePanel->transform(), "Hint", "Tap Rag doll and watch the figure flop down", 560.0f);
   screen->text_Pose = CardCaption(&posePanel->transform(), "PoseName", "", 440.0f);
 
   // Tabs along the bottom.

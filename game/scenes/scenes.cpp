@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "engine/physics/physics.h"
 #include "engine/render/render_world.h"
 #include "game/scenes/capture_scene.h"
 #include "game/scenes/gallery_scene.h"
@@ -13,11 +14,13 @@ namespace facet {
 namespace {
 LaunchOptions g_options;
 
-/// Every scene starts with the default scene-wide lighting, so that one which sets its own (the
-/// wax game's brighter sky) does not leave it to the scenes after it.
+/// Every scene starts with the default scene-wide settings, the lighting and the gravity, so that
+/// one which sets its own (the wax game's brighter sky, its gravity along the view) does not leave
+/// them to the scenes after it.
 template <void (*Build)(engine::Scene&)>
-void WithDefaultLighting(engine::Scene& scene) {
+void WithDefaultSettings(engine::Scene& scene) {
   engine::Render().settings = engine::RenderSettings{};
+  engine::Physics().gravity = engine::PhysicsWorld::kDefaultGravity;
   Build(scene);
 }
 }  // namespace
@@ -27,12 +30,12 @@ const LaunchOptions& CurrentLaunchOptions() { return g_options; }
 void RegisterScenes(engine::Runtime& runtime, const LaunchOptions& options) {
   g_options = options;
   runtime.Get<DebugControls>().enabled = options.debug;
-  runtime.scenes().Register(0, "Startup", WithDefaultLighting<BuildStartupScene>);
-  runtime.scenes().Register(1, "Gallery", WithDefaultLighting<BuildGalleryScene>);
-  runtime.scenes().Register(2, "Game", WithDefaultLighting<BuildGameScene>);
-  runtime.scenes().Register(3, "Wax", WithDefaultLighting<BuildWaxScene>);
-  runtime.scenes().Register(4, "Capture", WithDefaultLighting<BuildCaptureScene>);
-  runtime.scenes().Register(kPropsScene, "Props", WithDefaultLighting<BuildPropsScene>);
+  runtime.scenes().Register(0, "Startup", WithDefaultSettings<BuildStartupScene>);
+  runtime.scenes().Register(1, "Gallery", WithDefaultSettings<BuildGalleryScene>);
+  runtime.scenes().Register(2, "Game", WithDefaultSettings<BuildGameScene>);
+  runtime.scenes().Register(3, "Wax", WithDefaultSettings<BuildWaxScene>);
+  runtime.scenes().Register(4, "Capture", WithDefaultSettings<BuildCaptureScene>);
+  runtime.scenes().Register(kPropsScene, "Props", WithDefaultSettings<BuildPropsScene>);
 }
 
 }  // namespace facet

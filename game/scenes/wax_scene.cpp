@@ -22,11 +22,14 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/wax_autoplay.h"
+#include "game/content/gallery_art.h"
 #include "game/content/hud_icons.h"
 #include "game/content/wax_look.h"
 #include "game/content/wax_sound_clips.h"
 #include "game/hud/diamond_hud_builder.h"
+#include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
+#include "game/services/diamond_banner_manager.h"
 #include "game/wax/face_animation.h"
 #include "game/wax/face_manager.h"
 #include "game/wax/hair_strand.h"
@@ -40,6 +43,8 @@
 
 namespace facet {
 namespace {
+
+namespace art = gallery_art;
 
 using engine::Color;
 using engine::GameObject;
@@ -92,7 +97,6 @@ constexpr float kPeelLiftRate = 2.5f;
 
 const Quat kFacingCamera = glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0));  // up -Z, forward +Y
 
-const Color kInk{0.24f, 0.2f, 0.32f, 1.0f};
 
 // ------------------------------------------------------------------------------------------------
 
@@ -397,45 +401,63 @@ engine::Template SparkleTemplate() {
 
 // --- interface --------------------------------------------------------------------------------
 
-GameObject* UiNode(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  GameObject* o = engine::CreateUiObject(name, parent);
-  auto* rect = o->GetComponent<engine::RectTransform>();
-  rect->SetAnchors(anchor, anchor);
-  rect->SetPivot(Vec2(0.5f));
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return o;
+using namespace scene_ui;
+
+/// The round restart button at the top right.
+engine::Button* RoundIconButton(const std::string& name, Transform* parent, Vec2 pos, const engine::PicturePtr& icon) {
+  engine::RectTransform* rect = Placed(name, parent, Vec2(1.0f, 1.0f), Vec2(0.5f), pos, Vec2(124.0f));
+  AddImage(Box("Shadow", &rect->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(0.0f, -6.0f), Vec2(0.0f, -6.0f)),
+           art::Disc(), HudLook::kShadow);
+  engine::Image* disc = AddImage(Box("Face", &rect->transform(), Vec2(0.0f), Vec2(1.0f)), art::Disc(), HudLook::kPanel, true);
+  AddImage(Placed("Icon", &rect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(72.0f)),
+           engine::Sprite::FromPicture(icon), kInk);
+  auto* button = rect->gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = disc;
+  return button;
 }
 
-GameObject* FillNode(const std::string& name, Transform* parent, Vec2 offset = Vec2(0.0f), Vec2 grow = Vec2(0.0f)) {
-  GameObject* o = engine::CreateUiObject(name, parent);
-  auto* rect = o->GetComponent<engine::RectTransform>();
-  rect->SetAnchors(Vec2(0.0f), Vec2(1.0f));
-  rect->SetPivot(Vec2(0.5f));
-  rect->SetSizeDelta(grow);
-  rect->SetAnchoredPosition(offset);
-  return o;
+/// The hint card under the header, with the coverage bar below it.
+void BuildHint(engine::Canvas* canvas, Transform* safe) {
+  engine::RectTransform* card = Placed("Hint", safe, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(0.0f, -250.0f), Vec2(900.0f, 110.0f));
+  AddImage(card, art::Pill(), HudLook::kCardFace);
+  engine::Text* text = AddText(Box("Label", &card->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(40.0f, 0.0f), Vec2(-40.0f, 0.0f)),
+                               "", 44.0f, kInk, engine::TextAnchor::MiddleCenter, true);
+  text->wrap = true;
+  engine::RectTransform* bar = Placed("Cover", safe, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(0.0f, -345.0f), Vec2(560.0f, 40.0f));
+  AddImage(bar, art::Pill(), Color(1.0f, 1.0f, 1.0f, 0.85f));
+  engine::Image* fill = AddImage(Box("Fill", &bar->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(8.0f), Vec2(-8.0f)),
+                                 art::Pill(), HudLook::kGood);
+  fill->type = engine::Image::Type::Filled;
+  fill->fillMethod = engine::Image::FillMethod::Horizontal;
+  fill->SetFillAmount(0.0f);
+  bar->gameObject().SetActive(false);
+
+  auto* hint = canvas->gameObject().AddComponent<WaxPhaseHint>();
+  hint->text_Hint = text;
+  hint->transform_Card = &card->transform();
+  hint->object_Cover = &bar->gameObject();
+  hint->image_CoverFill = fill;
+  hint->hints = {"", "Time for a wax!", "Spread the wax over all the hair", "Roll the cotton swabs up the arms",
+                 "Peel the wax off!", "Pull the swabs off!", "Silky smooth!"};
 }
 
-engine::Image* Panel(GameObject* o, Color color, int radius, bool raycast) {
-  auto* image = o->AddComponent<engine::Image>();
-  image->SetSprite(HudIcons::RoundedPanel(radius));
-  image->type = engine::Image::Type::Sliced;
-  image->SetColor(color);
-  image->raycastTarget = raycast;
-  return image;
-}
-
-engine::Text* Label(Transform* parent, const std::string& text, float size, Color color, bool bold) {
-  auto* label = FillNode("Label", parent)->AddComponent<engine::Text>();
-  label->SetText(text);
-  label->fontSize = size;
-  label->bold = bold;
-  label->alignment = engine::TextAnchor::MiddleCenter;
-  label->wrap = true;
-  label->SetColor(color);
-  label->raycastTarget = false;
-  return label;
+/// The card that ends the game: how it went, Again and Done.
+void BuildEndCard(Transform* safe, WaxUI* ui) {
+  engine::RectTransform* card = Placed("End", safe, Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.0f, 50.0f), Vec2(940.0f, 500.0f));
+  AddImage(card, art::RoundedCard(), Color::White(), true);
+  ui->text_EndTitle = AddText(Box("Title", &card->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -150.0f),
+                                  Vec2(-40.0f, -30.0f)),
+                              "", 72.0f, kInk, engine::TextAnchor::MiddleCenter, true);
+  ui->text_EndBody = AddText(Box("Body", &card->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(60.0f, -300.0f),
+                                 Vec2(-60.0f, -150.0f)),
+                             "", 40.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+  ui->text_EndBody->wrap = true;
+  ui->button_Again = PillButton("Again", &card->transform(), Vec2(0.5f, 0.0f), Vec2(-215.0f, 100.0f), Vec2(380.0f, 120.0f),
+                                kAccent, "Again");
+  ui->button_Done = PillButton("Done", &card->transform(), Vec2(0.5f, 0.0f), Vec2(215.0f, 100.0f), Vec2(380.0f, 120.0f),
+                               HudLook::kGood, "Done");
+  ui->panel_End = &card->gameObject();
+  card->gameObject().SetActive(false);
 }
 
 void BuildInterface() {
@@ -444,45 +466,22 @@ void BuildInterface() {
   options.sortOrder = 10;
   options.safeArea = true;
   engine::Canvas* canvas = engine::CreateCanvas("Wax HUD", options);
-  Transform* safe = canvas->transform().Find("SafeArea");
+  Transform* safeArea = canvas->transform().Find("SafeArea");
+  if (!safeArea) safeArea = &canvas->transform();
+  // Everything stands in one box whose bottom edge rises above the banner.
+  engine::RectTransform* content = Box("Content", safeArea, Vec2(0.0f), Vec2(1.0f));
+  canvas->gameObject().AddComponent<DiamondBannerManager>()->canvas_Panels.emplace_back(content);
+  Transform* safe = &content->transform();
   auto* ui = canvas->gameObject().AddComponent<WaxUI>();
 
-  // Next: a big green pill at the bottom, with a shadow and an edge.
-  GameObject* next = UiNode("Next", safe, Vec2(0.5f, 0.0f), Vec2(0, 190), Vec2(470, 150));
-  Panel(FillNode("Shadow", &next->transform(), Vec2(0, -10)), HudLook::kShadow, 60, false);
-  Panel(FillNode("Edge", &next->transform(), Vec2(0), Vec2(12)), Color(0.18f, 0.52f, 0.3f, 1.0f), 66, false);
-  engine::Image* face = Panel(FillNode("Face", &next->transform()), HudLook::kGood, 60, true);
-  Label(&next->transform(), "Next  >", 64.0f, Color(1, 1, 1, 1), true);
-  ui->button_Next = next->AddComponent<engine::Button>();
-  ui->button_Next->targetGraphic = face;
-  next->SetActive(false);
+  ui->button_Back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f), kSubtle, "Back");
+  ui->button_Restart = RoundIconButton("Restart", safe, Vec2(-100.0f, -110.0f), HudIcons::Restart());
+  BuildHint(canvas, safe);
 
-  // Restart: a round button at the top right.
-  GameObject* restart = UiNode("Restart", safe, Vec2(1.0f, 1.0f), Vec2(-100, -100), Vec2(124, 124));
-  auto* shadow = FillNode("Shadow", &restart->transform(), Vec2(0, -6))->AddComponent<engine::Image>();
-  shadow->SetPicture(HudIcons::Disc());
-  shadow->SetColor(HudLook::kShadow);
-  shadow->raycastTarget = false;
-  auto* disc = FillNode("Face", &restart->transform())->AddComponent<engine::Image>();
-  disc->SetPicture(HudIcons::Disc());
-  disc->SetColor(HudLook::kPanel);
-  auto* icon = UiNode("Icon", &restart->transform(), Vec2(0.5f), Vec2(0), Vec2(72))->AddComponent<engine::Image>();
-  icon->SetPicture(HudIcons::Restart());
-  icon->SetColor(kInk);
-  icon->raycastTarget = false;
-  ui->button_Restart = restart->AddComponent<engine::Button>();
-  ui->button_Restart->targetGraphic = disc;
-
-  // The hint card at the top.
-  GameObject* card = UiNode("Hint", safe, Vec2(0.5f, 1.0f), Vec2(-60, -95), Vec2(740, 112));
-  Panel(FillNode("Shadow", &card->transform(), Vec2(0, -8), Vec2(10)), Color(0, 0, 0, 0.22f), 40, false);
-  Panel(FillNode("Edge", &card->transform(), Vec2(0), Vec2(10)), HudLook::kCardEdge, 44, false);
-  Panel(FillNode("Face", &card->transform()), HudLook::kCardFace, 40, false);
-  auto* hint = canvas->gameObject().AddComponent<WaxPhaseHint>();
-  hint->text_Hint = Label(&card->transform(), "", 44.0f, kInk, true);
-  hint->transform_Card = &card->transform();
-  hint->hints = {"", "Time for a wax!", "Spread the wax over the hair", "Roll the cotton swabs up the arms",
-                 "Peel the wax off!", "Pull the swabs off!", "Silky smooth!"};
+  // Next: a big green pill at the bottom.
+  ui->button_Next = PillButton("Next", safe, Vec2(0.5f, 0.0f), Vec2(0.0f, 150.0f), Vec2(470.0f, 140.0f), HudLook::kGood, "Next  >");
+  ui->button_Next->gameObject().SetActive(false);
+  BuildEndCard(safe, ui);
 }
 
 }  // namespace

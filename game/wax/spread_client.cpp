@@ -1,6 +1,7 @@
 #include "game/wax/spread_client.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -49,6 +50,7 @@ void SpreadClient::FitToTarget() {
     }
   }
   core->UpdateMeshByData();
+  coverageStale_ = true;
 }
 
 void SpreadClient::HandleRaycastInput(engine::Vec2 position) {
@@ -116,6 +118,7 @@ void SpreadClient::MoveVerticesInDirection(const engine::Vec3& start, const engi
     d.UpdateWorldPositions(toWorld, rotation);
   }
   core->UpdateMeshByData();
+  coverageStale_ = true;
   // A vertex stretched a full MAX_VERT_DISTANCE from a neighbour stays where it is from now on, so
   // the wax thins out to a limit instead of tearing into long spikes.
   core->RefreshLocked();
@@ -130,17 +133,46 @@ void SpreadClient::LockWaxToTool(Tool& tool) {
 
 void SpreadClient::TieStrands() {
   boundStrands.clear();
-  std::vector<HairStrand*> strands;
-  if (root_Hair) strands = root_Hair->GetComponentsInChildren<HairStrand>();
-  for (HairStrand* strand : strands) boundStrands.emplace_back(strand);
   SpreadCore* core = Core();
-  if (!core) return;
+  if (!core || !root_Hair) return;
+  std::vector<HairStrand*> strands;
+  for (HairStrand* strand : root_Hair->GetComponentsInChildren<HairStrand>()) {
+    if (Covers(strand->transform().position())) strands.push_back(strand);
+  }
+  for (HairStrand* strand : strands) boundStrands.emplace_back(strand);
   // Each strand follows its nearest vertex (as BindToMeshVertex finds it), all found in one pass.
   std::vector<engine::Vec3> roots;
   roots.reserve(strands.size());
   for (HairStrand* strand : strands) roots.push_back(strand->transform().position());
   const std::vector<int> nearest = core->GetNearestVertices(roots);
   for (size_t i = 0; i < strands.size(); ++i) strands[i]->TieToVertex(*core, nearest[i]);
+}
+
+bool SpreadClient::Covers(const engine::Vec3& skinPoint) {
+  SpreadCore* core = Core();
+  if (!core) return false;
+  const float reach2 = COVER_REACH * COVER_REACH;
+  for (const VertexData& d : core->meshData) {
+    const engine::Vec3 along = d.worldVertex - skinPoint;
+    const float height = glm::dot(along, d.worldNormal);
+    if (std::abs(height) > COVER_HEIGHT) continue;
+    if (glm::dot(along, along) - height * height < reach2) return true;
+  }
+  return false;
+}
+
+float SpreadClient::HairCoverage() {
+  if (!coverageStale_) return coverage_;
+  coverageStale_ = false;
+  int covered = 0, total = 0;
+  if (root_Hair) {
+    for (HairStrand* strand : root_Hair->GetComponentsInChildren<HairStrand>()) {
+      ++total;
+      if (Covers(strand->transform().position())) ++covered;
+    }
+  }
+  coverage_ = total > 0 ? static_cast<float>(covered) / static_cast<float>(total) : 1.0f;
+  return coverage_;
 }
 
 void SpreadClient::BindToTransform(engine::Transform* t) {
@@ -196,6 +228,7 @@ void SpreadClient::FollowFrame(const engine::Vec3& at, const FollowSet& set) {
     d.vertex = engine::Vec3(toMesh * engine::Vec4(moved, 1.0f));
   }
   core->UpdateMeshByData();
+  coverageStale_ = true;
 }
 
 engine::Routine SpreadClient::Follow(engine::Ref<engine::Transform> t) {

@@ -26,6 +26,11 @@ class SpreadClient : public engine::Component {
  public:
   /// World units per frame a vertex moves towards the tool at full speed while peeling.
   static constexpr float PEEL_SPEED = 0.2f;
+  /// How far across the skin a point may lie from the nearest wax vertex and still be under the
+  /// wax (stretched wax keeps its vertices at most about a unit apart, see SpreadCore::RefreshLocked).
+  static constexpr float COVER_REACH = 0.8f;
+  /// How far above the skin a vertex may lie and still cover it (the wax's depth and more).
+  static constexpr float COVER_HEIGHT = 4.0f;
 
   // Scene data.
   engine::Vec2 maxScale{10.0f};
@@ -58,8 +63,14 @@ class SpreadClient : public engine::Component {
                                const engine::FloatCurve& falloff, float power, const engine::Vec3& hostRoot);
   void EnableWax();
   void LockWaxToTool(Tool& tool);
-  /// Ties every active hair under root_Hair to its nearest vertex of this wax (boundStrands).
+  /// Ties every active hair under root_Hair whose root the wax covers to its nearest vertex of
+  /// this wax (boundStrands); a hair with no wax over it stays on the skin when the strip goes.
   void TieStrands();
+  /// Whether the wax lies over this point of the skin.
+  bool Covers(const engine::Vec3& skinPoint);
+  /// Part (0..1) of the active hairs under root_Hair that the wax covers; 1 when there are none.
+  /// Worked out again only after the wax has moved.
+  float HairCoverage();
   void BindToTransform(engine::Transform* t);
   void StopBind();
   bool following() const { return static_cast<bool>(_bindFunction); }
@@ -83,6 +94,8 @@ class SpreadClient : public engine::Component {
   SpreadCore* _core = nullptr;
   engine::RoutineHandle _bindFunction;
   bool fitted_ = false;
+  float coverage_ = 0.0f;
+  bool coverageStale_ = true;
 };
 
 }  // namespace facet

@@ -218,7 +218,9 @@ void Tool::UpdateWax() {
   engine::Camera* camera = engine::Camera::main();
   if (input.GetPointerDown()) {
     const engine::Vec3 screen = camera ? camera->WorldToScreenPoint(hold->position()) : engine::Vec3(0.0f);
-    inputOffset = input.pointerPosition() - engine::Vec2(screen);
+    // The spatula sits under the finger, wherever it touches; the peeler keeps the grip the finger
+    // took on it.
+    inputOffset = toolType == ToolType::Wax_Spread ? engine::Vec2(0.0f) : input.pointerPosition() - engine::Vec2(screen);
     peelStart = hold->position();
     if (WaxManager* manager = WaxManager::Instance()) manager->HandleFirstInput();
   }

@@ -5,7 +5,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -47,14 +46,30 @@ void WaxManager::Start() {
   hairPositions.clear();
   for (HairStrand* strand : engine::FindObjectsOfType<HairStrand>()) hairPositions.push_back(strand->transform().position());
   // Things fall along the camera's view axis, towards the character lying in front of it.
+  // The turn is this scene's own: OnDestroy puts the gravity back as it found it.
   engine::PhysicsWorld& physics = engine::Physics();
   const engine::Vec3 g = physics.gravity;
+  gravityBefore_ = g;
+  gravityTurned_ = true;
   physics.gravity = engine::Vec3(g.x, g.z, -g.y);
 }
 
 void WaxManager::OnEnable() { engine::Tweens().KillAll(); }
 
 void WaxManager::OnDisable() { engine::Tweens().KillAll(); }
+
+void WaxManager::OnDestroy() {
+  if (gravityTurned_) engine::Physics().gravity = gravityBefore_;
+  gravityTurned_ = false;
+}
+
+int WaxManager::HairsLeft() const {
+  int left = 0;
+  for (HairStrand* strand : engine::FindObjectsOfType<HairStrand>()) {
+    if (!strand->snapped()) ++left;
+  }
+  return left;
+}
 
 void WaxManager::Update() {
   // The expression keys are development controls, offered with --debug.
@@ -78,6 +93,7 @@ const GameSubPhaseMapping* WaxManager::GetSubPhaseMappingFor(GamePhase phase, in
 }
 
 void WaxManager::ProgressState() {
+  if (ended_) return;
   const GamePhase phase = GetGameState();
   ++currentPhaseIndex;
   engine::log::Warning("Attempting to progress to: " + std::to_string(currentPhaseIndex) + " of state: " +
@@ -99,12 +115,22 @@ void WaxManager::ProgressState() {
     case GamePhase::Apply_QTips: gameState->SetState(GamePhase::Remove_Wax); break;
     case GamePhase::Remove_Wax: gameState->SetState(GamePhase::Remove_QTips); break;
     case GamePhase::Remove_QTips: gameState->SetState(GamePhase::Celebrate); break;
-    case GamePhase::Celebrate:
-      engine::Tweens().KillAll();
-      if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(RESTART_SCENE);
-      break;
+    case GamePhase::Celebrate: EndGame(); break;
     case GamePhase::None: break;
   }
+}
+
+void WaxManager::EndGame() {
+  ended_ = true;
+  engine::Tweens().KillAll();
+  const int left = HairsLeft();
+  engine::log::Info("The wax game is over: " + std::to_string(left) + " hairs left");
+  if (WaxUI* ui = WaxUI::Instance()) ui->ShowEndCard(left == 0);
+}
+
+engine::Routine WaxManager::EndAfterCelebration() {
+  co_await engine::WaitForSeconds(END_CARD_DELAY);
+  if (GetGameState() == GamePhase::Celebrate) ProgressState();
 }
 
 void WaxManager::BeginStep(const GameSubPhaseMapping& step) {
@@ -149,9 +175,11 @@ void WaxManager::HandleBeginState(GamePhase phase) {
       PlayFace("PendingOuch", 0.66f);
       break;
     case GamePhase::Celebrate:
-      if (ui) ui->ShowNext();
+      // The celebration moves on to the end card by itself.
+      if (ui) ui->HideNext();
       PlayFace("Happy", 0.66f);
       StartRoutine(PlaySparkles());
+      StartRoutine(EndAfterCelebration());
       break;
     case GamePhase::None: break;
   }

@@ -23,8 +23,8 @@ class FaceManager;
 
 class WaxManager : public engine::SceneSingleton<WaxManager> {
  public:
-  /// Build index of the scene the game restarts and ends with.
-  static constexpr int RESTART_SCENE = 0;
+  /// Seconds the celebration plays before the end card offers another go.
+  static constexpr float END_CARD_DELAY = 2.0f;
 
   // Scene data.
   FaceManager* faceManager = nullptr;
@@ -43,6 +43,7 @@ class WaxManager : public engine::SceneSingleton<WaxManager> {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
   GamePhase GetGameState() const { return gameState ? gameState->GetState() : GamePhase::None; }
@@ -53,6 +54,11 @@ class WaxManager : public engine::SceneSingleton<WaxManager> {
   /// The celebration's sparkles, one per hair position from left to right.
   engine::Routine PlaySparkles();
 
+  /// Hairs still on the skin: active strands that have not snapped out.
+  int HairsLeft() const;
+  /// Whether the game has ended (the end card is up).
+  bool ended() const { return ended_; }
+
   const GamePhaseMapping* GetPhaseMappingFor(GamePhase phase) const;
   const GameSubPhaseMapping* GetSubPhaseMappingFor(GamePhase phase, int index) const;
 
@@ -60,7 +66,12 @@ class WaxManager : public engine::SceneSingleton<WaxManager> {
   void HandleBeginState(GamePhase phase);
   void BeginStep(const GameSubPhaseMapping& step);
   void PlayFace(const char* name, float duration);
+  void EndGame();
+  engine::Routine EndAfterCelebration();
   bool started_ = false;
+  bool ended_ = false;
+  bool gravityTurned_ = false;
+  engine::Vec3 gravityBefore_{0.0f};
 };
 
 }  // namespace facet

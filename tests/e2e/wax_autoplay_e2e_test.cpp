@@ -37,7 +37,7 @@ class WaxAutoplayRun : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndEndsInTheStartUpScene) {
+TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndLeavesForTheGalleryFromItsEndCard) {
   const std::string log = Run();
   size_t at = log.find("Loading scene 3 (Wax)");
   ASSERT_NE(at, std::string::npos) << log;
@@ -60,11 +60,13 @@ TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndEndsInTheStartUpSc
   EXPECT_EQ(wax, 2);
   EXPECT_EQ(swabs, 2);
 
-  // The celebration's Next is the last thing: the start-up scene loads and the run stops there.
+  EXPECT_NE(log.find("The wax game is over: 0 hairs left", at), std::string::npos) << log;
+  // Done on the end card is the last thing: opened at start-up, the game leaves for the gallery
+  // and the run stops there.
   const size_t done = log.find("Wax autoplay: done", at);
   ASSERT_NE(done, std::string::npos) << log;
   const size_t lastLoad = log.rfind("Loading scene ");
-  EXPECT_EQ(log.compare(lastLoad, 25, "Loading scene 0 (Startup)"), 0) << log.substr(lastLoad, 60);
+  EXPECT_EQ(log.compare(lastLoad, 25, "Loading scene 1 (Gallery)"), 0) << log.substr(lastLoad, 60);
   EXPECT_GT(lastLoad, done);
   EXPECT_EQ(log.find("[error]", log.find("Loading scene 3 (Wax)")), std::string::npos) << log;
 }

@@ -30,10 +30,12 @@ engine::Color RandomInkColor(engine::Random& random) {
   return HsvToRgb(hsv);
 }
 
-void Drop(InkSheet& sheet, int x, int y, float lo, float hi, engine::Random& random) {
+void Drop(InkSheet& sheet, int x, int y, float lo, float hi, engine::Random& random,
+          const std::vector<engine::Color>& palette) {
   const int i = sheet.Index(x, y);
   sheet.amounts[i] = random.Range(lo, hi);
-  sheet.pixels[i] = RandomInkColor(random);
+  sheet.pixels[i] = palette.empty() ? RandomInkColor(random)
+                                    : palette[static_cast<size_t>(random.Range(0, static_cast<int>(palette.size())))];
 }
 
 }  // namespace
@@ -81,18 +83,19 @@ int InkBrushStroke(InkSheet& sheet, engine::Vec2 a, engine::Vec2 b) {
   return visited;
 }
 
-engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random) {
+engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random,
+                                   const std::vector<engine::Color>& palette) {
   InkSheet sheet(width, height);
   auto picture = std::make_shared<engine::Picture>(sheet.width, sheet.height);
   picture->name = "marbled_ink";
   if (sheet.pixels.empty()) return picture;
 
   // Drops on the first pixel of every row and along the first row, then scattered ones.
-  for (int y = 0; y < sheet.height; ++y) Drop(sheet, 0, y, kEdgeDropMin, kEdgeDropMax, random);
-  for (int x = 1; x < sheet.width; ++x) Drop(sheet, x, 0, kEdgeDropMin, kEdgeDropMax, random);
+  for (int y = 0; y < sheet.height; ++y) Drop(sheet, 0, y, kEdgeDropMin, kEdgeDropMax, random, palette);
+  for (int x = 1; x < sheet.width; ++x) Drop(sheet, x, 0, kEdgeDropMin, kEdgeDropMax, random, palette);
   for (int y = 0; y < sheet.height; ++y)
     for (int x = 0; x < sheet.width; ++x)
-      if (random.Value() < kScatterChance) Drop(sheet, x, y, kScatterDropMin, kScatterDropMax, random);
+      if (random.Value() < kScatterChance) Drop(sheet, x, y, kScatterDropMin, kScatterDropMax, random, palette);
 
   // Strokes along every second row, then every second column, each drifting a little.
   for (int y = 0; y < sheet.height; y += 2) {
@@ -108,7 +111,7 @@ engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random
 }
 
 void Ink::Start() {
-  texture_ = PaintMarbledInk(width, height, engine::Rand());
+  texture_ = PaintMarbledInk(width, height, engine::Rand(), palette);
   auto* renderer = gameObject().GetComponentInChildren<engine::MeshRenderer>();
   if (!renderer) {
     engine::log::Warning("Ink on " + gameObject().name + " has no mesh renderer to show its texture");

@@ -29,14 +29,18 @@ struct InkSheet {
 /// past `b`, or once its carried ink is used up. Returns the pixels it visited.
 int InkBrushStroke(InkSheet& sheet, engine::Vec2 a, engine::Vec2 b);
 
-/// A marbled picture of the size, drawn with `random`.
-engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random);
+/// A marbled picture of the size, drawn with `random`. The drops take their colours from the
+/// palette when one is given (each a palette colour at random), else a random muted colour.
+engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random,
+                                   const std::vector<engine::Color>& palette = {});
 
 class Ink : public engine::Component {
  public:
   /// Texture size in pixels.
   int width = 256;
   int height = 256;
+  /// The colours the drops are painted in (random muted colours when empty).
+  std::vector<engine::Color> palette;
 
   /// Paints the texture with the game's random stream and puts it on the first mesh renderer
   /// under the object (on a copy of its material).

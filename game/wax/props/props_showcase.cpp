@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/animator.h"
+#include "game/flow/return_scene.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/wax/props/picture_frame.h"
 #include "game/wax/props/poses.h"
@@ -70,6 +71,9 @@ void PropsShowcase::Start() {
   OnClick(button_NewInk, this, &PropsShowcase::NewInk);
   OnClick(button_NewPose, this, &PropsShowcase::NewPose);
   OnClick(button_RagDoll, this, &PropsShowcase::StartRagDoll);
+  for (const RagDoll::Limb& limb : figureLimbs) {
+    if (engine::Transform* bone = limb.bone.Get()) figureRest_.push_back({bone, bone->localPosition(), bone->localRotation()});
+  }
   ResetNail();
   NewPose();
   ShowTab(Tab::Nail);
@@ -83,8 +87,8 @@ void PropsShowcase::Update() {
     if (body && label) {
       const auto* pose = body->GetComponent<poses>();
       const auto* doll = body->GetComponent<RagDoll>();
-      std::string text = pose ? "Pose " + std::to_string(pose->pose) : "";
-      if (doll) text += doll->stopped() ? "  -  frozen" : "  -  freezing soon";
+      std::string text = pose ? "Pose " + std::to_string(pose->pose) + ": tap Rag doll to let it fall" : "";
+      if (doll) text = !doll->stopped() ? "Going limp..." : doll->resting() ? "Flat out! Tap New pose" : "Falling!";
       label->SetText(text);
     }
   }
@@ -147,7 +151,9 @@ engine::Transform* PropsShowcase::NextPicture(engine::Vec2* size) {
   // Sizes in the picture's proportions, its longer side 1: the picture object's own scale.
   const float w = static_cast<float>(std::max(picture->Width(), 1)), h = static_cast<float>(std::max(picture->Height(), 1));
   *size = engine::Vec2(w, h) / std::max(w, h);
-  if (engine::Text* label = text_Picture.Get()) label->SetText(picture->name);
+  const size_t index = static_cast<size_t>(nextPicture_ - 1) % pictures.size();
+  const bool named = index < pictureNames.size() && !pictureNames[index].empty();
+  if (engine::Text* label = text_Picture.Get()) label->SetText(named ? pictureNames[index] : "My picture");
   // The frame stands upright again for each new picture; the fit turns it for a tall one.
   if (PictureFrame* f = pictureFrame.Get()) {
     if (engine::Transform* body = f->frame.Get()) body->SetLocalRotation(engine::QuatIdentity());
@@ -181,15 +187,31 @@ void PropsShowcase::NewInk() {
   engine::GameObject* stage = tabs[static_cast<int>(Tab::Ink)].stage.Get();
   if (!stage || !makeInk) return;
   const size_t before = stage->transform().children().size();
-  makeInk(&stage->transform());
+  static const std::vector<engine::Color> kNoPalette;
+  const std::vector<engine::Color>& palette =
+      inkPalettes.empty() ? kNoPalette : inkPalettes[nextPalette_++ % inkPalettes.size()];
+  makeInk(&stage->transform(), palette);
   const auto& children = stage->transform().children();
   if (children.size() > before) ink_ = &children.back()->gameObject();
+}
+
+void PropsShowcase::StandFigureUp() {
+  for (const RestPose& rest : figureRest_) {
+    if (engine::Transform* bone = rest.bone.Get()) {
+      bone->SetLocalPosition(rest.position);
+      bone->SetLocalRotation(rest.rotation);
+    }
+  }
 }
 
 void PropsShowcase::NewPose() {
   engine::GameObject* body = figure.Get();
   if (!body) return;
-  if (auto* doll = body->GetComponent<RagDoll>()) engine::GameObject::Destroy(doll);
+  if (auto* doll = body->GetComponent<RagDoll>()) {
+    doll->SetEnabled(false);
+    engine::GameObject::Destroy(doll);
+  }
+  StandFigureUp();
   if (auto* pose = body->GetComponent<poses>()) engine::GameObject::Destroy(pose);
   if (auto* animator = body->GetComponent<engine::Animator>()) animator->SetEnabled(true);
   body->AddComponent<poses>();
@@ -198,14 +220,23 @@ void PropsShowcase::NewPose() {
 void PropsShowcase::StartRagDoll() {
   engine::GameObject* body = figure.Get();
   if (!body) return;
-  if (auto* doll = body->GetComponent<RagDoll>()) engine::GameObject::Destroy(doll);
+  if (auto* doll = body->GetComponent<RagDoll>()) {
+    // A figure lying on the floor stands up again before it falls anew.
+    doll->SetEnabled(false);
+    if (doll->stopped()) StandFigureUp();
+    engine::GameObject::Destroy(doll);
+  }
   if (auto* animator = body->GetComponent<engine::Animator>()) animator->SetEnabled(true);
-  body->AddComponent<RagDoll>();
+  auto* doll = body->AddComponent<RagDoll>();
+  doll->limbs = figureLimbs;
+  doll->floorY = floorY;
 }
 
 void PropsShowcase::Back() {
-  engine::log::Info("Props: back to the gallery");
-  if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kGalleryScene);
+  if (leaving_) return;
+  leaving_ = true;
+  engine::log::Info("Props: back to scene " + std::to_string(ReturnScene()));
+  LoadReturnScene();
 }
 
 }  // namespace facet

@@ -1,8 +1,10 @@
 #pragma once
 // PropsShowcase: the props scene's screen, where each stand-alone prop can be tried on a tab of
 // its own: the nail to reshape (with its progress ring and a cheer when it is done), the picture
-// frame with Insert and Snap, the marbled ink (painted afresh on every visit of its tab) and the
-// posed figure. Back (the button or Escape) returns to the gallery.
+// frame with Insert and Snap (captioned with the picture's name), the marbled ink (painted afresh
+// in the next palette on every visit of its tab and with New ink) and the posed figure, which the
+// rag doll lets fall limp to the floor. Back (the button or Escape) returns to the scene that
+// opened the props.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/wax/props/rag_doll.h"
 
 namespace facet {
 
@@ -25,7 +28,6 @@ class PropsShowcase : public engine::Component {
  public:
   enum class Tab { Nail = 0, Frame = 1, Ink = 2, Pose = 3 };
   static constexpr int kTabCount = 4;
-  static constexpr int kGalleryScene = 1;
 
   /// One tab: its 3D stage (with its own camera), its interface group, its button and title.
   struct TabParts {
@@ -56,6 +58,8 @@ class PropsShowcase : public engine::Component {
   engine::Ref<PictureFrame> pictureFrame;
   /// The pictures offered, in order (the photo library's, or level pictures).
   std::vector<engine::PicturePtr> pictures;
+  /// The name shown for each picture (by the same index; "My picture" where there is none).
+  std::vector<std::string> pictureNames;
   /// Makes a picture object (a quad of the picture's proportions, longer side 1) where a picture
   /// waits before it is inserted.
   std::function<engine::Transform*(const engine::PicturePtr& picture, engine::Transform* stage)> makePicture;
@@ -64,12 +68,17 @@ class PropsShowcase : public engine::Component {
   engine::Ref<engine::Text> text_Picture;
 
   // ---- ink ----
-  /// Makes the ink panel (with its Ink) under the ink stage.
-  std::function<void(engine::Transform* stage)> makeInk;
+  /// Makes the ink panel (with its Ink) under the ink stage, painted in the palette.
+  std::function<void(engine::Transform* stage, const std::vector<engine::Color>& palette)> makeInk;
+  /// The palettes the sheets are painted in, one after another.
+  std::vector<std::vector<engine::Color>> inkPalettes;
   engine::Ref<engine::Button> button_NewInk;
 
   // ---- figure ----
   engine::Ref<engine::GameObject> figure;
+  /// The figure's limbs as the rag doll takes them, and the floor's height.
+  std::vector<RagDoll::Limb> figureLimbs;
+  float floorY = 0.0f;
   engine::Ref<engine::Button> button_NewPose;
   engine::Ref<engine::Button> button_RagDoll;
   engine::Ref<engine::Text> text_Pose;
@@ -99,6 +108,16 @@ class PropsShowcase : public engine::Component {
   void OnProgress(float progress);
   void OnFinished(ShapesMorpher& morpher);
   engine::Transform* NextPicture(engine::Vec2* size);
+  /// Puts every limb of the figure back where it stood before a fall.
+  void StandFigureUp();
+  struct RestPose {
+    engine::Ref<engine::Transform> bone;
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  std::vector<RestPose> figureRest_;
+  size_t nextPalette_ = 0;
+  bool leaving_ = false;
 
   Tab current_ = Tab::Nail;
   engine::Ref<ShapesMorpher> nail_;

@@ -244,9 +244,11 @@ TEST_F(ObjectModel, SceneLoadHappensAtFrameEndAndPersistentObjectsSurvive) {
   EXPECT_TRUE(Ref<GameObject>(keeper));
   EXPECT_NE(std::find(events.begin(), events.end(), "z:OnDestroy"), events.end());
   EXPECT_EQ(std::find(events.begin(), events.end(), "k:OnDestroy"), events.end());
+  EXPECT_EQ(rt.scenes().OpenedFrom(), 0);
   rt.scenes().ReloadActiveScene();
   rt.Step();
   EXPECT_EQ(rt.scenes().LoadCount(), 3);
+  EXPECT_EQ(rt.scenes().OpenedFrom(), 0) << "a reload keeps the scene that opened it";
   EXPECT_EQ(builds, 1);
 }
 

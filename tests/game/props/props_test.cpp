@@ -135,6 +135,20 @@ TEST(InkTest, SeededStreamsGiveTheSameSheetTwiceAndAnotherSeedADifferentOne) {
   EXPECT_TRUE(PaintMarbledInk(0, 10, a)->Empty());
 }
 
+TEST(InkTest, APalettesColoursAreTheOnlyInksOnTheSheet) {
+  // Red and blue drops on white: every pixel is a mix a·white + b·red + c·blue (a + b + c = 1),
+  // so its green is the white share and red + blue - green = 1.
+  engine::Random random(11);
+  const engine::PicturePtr sheet =
+      PaintMarbledInk(96, 96, random, {engine::Color(1, 0, 0, 1), engine::Color(0, 0, 1, 1)});
+  int inked = 0;
+  for (const engine::Color& p : sheet->GetPixels()) {
+    ASSERT_NEAR(p.r + p.b - p.g, 1.0f, 0.02f) << p.r << " " << p.g << " " << p.b;
+    inked += p.g < 0.5f;
+  }
+  EXPECT_GT(inked, 96 * 96 / 4) << "the inks cover much of the sheet";
+}
+
 TEST(InkTest, StrokesStayInsideStopBeforeTheirEndAndRunDry) {
   struct Case {
     Vec2 from, to;
@@ -209,7 +223,7 @@ TEST(FigureTest, PosesKeepANumberUpToTwelveAndPickOneToElevenOtherwise) {
   }
 }
 
-TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSeconds) {
+TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSecondsAndGoesLimp) {
   engine::Runtime rt;
   engine::GameObject* o = engine::GameObject::Create("Figure");
   auto* animator = o->AddComponent<engine::Animator>(std::make_shared<engine::AnimatorController>());
@@ -227,6 +241,8 @@ TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSeconds) {
   for (int i = 0; i < 3; ++i) rt.Step();
   EXPECT_FALSE(animator->enabled());
   EXPECT_TRUE(doll->stopped());
+  ASSERT_TRUE(doll->body());
+  EXPECT_EQ(doll->body()->pointCount(), 0u) << "no limbs were given";
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ class WaxGameTest : public WaxSceneTest {
 
 // --- phases --------------------------------------------------------------------------------------
 
-TEST_F(WaxGameTest, PhasesWithoutStepsPassAtOnceAndNextInTheCelebrationReloadsTheStartUp) {
+TEST_F(WaxGameTest, PhasesWithoutStepsPassAtOnceAndTheCelebrationEndsOnTheEndCard) {
+  rt->scenes().Register(1, "Gallery", [](engine::Scene&) {});
+  auto* ui = engine::GameObject::Create("Wax UI")->AddComponent<WaxUI>();
+  ui->panel_End = engine::GameObject::Create("End");
   engine::GameObject* view = engine::GameObject::Create("View");
   view->transform().SetPosition(Vec3(0, 0, -30));
   Start({{GamePhase::Intro, {GameSubPhaseMapping{nullptr, nullptr, &view->transform()}}}});
@@ -115,11 +118,24 @@ TEST_F(WaxGameTest, PhasesWithoutStepsPassAtOnceAndNextInTheCelebrationReloadsTh
   EXPECT_TRUE(log.Contains("Playign animation: Happy"));
 
   const engine::TweenHandle spin = engine::Tweens().Move(&view->transform(), Vec3(5, 0, 0), 10.0f);
-  manager->ProgressState();  // Next in the celebration, after its only step
-  EXPECT_FALSE(spin.IsActive());
-  EXPECT_TRUE(rt->scenes().HasPendingLoad());
+  StepSeconds(WaxManager::END_CARD_DELAY - 0.2f);
+  EXPECT_FALSE(ui->endCardShown());
+  StepSeconds(0.4f);
+  EXPECT_TRUE(manager->ended());
+  EXPECT_TRUE(ui->endCardShown());
+  EXPECT_TRUE(ui->panel_End->activeSelf());
+  EXPECT_FALSE(spin.IsActive()) << "the end stops every running tween";
+  EXPECT_FALSE(rt->scenes().HasPendingLoad()) << "the game stays on its end card";
+  manager->ProgressState();  // nothing after the end
+  EXPECT_FALSE(rt->scenes().HasPendingLoad());
+
+  // Done (the back key here) leaves for the scene that opened the game: the gallery, as the
+  // test runtime opened none.
+  rt->input().InjectKey(engine::Key::Escape, true);
   rt->Step();
-  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), 0);
+  rt->input().InjectKey(engine::Key::Escape, false);
+  rt->Step();
+  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), 1);
 }
 
 TEST_F(WaxGameTest, EnteringARemovalShowsPendingOuchAndTakesNoOtherExpressionForItsBlend) {
