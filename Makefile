@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/asan
 BENCH_DIR := build/bench
+PREFIX ?= /usr/local
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench clean install uninstall deb
 
 setup:
 	./scripts/setup
@@ -13,10 +14,24 @@ $(RELEASE_DIR)/build.ninja:
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFACET_TESTS=OFF -DFACET_BENCH=OFF
 
 build: setup $(RELEASE_DIR)/build.ninja
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target facet
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target facet facet_man
 
 run: build
 	./$(RELEASE_DIR)/facet $(ARGS)
+
+# The optimised game into PREFIX (DESTDIR is honoured); the installed files are listed in
+# $(RELEASE_DIR)/install_manifest.txt, which `make uninstall` removes again.
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(RELEASE_DIR)/install_manifest.txt || { echo "uninstall: nothing was installed from $(RELEASE_DIR)"; exit 1; }
+	xargs -d '\n' rm -f -- < $(RELEASE_DIR)/install_manifest.txt
+	rm -f $(RELEASE_DIR)/install_manifest.txt
+
+# facet_<version>_<arch>.deb in $(RELEASE_DIR), installable with apt-get install ./facet_*.deb.
+deb: build
+	cd $(RELEASE_DIR) && cpack -G DEB
 
 $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFACET_SANITIZE=ON -DFACET_BENCH=OFF

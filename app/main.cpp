@@ -12,6 +12,7 @@
 #include "engine/platform/window_placement.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
+#include "game/content/asset_dir.h"
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
 #include "game/photo/reduce_command.h"
@@ -65,6 +66,7 @@ int RunGame(const facet::LaunchOptions& options) {
     engine::WindowPlacement remembered;
     if (!options.sizeGiven && engine::LoadWindowPlacement(engine::Prefs(), &remembered)) desktop.remembered = remembered;
     desktop.fullscreen = options.fullscreen;
+    desktop.iconPath = facet::AssetDir() / "icon" / "facet-128.png";
     desktop.screenshotPath = options.screenshot;
     desktop.screenshotAtFrame = options.frames;
     runtimeOptions.driver = engine::CreateDesktopDriver(desktop);
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
   }
   engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
+  engine::log::Info("Assets are read from " + facet::AssetDir().string() + " (" + facet::AssetDirOrigin() + ")");
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);

@@ -14,6 +14,7 @@
 #include "engine/platform/desktop/openal_audio.h"
 #include "engine/platform/desktop/sdl_haptics.h"
 #include "engine/platform/desktop/sdl_input.h"
+#include "engine/platform/desktop/window_icon.h"
 #include "engine/storage/data_folder.h"
 
 namespace engine {
@@ -135,6 +136,7 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   if (!d.window) return fail(std::string("the window could not be created (") + SDL_GetError() + ")");
   d.windowed = opening;
   d.NoteWindowed();
+  if (!d.options.iconPath.empty()) SetWindowIconFromPng(d.window, d.options.iconPath);
   d.context = SDL_GL_CreateContext(d.window);
   if (!d.context) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
   SDL_GL_MakeCurrent(d.window, d.context);

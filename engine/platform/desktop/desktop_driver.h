@@ -27,6 +27,8 @@ struct DesktopOptions {
   bool sizeFromDisplay = false;
   std::optional<WindowPlacement> remembered;
   std::string title = "Facet";
+  /// A PNG picture shown as the window's icon; empty: none.
+  std::filesystem::path iconPath;
   /// Start in full screen (F11 toggles); a remembered full screen starts in it too.
   bool fullscreen = false;
   /// No visible window: frames still render into the offscreen framebuffer (tests, screenshots).

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/platform/desktop/font_files.h"
 
 namespace engine {
 
@@ -53,19 +54,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 }
 
 namespace {
-std::filesystem::path FindFont(const char* file) {
-  const std::filesystem::path candidates[] = {
-      std::filesystem::path(FACET_FONT_DIR) / file,
-      std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
-      std::filesystem::path("/usr/share/fonts/TTF") / file,
-      std::filesystem::path("/usr/share/fonts/dejavu") / file,
-  };
-  for (const auto& p : candidates) {
-    std::error_code ec;
-    if (std::filesystem::exists(p, ec)) return p;
-  }
-  return {};
-}
 uint64_t Key(uint32_t cp, int px, bool bold) { return (uint64_t(cp) << 16) | (uint64_t(px & 0x7FFF) << 1) | (bold ? 1 : 0); }
 }  // namespace
 
@@ -77,7 +65,7 @@ bool FontLibrary::Init(std::string* error) {
   }
   library_ = lib;
   auto open = [&](const char* file, std::unique_ptr<Face>& out) {
-    const auto path = FindFont(file);
+    const auto path = FindFontFile(file);
     if (path.empty()) return false;
     auto f = std::make_unique<Face>();
     if (FT_New_Face(lib, path.c_str(), 0, &f->face) != 0) return false;
