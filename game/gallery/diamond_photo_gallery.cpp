@@ -11,8 +11,11 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/gallery_art.h"
 #include "game/content/mosaic_preview.h"
+#include "game/gallery/crop_pad.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
+#include "game/gallery/photo_picker.h"
+#include "game/gallery/photo_picker_request.h"
 #include "game/level/diamond_data.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/photo_levels.h"
@@ -87,10 +90,19 @@ void DiamondPhotoGallery::Start() {
   if (engine::Button* b = button_Remove.Get()) b->onClick.AddListener([self] {
     if (DiamondPhotoGallery* g = self.Get()) g->ConfirmRemove();
   });
-  if (engine::Button* b = button_Camera.Get()) b->onClick.AddListener([] {
-    if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kCaptureScene);
-  });
-  SetActive(panel_Add, false);
+  if (CropPad* pad = pad_Crop.Get()) {
+    pad->onChanged = [self](const PhotoCrop& crop) {
+      if (DiamondPhotoGallery* g = self.Get()) g->SetCrop(crop);
+    };
+  }
+  if (PhotoPicker* p = picker.Get()) {
+    p->onChosen = [self](const std::string& path) {
+      if (DiamondPhotoGallery* g = self.Get()) g->Offer(path);
+    };
+    if (engine::Button* b = p->button_Camera.Get()) b->onClick.AddListener([] {
+      if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(kCaptureScene);
+    });
+  }
   SetActive(panel_Remove, false);
   SetActive(panel_Import, false);
   SetActive(panel_ImportError, false);
@@ -101,6 +113,12 @@ engine::Routine DiamondPhotoGallery::BuildBelowTheGroups() {
   // The gallery lays out its groups when it starts; the section goes after them.
   co_await engine::NextFrame();
   Build();
+  // Another scene (the capture without a camera) asked for the picker.
+  if (photo_picker_request::Take()) OpenPicker();
+}
+
+void DiamondPhotoGallery::OpenPicker() {
+  if (PhotoPicker* p = picker.Get()) p->Open();
 }
 
 void DiamondPhotoGallery::Update() {
@@ -152,7 +170,7 @@ void DiamondPhotoGallery::Build() {
     if (auto* button = add->GetComponent<engine::Button>()) {
       button->onClick.AddListener([self] {
         Click();
-        if (DiamondPhotoGallery* g = self.Get()) SetActive(g->panel_Add, true);
+        if (DiamondPhotoGallery* g = self.Get()) g->OpenPicker();
       });
     }
   }
@@ -161,7 +179,7 @@ void DiamondPhotoGallery::Build() {
 
 void DiamondPhotoGallery::Offer(const std::string& path) {
   std::string error;
-  SetActive(panel_Add, false);
+  if (PhotoPicker* p = picker.Get(); p && p->IsOpen()) p->Close();
   // Decoded a few pixels per tile of the largest choice: enough for every choice's averaging.
   engine::PicturePtr photo = LoadPhotoFile(path, PhotoImportChoice::kSizes[2] * 4, &error);
   if (!photo) {
@@ -171,6 +189,7 @@ void DiamondPhotoGallery::Offer(const std::string& path) {
   }
   photo_ = std::move(photo);
   choice_ = PhotoImportChoice{};
+  if (CropPad* pad = pad_Crop.Get()) pad->Reset(photo_->Width(), photo_->Height());
   SetActive(panel_Import, true);
   RefreshPreview();
   engine::log::Info("Import card for " + path);
@@ -180,6 +199,11 @@ void DiamondPhotoGallery::SetChoice(int size, int colours) {
   Click();
   choice_.size = size;
   choice_.colours = colours;
+  RefreshPreview();
+}
+
+void DiamondPhotoGallery::SetCrop(const PhotoCrop& crop) {
+  choice_.crop = crop;
   RefreshPreview();
 }
 
@@ -200,7 +224,7 @@ void DiamondPhotoGallery::RefreshPreview() {
   for (const engine::Color& c : reduced_->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8()});
   if (engine::Text* info = text_ImportInfo.Get()) {
     info->SetText(std::to_string(choice_.size) + " x " + std::to_string(choice_.size) + " diamonds, " +
-                  std::to_string(colours.size()) + " colours");
+                  std::to_string(colours.size()) + " colours\nDrag to move, pinch or scroll to zoom");
   }
 }
 
@@ -253,11 +277,15 @@ void DiamondPhotoGallery::ConfirmRemove() {
 }
 
 bool DiamondPhotoGallery::CloseOpenPanel() {
-  for (engine::Ref<engine::GameObject>* panel : {&panel_ImportError, &panel_Import, &panel_Remove, &panel_Add}) {
+  for (engine::Ref<engine::GameObject>* panel : {&panel_ImportError, &panel_Import, &panel_Remove}) {
     if (IsOpen(*panel)) {
       SetActive(*panel, false);
       return true;
     }
+  }
+  if (PhotoPicker* p = picker.Get(); p && p->IsOpen()) {
+    p->Close();
+    return true;
   }
   return false;
 }

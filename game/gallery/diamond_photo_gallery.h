@@ -1,8 +1,8 @@
 #pragma once
 // DiamondPhotoGallery: "My pictures" in the gallery, below the catalogue's groups. One card per
 // picture of the photo library, with its progress as the catalogue's cards show it and a remove
-// control (asked first), and an "add" card that says how to add one. A picture file dropped onto
-// the window opens the import card: its preview as a diamond painting, the choice of detail (32,
+// control (asked first), and an "add" card that opens the photo picker. A photo chosen there, or a
+// picture file dropped onto the window, opens the import card: its preview as a diamond painting, the choice of detail (32,
 // 48 or 64 tiles a side) and colours (8, 16 or 32), and Add, which stores the reduced picture.
 #include <string>
 #include <vector>
@@ -18,7 +18,9 @@
 
 namespace facet {
 
+class CropPad;
 class DiamondGallerySection;
+class PhotoPicker;
 
 class DiamondPhotoGallery : public engine::Component {
  public:
@@ -27,12 +29,11 @@ class DiamondPhotoGallery : public engine::Component {
 
   engine::Template prefab_GallerySection;
   engine::Template prefab_LevelButton;
-  /// A card with a "+" that opens panel_Add.
+  /// A card with a "+" that opens the photo picker.
   engine::Template prefab_AddCard;
   engine::Ref<engine::Transform> transform_GalleryHost;
-  /// "Add a picture": how to add one, with a button to the camera.
-  engine::Ref<engine::GameObject> panel_Add;
-  engine::Ref<engine::Button> button_Camera;
+  /// "Add a picture": the photo picker (its camera button goes to the capture scene).
+  engine::Ref<PhotoPicker> picker;
   /// "Remove this picture?" and its confirming button.
   engine::Ref<engine::GameObject> panel_Remove;
   engine::Ref<engine::Image> image_RemovePicture;
@@ -40,6 +41,8 @@ class DiamondPhotoGallery : public engine::Component {
   /// The import card.
   engine::Ref<engine::GameObject> panel_Import;
   engine::Ref<engine::Image> image_ImportPreview;
+  /// On the preview: drag and pinch or wheel choose the square of the photo.
+  engine::Ref<CropPad> pad_Crop;
   engine::Ref<engine::Text> text_ImportInfo;
   std::vector<engine::Ref<engine::Button>> buttons_Size;     ///< 32, 48, 64
   std::vector<engine::Ref<engine::Button>> buttons_Colours;  ///< 8, 16, 32
@@ -53,10 +56,14 @@ class DiamondPhotoGallery : public engine::Component {
 
   /// Rebuilds the section from the photo library and the saved progress.
   void Build();
+  /// The photo picker ("Add a picture").
+  void OpenPicker();
   /// A picture file offered to the game (dropped onto the window): the import card, or the reason
   /// it cannot be added.
   void Offer(const std::string& path);
   void SetChoice(int size, int colours);
+  /// The square of the photo that becomes the painting.
+  void SetCrop(const PhotoCrop& crop);
   /// Stores the reduced picture; its id, or "" when it could not be stored (the reason is shown).
   std::string ConfirmImport();
   void AskRemove(const std::string& id, const engine::PicturePtr& picture);

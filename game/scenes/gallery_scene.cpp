@@ -28,6 +28,9 @@
 #include "game/scenes/props_scene.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
+#include "game/gallery/crop_pad.h"
+#include "game/gallery/photo_picker.h"
+#include "game/scenes/photo_picker_builder.h"
 #include "game/scenes/settings_panel_builder.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_effect_manager.h"
@@ -211,13 +214,7 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   photos->prefab_AddCard = AddPictureCardTemplate();
   photos->transform_GalleryHost = host;
 
-  engine::RectTransform* add = Popup("AddPicturePanel", safe, Vec2(860.0f, 760.0f), "Add a picture",
-                                     "Drop a PNG or JPEG picture onto this window, or take a photo with a camera. "
-                                     "You choose its detail and colours before it is added.");
-  photos->button_Camera = PillButton("Camera", &add->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
-                                     Vec2(520.0f, 120.0f), kAccent, "Take a photo");
-  ClosingPill("Close", add, Vec2(0.0f, 100.0f), Vec2(380.0f, 100.0f), kSubtle, "Close");
-  photos->panel_Add = &add->transform().parent()->gameObject();
+  photos->picker = BuildPhotoPicker(safe);
 
   engine::RectTransform* remove = Popup("RemovePicturePanel", safe, Vec2(860.0f, 1000.0f), "Remove this picture?", "");
   engine::RectTransform* removeFrame =
@@ -240,9 +237,11 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   photos->image_ImportPreview = AddImage(
       Box("Mosaic", &previewFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(14.0f), Vec2(-14.0f)), engine::Sprite{},
       Color::White());
+  photos->image_ImportPreview.Get()->raycastTarget = true;
+  photos->pad_Crop = photos->image_ImportPreview.Get()->gameObject().AddComponent<CropPad>();
   photos->text_ImportInfo = AddText(
-      Box("Info", &import->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -830.0f), Vec2(-40.0f, -750.0f)),
-      "", 38.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+      Box("Info", &import->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -862.0f), Vec2(-40.0f, -752.0f)),
+      "", 34.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
   const auto choiceRow = [&](const char* title, float y, const int* values, const char* unit,
                              std::vector<engine::Ref<engine::Button>>& out) {
     AddText(Placed(std::string(title) + "Label", &import->transform(), Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f),

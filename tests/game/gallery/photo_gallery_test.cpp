@@ -1,14 +1,20 @@
 // "My pictures" in the gallery: a card per picture of the photo library below the catalogue's
-// groups, the import card a dropped file opens, removing a picture with its saved state, and a
+// groups, the photo picker and the import card with its crop, the import card a dropped file
+// opens, removing a picture with its saved state, and a
 // tap that starts the picture without touching the catalogue's next level.
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <set>
 #include <tuple>
 
 #include "engine/storage/data_folder.h"
+#include "engine/storage/pictures_folder.h"
+#include "game/gallery/crop_pad.h"
+#include "game/gallery/photo_picker.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/photo_levels.h"
@@ -26,9 +32,11 @@ class PhotoGalleryTest : public GalleryTest {
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     engine::SetDataFolder(dir_);
+    engine::SetPicturesFolder(dir_ / "Pictures");
     photo_levels::ClearPending();
   }
   ~PhotoGalleryTest() override {
+    engine::SetPicturesFolder({});
     photo_levels::ClearPending();
     engine::SetDataFolder({});
     std::error_code ec;
@@ -115,6 +123,85 @@ TEST_F(PhotoGalleryTest, ADroppedPictureOpensTheImportCardAndAddsTheChosenReduct
   std::set<std::tuple<int, int, int>> colours;
   for (const engine::Color& c : level.texture->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8()});
   EXPECT_LE(colours.size(), 8u);
+}
+
+/// A 128 x 128 picture of four plain quadrants: blue top left, yellow top right, red bottom left,
+/// green bottom right.
+void WriteQuadrants(const fs::path& file) {
+  engine::Picture p(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const bool top = y >= 64, right = x >= 64;
+      p.SetPixel(x, y, top ? (right ? engine::Color::FromBytes(250, 220, 0) : engine::Color::FromBytes(0, 0, 255))
+                           : (right ? engine::Color::FromBytes(0, 200, 0) : engine::Color::FromBytes(230, 0, 0)));
+    }
+  ASSERT_TRUE(p.SavePng(file));
+}
+
+TEST_F(PhotoGalleryTest, APhotoChosenInThePickerAndCroppedLandsInMyPicturesWithTheCropsContent) {
+  const fs::path pictures = dir_ / "Pictures";
+  fs::create_directories(pictures / "Trip" / "Deeper");
+  PhotoFile("old.png");
+  fs::rename(dir_ / "old.png", pictures / "old.png");
+  WriteQuadrants(pictures / "Trip" / "Quadrants.PNG");
+  WriteQuadrants(pictures / "Trip" / "Deeper" / "too_deep.png");
+  WriteQuadrants(pictures / ".hidden.png");
+  std::ofstream(pictures / "notes.txt") << "not a photo";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(pictures / "old.png", now - std::chrono::hours(48));
+  fs::last_write_time(pictures / "Trip" / "Quadrants.PNG", now - std::chrono::hours(1));
+
+  Open(Catalogue(6));
+  StepSeconds(0.1f);
+  DiamondPhotoGallery* photos = Photos();
+  // The "+" card opens the picker.
+  engine::Button* add = nullptr;
+  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+    if (b->gameObject().name == "AddPicture") add = b;
+  ASSERT_NE(add, nullptr);
+  add->onClick.Invoke();
+  PhotoPicker* picker = photos->picker.Get();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->IsOpen());
+  ASSERT_EQ(picker->photos().size(), 2u) << "one level of subfolders, no hidden file, no other file";
+  EXPECT_EQ(picker->photos()[0].path.filename(), "Quadrants.PNG") << "newest first";
+  EXPECT_EQ(picker->photos()[1].path.filename(), "old.png");
+
+  // The thumbnails arrive from the worker while frames go on.
+  for (int i = 0; i < 300 && picker->ThumbnailsShown() < 2; ++i) {
+    rt_.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(picker->ThumbnailsShown(), 2u);
+  const engine::PicturePtr thumb = picker->CellImage(0)->sprite().picture;
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->Width(), PhotoPicker::kThumbnailPixels);
+  const engine::Color topLeft = thumb->GetPixel(10, thumb->Height() - 10);
+  EXPECT_EQ(topLeft.B8(), 255) << "upright: blue at the top left";
+  EXPECT_EQ(topLeft.R8(), 0);
+
+  picker->Choose(0);
+  EXPECT_FALSE(picker->IsOpen());
+  ASSERT_TRUE(IsOpen(photos->panel_Import));
+  // Half the side, dragged as far as it goes to the top left: the blue quadrant alone.
+  CropPad* pad = photos->pad_Crop.Get();
+  ASSERT_NE(pad, nullptr);
+  pad->Zoom(0.5f);
+  pad->Pan(engine::Vec2(5000.0f, -5000.0f), 400.0f);
+  EXPECT_FLOAT_EQ(photos->choice().crop.side, 0.5f);
+  EXPECT_FLOAT_EQ(photos->choice().crop.centreX, 0.25f);
+  EXPECT_FLOAT_EQ(photos->choice().crop.centreY, 0.75f);
+  const std::string id = photos->ConfirmImport();
+  ASSERT_FALSE(id.empty());
+  const DiamondLevel level = photo_levels::Find(id);
+  ASSERT_TRUE(level.Available());
+  ASSERT_EQ(level.texture->Width(), 48);
+  for (const engine::Color& c : level.texture->GetPixels()) {
+    ASSERT_LE(c.R8(), 2);
+    ASSERT_LE(c.G8(), 2);
+    ASSERT_GE(c.B8(), 253);
+  }
+  EXPECT_EQ(photos->shownIDs(), std::vector<std::string>{id});
 }
 
 TEST_F(PhotoGalleryTest, ADroppedFileThatIsNoPictureSaysWhyAndStoresNothing) {

@@ -1,0 +1,91 @@
+#include "engine/image/thumbnail_loader.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ThumbnailLoader::ThumbnailLoader(int side) : side_(std::max(1, side)), worker_([this] { Work(); }) {}
+
+ThumbnailLoader::~ThumbnailLoader() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    waiting_.clear();
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void ThumbnailLoader::Request(int key, const std::filesystem::path& path) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(waiting_, [key](const Job& j) { return j.key == key; });
+    waiting_.push_back({key, path});
+  }
+  wake_.notify_one();
+}
+
+void ThumbnailLoader::Forget(int key) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(waiting_, [key](const Job& j) { return j.key == key; });
+}
+
+std::vector<ThumbnailLoader::Ready> ThumbnailLoader::TakeReady() {
+  std::lock_guard lock(mutex_);
+  std::vector<Ready> out;
+  out.swap(ready_);
+  return out;
+}
+
+size_t ThumbnailLoader::Waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
+void ThumbnailLoader::Work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      job = std::move(waiting_.back());
+      waiting_.pop_back();
+    }
+    Ready done{job.key, nullptr, {}};
+    if (PicturePtr full = Picture::LoadImageFile(job.path, &done.error, DecodeLimits{}, side_)) {
+      done.picture = SquareThumbnail(*full, side_);
+    }
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(done));
+  }
+}
+
+PicturePtr ThumbnailLoader::SquareThumbnail(const Picture& picture, int side) {
+  auto out = std::make_shared<Picture>(side, side);
+  out->filterMode = FilterMode::Bilinear;
+  out->wrapMode = WrapMode::Clamp;
+  const int square = std::min(picture.Width(), picture.Height());
+  if (square <= 0) return out;
+  const int left = (picture.Width() - square) / 2, bottom = (picture.Height() - square) / 2;
+  const std::vector<Color>& px = picture.GetPixels();
+  std::vector<Color> pixels(static_cast<size_t>(side) * side);
+  for (int j = 0; j < side; ++j) {
+    const int y0 = bottom + j * square / side, y1 = std::max(y0 + 1, bottom + (j + 1) * square / side);
+    for (int i = 0; i < side; ++i) {
+      const int x0 = left + i * square / side, x1 = std::max(x0 + 1, left + (i + 1) * square / side);
+      float r = 0, g = 0, b = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          const Color& c = px[static_cast<size_t>(y) * picture.Width() + x];
+          r += c.r, g += c.g, b += c.b;
+        }
+      const float n = static_cast<float>((x1 - x0) * (y1 - y0));
+      pixels[static_cast<size_t>(j) * side + i] = Color(r / n, g / n, b / n, 1.0f);
+    }
+  }
+  out->SetPixels(pixels);
+  return out;
+}
+
+}  // namespace engine
