@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   // Adding a picture to the photo library is a run of its own: its id goes to standard output.
   if (!options.importFile.empty()) {
     const std::string id =
-        facet::ImportPhotoFile(options.importFile, {options.importSize, options.importColours}, &error);
+        facet::ImportPhotoFile(options.importFile, {options.importSize, options.importColours, {}}, &error);
     if (id.empty()) return Fail("cannot import " + options.importFile + ": " + error, 2);
     std::cout << id << "\n";
     return 0;

@@ -94,7 +94,7 @@ TEST_F(PhotoImportTest, EachSizeAndColourChoiceGivesThatPictureFromPngAndJpeg) {
     for (int size : PhotoImportChoice::kSizes) {
       for (int colours : PhotoImportChoice::kColours) {
         std::string error;
-        const std::string id = facet::ImportPhotoFile(file.string(), {size, colours}, &error);
+        const std::string id = facet::ImportPhotoFile(file.string(), {size, colours, {}}, &error);
         ASSERT_FALSE(id.empty()) << file << " " << size << " " << colours << ": " << error;
         const engine::PicturePtr stored =
             facet::DiamondColorUtility::LoadSavedTexture((dir_ / "data" / "DiamondPhotos" / (id + ".png")).string());
