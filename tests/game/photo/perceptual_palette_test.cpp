@@ -60,7 +60,9 @@ TEST(PerceptualPalette, ColoursStayApartAndEveryPixelTakesTheNearest) {
     const facet::PerceptualPalette p = facet::ReducePerceptually(c.pixels, options);
     EXPECT_LE(p.colours.size(), static_cast<size_t>(c.maxColours));
     EXPECT_GE(p.colours.size(), c.fewestColours);
-    if (std::string(c.name) == "near reds") EXPECT_EQ(p.colours.size(), 2u);
+    if (std::string(c.name) == "near reds") {
+      EXPECT_EQ(p.colours.size(), 2u);
+    }
     EXPECT_GE(SmallestPair(p.colours), 8.0f);
     ASSERT_EQ(p.indexOfPixel.size(), c.pixels.size());
     for (size_t i = 0; i < c.pixels.size(); ++i) {

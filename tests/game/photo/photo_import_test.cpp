@@ -129,7 +129,7 @@ TEST_F(PhotoImportTest, TheReducedPictureKeepsThePhotosLayout) {
   std::string error;
   engine::PicturePtr photo = facet::LoadPhotoFile(jpeg.string(), 48, &error);
   ASSERT_NE(photo, nullptr) << error;
-  const engine::PicturePtr reduced = facet::ReducePhoto(*photo, {48, 16}, &error);
+  const engine::PicturePtr reduced = facet::ReducePhoto(*photo, {48, 16, {}}, &error);
   ASSERT_NE(reduced, nullptr) << error;
   const engine::Color bottom = reduced->GetPixel(24, 2), top = reduced->GetPixel(24, 45);
   EXPECT_GT(bottom.g, bottom.r + 0.1f);
@@ -144,7 +144,7 @@ TEST_F(PhotoImportTest, PhonePhotosAreImportedUpright) {
     std::string error;
     engine::PicturePtr photo = facet::LoadPhotoFile(jpeg.string(), 48, &error);
     ASSERT_NE(photo, nullptr) << error;
-    const engine::PicturePtr reduced = facet::ReducePhoto(*photo, {48, 16}, &error);
+    const engine::PicturePtr reduced = facet::ReducePhoto(*photo, {48, 16, {}}, &error);
     ASSERT_NE(reduced, nullptr) << error;
     // Half round: the grass is at the top. A quarter clockwise: on the left.
     const engine::Color grass = orientation == 3 ? reduced->GetPixel(24, 45) : reduced->GetPixel(2, 24);
@@ -196,9 +196,9 @@ TEST_F(PhotoImportTest, BadFilesGiveAReasonAndStoreNothing) {
       {cut, {}, "damaged"},
       {huge, {}, "beyond the limits"},
       {dir_ / "folder.png", {}, "not a picture file"},
-      {small, {32, 16}, "smaller than 32"},
-      {small, {40, 16}, "must be 32, 48 or 64"},
-      {WritePng("fine.png", 64, 64), {48, 12}, "must be 32, 48 or 64"},
+      {small, {32, 16, {}}, "smaller than 32"},
+      {small, {40, 16, {}}, "must be 32, 48 or 64"},
+      {WritePng("fine.png", 64, 64), {48, 12, {}}, "must be 32, 48 or 64"},
   };
   for (const Case& c : cases) {
     std::string error;
