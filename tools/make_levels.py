@@ -44,8 +44,11 @@ A picture file is plain ASCII text in two blocks:
 Order file format (order.txt)
 -----------------------------
 One level id per line, in catalogue order; ';' starts a comment line.
-A line may end in the word "video": the level must then be unlocked with a
-rewarded video (not allowed in the first group of 6). Every id needs a
+A line may go on with the word "video": the level must then be unlocked with a
+rewarded video (not allowed in the first group of 6); and it may end in
+"@Theme", a capitalised word, the theme the gallery files the level under.
+A line "include <name>.txt" takes the lines of that file of the same folder
+(written by tools/make_emoji_levels.py) in its place. Every id needs a
 source <id>.txt and every source must be listed. Ids are lowercase letters,
 digits and underscores, and unique across all catalogues.
 
@@ -53,9 +56,9 @@ Manifest (manifest.json)
 ------------------------
     {"catalogue": "quick", "groupNames": ["Level 1", ...],
      "levels": [{"id": "cat", "picture": "cat.png",
-                 "requiresRewardedVideo": false}, ...]}
+                 "requiresRewardedVideo": false, "theme": "Animals"}, ...]}
 
-groupNames holds one title per group of 6 levels. The output depends only
+"theme" is left out for a level without one. groupNames holds one title per group of 6 levels. The output depends only
 on the sources: running the tool twice gives identical bytes.
 """
 
@@ -75,7 +78,7 @@ LEVELS_PER_GROUP = 6
 # Limits per catalogue: picture side lengths and colour counts (inclusive).
 CATALOGUES = {
     "quick": {"min_side": 16, "max_side": 32, "min_colours": 4, "max_colours": 32,
-              "min_levels": 36},
+              "min_levels": 250},
     "slow": {"min_side": 32, "max_side": 80, "min_colours": 4, "max_colours": 32,
              "min_levels": 24},
 }
@@ -206,33 +209,43 @@ def check_limits(path, picture, limits):
         raise SourceError(path, 0, "%d pixels are transparent; every pixel must be painted" % transparent)
 
 
-def parse_order(path):
-    """Returns [(id, requires_video)] in order."""
+def parse_order(path, entries=None, seen=None):
+    """Returns [(id, requires_video, line, theme)] in order, following "include" lines."""
     if not os.path.isfile(path):
         raise SourceError(path, 0, "order file is missing")
-    entries = []
-    seen = {}
+    entries = [] if entries is None else entries
+    seen = {} if seen is None else seen
     with open(path, "r", encoding="ascii") as f:
         for number, raw in enumerate(f.read().split("\n"), 1):
             line = raw.strip()
             if not line or line.startswith(";"):
                 continue
             parts = line.split()
+            if parts[0] == "include":
+                if len(parts) != 2 or "/" in parts[1] or not parts[1].endswith(".txt"):
+                    raise SourceError(path, number, "expected 'include <name>.txt', got %r" % line)
+                parse_order(os.path.join(os.path.dirname(path), parts[1]), entries, seen)
+                continue
+            theme = ""
+            if len(parts) > 1 and parts[-1].startswith("@"):
+                theme = parts.pop()[1:]
+                if not re.match(r"^[A-Z][A-Za-z]*$", theme):
+                    raise SourceError(path, number, "theme %r must be a capitalised word" % theme)
             if len(parts) > 2 or (len(parts) == 2 and parts[1] != "video"):
-                raise SourceError(path, number, "expected '<id>' or '<id> video', got %r" % line)
+                raise SourceError(path, number, "expected '<id> [video] [@Theme]', got %r" % line)
             level_id = parts[0]
             if not ID_RE.match(level_id):
                 raise SourceError(path, number,
                                   "id %r must be lowercase letters, digits and underscores"
                                   % level_id)
             if level_id in seen:
-                raise SourceError(path, number, "id %r already listed on line %d"
+                raise SourceError(path, number, "id %r already listed at %s"
                                   % (level_id, seen[level_id]))
-            seen[level_id] = number
+            seen[level_id] = "%s:%d" % (os.path.basename(path), number)
             video = len(parts) == 2
             if video and len(entries) < LEVELS_PER_GROUP:
                 raise SourceError(path, number, "levels of the first group cannot require a video")
-            entries.append((level_id, video, number))
+            entries.append((level_id, video, number, theme))
     return entries
 
 
@@ -254,31 +267,33 @@ def build_catalogue(name):
     src_dir = os.path.join(ART_DIR, name)
     order_path = os.path.join(src_dir, "order.txt")
     entries = parse_order(order_path)
-    listed = {level_id for level_id, _, _ in entries}
+    listed = {level_id for level_id, _, _, _ in entries}
     for fname in sorted(os.listdir(src_dir)):
-        if fname.endswith(".txt") and fname != "order.txt" and fname[:-4] not in listed:
+        if fname.endswith(".txt") and not fname.endswith("order.txt") and fname[:-4] not in listed:
             raise SourceError(os.path.join(src_dir, fname), 0, "source is not listed in order.txt")
     if len(entries) < limits["min_levels"]:
         raise SourceError(order_path, 0, "%d levels, the catalogue needs at least %d"
                           % (len(entries), limits["min_levels"]))
     outputs = {}
     levels = []
-    for level_id, video, number in entries:
+    for level_id, video, number, theme in entries:
         path = os.path.join(src_dir, level_id + ".txt")
         if not os.path.isfile(path):
             raise SourceError(order_path, number, "no source %s.txt for id %r" % (level_id, level_id))
         picture = parse_picture(path)
         check_limits(path, picture, limits)
         outputs[os.path.join(name, level_id + ".png")] = png_bytes(picture)
-        levels.append({"id": level_id, "picture": level_id + ".png",
-                       "requiresRewardedVideo": video})
+        level = {"id": level_id, "picture": level_id + ".png", "requiresRewardedVideo": video}
+        if theme:
+            level["theme"] = theme
+        levels.append(level)
     groups = (len(levels) + LEVELS_PER_GROUP - 1) // LEVELS_PER_GROUP
     manifest = {"catalogue": name,
                 "groupNames": ["Level %d" % (g + 1) for g in range(groups)],
                 "levels": levels}
     text = json.dumps(manifest, indent=2) + "\n"
     outputs[os.path.join(name, "manifest.json")] = text.encode("ascii")
-    return outputs, [level_id for level_id, _, _ in entries]
+    return outputs, [level_id for level_id, _, _, _ in entries]
 
 
 def main(argv):
@@ -296,7 +311,7 @@ def main(argv):
         for n in sorted(CATALOGUES):
             if n not in names and not os.path.isfile(os.path.join(ART_DIR, n, "order.txt")):
                 continue
-            for level_id, _, number in parse_order(os.path.join(ART_DIR, n, "order.txt")):
+            for level_id, _, number, _ in parse_order(os.path.join(ART_DIR, n, "order.txt")):
                 if level_id in owner:
                     raise SourceError(os.path.join(ART_DIR, n, "order.txt"), number,
                                       "id %r is also used in catalogue %r" % (level_id, owner[level_id]))

@@ -98,11 +98,15 @@ DiamondLevel LoadLevel(const fs::path& folder, const fs::path& manifestPath, con
   std::string error;
   engine::PicturePtr texture = engine::Picture::LoadPng(picturePath, &error, kLevelPictureLimits);
   if (!texture || texture->Empty()) Fail(picturePath, "cannot decode the picture: " + (error.empty() ? "empty picture" : error));
+  std::string theme;
+  if (entry.contains("theme")) theme = StringMember(entry, "theme", manifestPath, where);
   ids.insert(id);
   texture->name = id;
   texture->filterMode = engine::FilterMode::Point;
   texture->wrapMode = engine::WrapMode::Clamp;
-  return DiamondLevel{std::move(texture), video.get<bool>()};
+  DiamondLevel level{std::move(texture), video.get<bool>()};
+  level.theme = std::move(theme);
+  return level;
 }
 
 CatalogueLoadResult Load(const fs::path& folder) {

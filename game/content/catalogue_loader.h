@@ -2,7 +2,8 @@
 // Loads a level catalogue from its folder: assets/levels/<catalogue>/ holds the pictures (PNG) and
 // manifest.json, which lists the levels in order:
 //   {"catalogue":"quick","groupNames":["Level 1",...],
-//    "levels":[{"id":"cat","picture":"cat.png","requiresRewardedVideo":false},...]}
+//    "levels":[{"id":"cat","picture":"cat.png","requiresRewardedVideo":false,"theme":"Animals"},...]}
+// "theme" is optional.
 // A level's id must be its picture's file name without extension, and unique in the catalogue.
 #include <filesystem>
 #include <string>

@@ -18,6 +18,8 @@ struct DiamondLevel {
   engine::PicturePtr texture;
   /// The level must be unlocked with a rewarded video before it can be played.
   bool requiresRewardedVideo = false;
+  /// The theme the gallery files the level under ("Animals", "Food", ...); empty for none.
+  std::string theme;
   /// Why the level cannot be played (its picture or its catalogue entry is bad); empty when it
   /// can. Such a level keeps its place (the levels after it keep their indices), has no picture,
   /// shows as unavailable and is passed over when the next level is chosen.

@@ -25,6 +25,9 @@ constexpr Vec2 kCardSize{880.0f, 1400.0f};
 /// Heights of the switch rows below the card's top edge, and the gap between rows.
 constexpr float kFirstRowY = -270.0f;
 constexpr float kRowStep = 150.0f;
+constexpr const char* kEmojiCreditText =
+    "Level pictures made from the emoji images of fonts-noto-color-emoji, Apache License 2.0 "
+    "(assets/levels/quick/EMOJI-NOTICE.txt)";
 
 /// The words of a switch row end this far left of its track.
 constexpr float kLabelGap = 30.0f;
@@ -75,6 +78,10 @@ DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
   AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kFirstRowY - 3 * kRowStep - 150.0f),
               Vec2(-80.0f, kFirstRowY - 3 * kRowStep + 50.0f)),
           kDesktopKeysText, 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+
+  // Credits: the licence of the emoji images the level pictures are made from.
+  AddText(Box("Credits", cardT, Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(80.0f, 462.0f), Vec2(-80.0f, 528.0f)),
+          kEmojiCreditText, 24.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
 
   engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", cardT, Vec2(0.0f), Vec2(1.0f));
   panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),

@@ -61,6 +61,8 @@ TEST_F(CatalogueTest, LoadsTheFixtureInOrder) {
   EXPECT_EQ(d.diamondLevels[2].LevelID(), "wave");
   EXPECT_FALSE(d.diamondLevels[0].requiresRewardedVideo);
   EXPECT_TRUE(d.diamondLevels[1].requiresRewardedVideo);
+  EXPECT_EQ(d.diamondLevels[0].theme, "");
+  EXPECT_EQ(d.diamondLevels[1].theme, "Nature");
   EXPECT_EQ(d.groupNames, std::vector<std::string>{"Level 1"});
   EXPECT_EQ(d.GetIndexForLevel("wave"), 3);
 
@@ -128,6 +130,7 @@ const BadLevelCase kBadLevels[] = {
     {"id_not_text", [](const fs::path& f) { WithMiddle(f, R"({"id":1,"picture":"leaf.png","requiresRewardedVideo":false})"); }, 1, "manifest.json", "\"id\" is not a string"},
     {"video_flag_missing", [](const fs::path& f) { WithMiddle(f, R"({"id":"leaf","picture":"leaf.png"})"); }, 1, "manifest.json", "requiresRewardedVideo"},
     {"video_flag_not_bool", [](const fs::path& f) { WithMiddle(f, Level("leaf", "leaf.png", "\"yes\"")); }, 1, "manifest.json", "not true or false"},
+    {"theme_not_text", [](const fs::path& f) { WithMiddle(f, R"({"id":"leaf","picture":"leaf.png","requiresRewardedVideo":false,"theme":7})"); }, 1, "manifest.json", "\"theme\" is not a string"},
     {"climbs_out", [](const fs::path& f) { WithMiddle(f, Level("leaf", "../leaf.png")); }, 1, "manifest.json", "leaves the catalogue folder"},
     {"climbs_out_and_back", [](const fs::path& f) { WithMiddle(f, Level("leaf", "x/../leaf.png")); }, 1, "manifest.json", "leaves the catalogue folder"},
     {"absolute_path", [](const fs::path& f) { WithMiddle(f, Level("leaf", (f / "leaf.png").string())); }, 1, "manifest.json", "absolute"},
