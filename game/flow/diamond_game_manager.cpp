@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
+#include "game/level/daily_picture.h"
 #include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
@@ -131,6 +132,7 @@ void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
   if (done) {
     state.SetCompleted(true);
     SaveData();
+    daily_picture::RecordIfPending(levelID);
     if (analytics) analytics->HandleLevelCompleted(levelID);
     next = DiamondGameState::Celebration;
   }

@@ -30,6 +30,7 @@
 #include "game/services/diamond_analytics.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/quillo_manager.h"
+#include "game/level/daily_picture.h"
 #include "game/photo/photo_levels.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/settings_panel_builder.h"
@@ -70,6 +71,14 @@ void BuildGameScene(engine::Scene&) {
   static bool photoFromCommandLine = !options.levelID.empty();
   if (photoFromCommandLine) photo_levels::SetPending(options.levelID);
   photoFromCommandLine = false;
+  // --level daily: the picture of the day, in the first game scene of the run.
+  static bool dailyFromCommandLine = options.daily;
+  if (dailyFromCommandLine) {
+    photo_levels::ClearPending();
+    daily_picture::PrepareToday(QuilloManager::Instance() ? QuilloManager::Instance()->GetLevelDefinitions()
+                                                          : *StandaloneCatalogue());
+  }
+  dailyFromCommandLine = false;
   // --view-painting opens that level's painting once, in the first game scene of the run.
   static bool viewRequested = false;
   if (options.viewPainting >= 0 && !viewRequested) {

@@ -73,7 +73,11 @@ std::string ReadLevel(LaunchOptions& o, const std::string& v) {
   if (numeric || digits ? !ParseNumber<int>(v, o.level, 0, 1000000)
                         : v.empty() || v.find_first_of("/\\") != std::string::npos || v[0] == '.' || v[0] == '-')
     return "--level needs a level index (0 or more) or a picture's id, not '" + v + "'";
-  if (!numeric && !digits) o.levelID = v;
+  if (v == kDailyLevel) {
+    o.daily = true;
+  } else if (!numeric && !digits) {
+    o.levelID = v;
+  }
   return "";
 }
 
@@ -122,7 +126,7 @@ std::vector<LaunchOptionRow> MakeTable() {
          o.sceneGiven = true;
          return Number<int>(&O::scene, 0, 64, "--scene needs a scene build index")(o, v);
        }},
-      {"--level", "N|ID", "play catalogue level N in the game scene (stored as the next level), or the picture of \"My pictures\" with this id",
+      {"--level", "N|ID|daily", "play catalogue level N in the game scene (stored as the next level), the picture of \"My pictures\" with this id, or with daily the picture of the day (FACET_TODAY=YYYY-MM-DD sets the date)",
        {}, {}, ReadLevel},
       {"--import", "FILE", "add a PNG or JPEG picture to \"My pictures\", print its id and exit", {}, {},
        Text(&O::importFile, "--import needs a picture file")},

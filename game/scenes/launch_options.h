@@ -9,6 +9,9 @@ namespace facet {
 
 struct VexaLaunch;
 
+/// The word --level takes for the picture of the day.
+inline constexpr const char* kDailyLevel = "daily";
+
 struct LaunchOptions {
   bool headless = false;
   int64_t frames = -1;        ///< stop after this many frames (< 0: run until quit)
@@ -19,6 +22,7 @@ struct LaunchOptions {
   bool seedGiven = false;
   int level = -1;             ///< level index for the game scene (sets "NXL"); < 0: keep
   std::string levelID;        ///< or the id of a picture of "My pictures" for the game scene
+  bool daily = false;         ///< --level daily: the picture of the day (FACET_TODAY sets the date)
   std::string screenshot;     ///< write the last frame as PNG here
   bool autoplay = false;
   int autoplayLevels = 1;

@@ -80,8 +80,9 @@ void BuildStartupScene(engine::Scene&) {
   quillo->levels_Fast = LoadDefinitions(kQuickCatalogue);
   quillo->levels_Slow = LoadDefinitions(kSlowCatalogue);
   quillo->servicesLaunch = options;
-  // A picture of "My pictures" named on the command line opens in the game scene.
-  if (!options.levelID.empty() && !options.sceneGiven) quillo->sceneOverride = QuilloManager::kGameScene;
+  // A picture of "My pictures" named on the command line, or the picture of the day, opens in the
+  // game scene.
+  if ((!options.levelID.empty() || options.daily) && !options.sceneGiven) quillo->sceneOverride = QuilloManager::kGameScene;
   if (options.sceneGiven && options.scene != QuilloManager::kStartupScene) {
     engine::Runtime* rt = engine::Runtime::Current();
     if (rt && rt->scenes().IsRegistered(options.scene)) {
