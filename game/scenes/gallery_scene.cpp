@@ -32,6 +32,7 @@
 #include "game/gallery/photo_picker.h"
 #include "game/scenes/photo_picker_builder.h"
 #include "game/scenes/settings_panel_builder.h"
+#include "game/gallery/diamond_daily_card.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
@@ -50,6 +51,7 @@ const Color kSectionCard{1.0f, 1.0f, 1.0f, 0.62f};
 const Color kFade{1.0f, 0.93f, 0.90f, 1.0f};
 const Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kHeaderHeight = 230.0f;
+constexpr float kDailyCardHeight = 260.0f;
 constexpr float kListPadding = 36.0f;
 constexpr float kSectionSpacing = 36.0f;
 constexpr float kTitleHeight = 140.0f;
@@ -268,6 +270,30 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   photos->panel_ImportError = &error->transform().parent()->gameObject();
 }
 
+// The picture of the day, first in the list: its picture, the date and the streak; a tap plays it.
+void BuildDailyCard(engine::Transform* host) {
+  engine::RectTransform* card = Box("DailyCard", host, Vec2(0.0f), Vec2(1.0f));
+  card->gameObject().AddComponent<engine::LayoutElement>()->preferredHeight = kDailyCardHeight;
+  engine::Image* face = AddImage(card, art::RoundedCard(), Color::White(), true);
+  auto* daily = card->gameObject().AddComponent<DiamondDailyCard>();
+  daily->button_Play = card->gameObject().AddComponent<engine::Button>();
+  daily->button_Play->targetGraphic = face;
+  engine::RectTransform* frame = Placed("Picture", &card->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f),
+                                        Vec2(24.0f, 0.0f), Vec2(kDailyCardHeight - 48.0f));
+  AddImage(frame, art::RoundedCard(), kTrack);
+  daily->image_Picture = AddImage(Box("Painting", &frame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(12.0f), Vec2(-12.0f)),
+                                  engine::Sprite{}, Color::White());
+  const float textLeft = kDailyCardHeight + 10.0f;
+  AddText(Box("Title", &card->transform(), Vec2(0.0f, 0.62f), Vec2(1.0f, 0.92f), Vec2(textLeft, 0.0f), Vec2(-24.0f, 0.0f)),
+          "Picture of the day", 50.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  daily->text_Date = AddText(Box("Date", &card->transform(), Vec2(0.0f, 0.38f), Vec2(1.0f, 0.62f),
+                                 Vec2(textLeft, 0.0f), Vec2(-24.0f, 0.0f)),
+                             "", 36.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+  daily->text_Streak = AddText(Box("Streak", &card->transform(), Vec2(0.0f, 0.1f), Vec2(1.0f, 0.38f),
+                                   Vec2(textLeft, 0.0f), Vec2(-24.0f, 0.0f)),
+                               "", 36.0f, kAccent, engine::TextAnchor::MiddleLeft, false);
+}
+
 }  // namespace
 
 void BuildGalleryScene(engine::Scene&) {
@@ -320,6 +346,7 @@ void BuildGalleryScene(engine::Scene&) {
   host->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit =
       engine::ContentSizeFitter::FitMode::PreferredSize;
   scroll->content = host;
+  BuildDailyCard(&host->transform());
 
   // Settings panel (closed at start).
   DiamondSettingsPanel* panel = BuildSettingsPanel(safe);
