@@ -96,8 +96,9 @@ void WaxManager::ProgressState() {
   if (ended_) return;
   const GamePhase phase = GetGameState();
   ++currentPhaseIndex;
-  engine::log::Warning("Attempting to progress to: " + std::to_string(currentPhaseIndex) + " of state: " +
-                       std::string(EnumName(phase)));
+  // A trace at warning level: the log file keeps it, a quiet console leaves it out.
+  engine::log::Diagnostic(engine::LogLevel::Warning, "Attempting to progress to: " + std::to_string(currentPhaseIndex) +
+                                                         " of state: " + std::string(EnumName(phase)));
   const GameSubPhaseMapping* step = GetSubPhaseMappingFor(phase, currentPhaseIndex);
   if (currentPhase) {
     Tool* tool = currentPhase->tool.Get();

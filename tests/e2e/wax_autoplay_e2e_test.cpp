@@ -25,7 +25,7 @@ class WaxAutoplayRun : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::string Run() {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY +
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null FACET_LOG_CONSOLE=1 '") + FACET_BINARY +
                             "' --headless --ads never --scene 3 --autoplay --frames 20000 --data-dir '" +
                             dir_.string() + "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -69,6 +69,15 @@ TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndLeavesForTheGaller
   EXPECT_EQ(log.compare(lastLoad, 25, "Loading scene 1 (Gallery)"), 0) << log.substr(lastLoad, 60);
   EXPECT_GT(lastLoad, done);
   EXPECT_EQ(log.find("[error]", log.find("Loading scene 3 (Wax)")), std::string::npos) << log;
+
+  // The phase traces keep their warning level in the log file; the console of an ordinary run
+  // shows no warning.
+  EXPECT_NE(log.find("[warning] Attempting to progress to: 0 of state: Intro"), std::string::npos);
+  std::ifstream consoleFile(dir_ / "stdout.txt");
+  std::stringstream console;
+  console << consoleFile.rdbuf();
+  EXPECT_NE(console.str().find("Facet stopped"), std::string::npos) << "the console was on";
+  EXPECT_EQ(console.str().find("[warning]"), std::string::npos) << console.str();
 }
 
 }  // namespace
