@@ -22,8 +22,8 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
-#include "game/services/diamond_effect_manager.h"
-#include "game/services/particle_asset_pool.h"
+#include "game/services/ground/diamond_effect_manager.h"
+#include "game/services/ground/particle_asset_pool.h"
 
 // Live heap bytes, counted by usable block size (what the allocator really hands out).
 static std::atomic<long long> g_liveBytes{0};

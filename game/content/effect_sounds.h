@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 

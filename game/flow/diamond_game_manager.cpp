@@ -18,7 +18,7 @@
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_analytics.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 #include "game/services/quillo_manager.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"

@@ -4,7 +4,7 @@
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/level/daily_picture.h"
 #include "game/level/diamond_data.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 

@@ -13,7 +13,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/services/diamond_ad_manager.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 namespace {

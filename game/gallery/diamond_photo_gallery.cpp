@@ -19,7 +19,7 @@
 #include "game/level/diamond_data.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/photo_levels.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 namespace {

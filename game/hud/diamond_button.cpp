@@ -12,7 +12,7 @@
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
 #include "game/services/diamond_analytics.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 namespace {

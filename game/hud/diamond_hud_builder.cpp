@@ -18,7 +18,7 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
 #include "game/hud/hud_kit.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_debug.h"
 #include "game/services/diamond_rv_indicator.h"

@@ -8,7 +8,7 @@
 #include "game/hud/diamond_ui.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_analytics.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 

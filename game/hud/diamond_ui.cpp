@@ -31,7 +31,7 @@
 #include "game/painting/diamond_tool.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_debug.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"

@@ -14,8 +14,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
-#include "game/services/debug_controls.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/debug_controls.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_tile.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 
 namespace facet {
 

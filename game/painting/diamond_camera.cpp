@@ -10,7 +10,7 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/painting/diamond_tool.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 
 namespace facet {
 

@@ -19,7 +19,7 @@
 #include "game/level/diamond_tile.h"
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_rainbow_effect.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/quillo_remote_config.h"
 
 namespace facet {

@@ -34,7 +34,7 @@
 #include "game/scenes/settings_panel_builder.h"
 #include "game/gallery/diamond_daily_card.h"
 #include "game/services/diamond_banner_manager.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
 
 namespace facet {

@@ -34,8 +34,8 @@
 #include "game/photo/photo_levels.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/settings_panel_builder.h"
-#include "game/services/diamond_effect_manager.h"
-#include "game/services/particle_asset_pool.h"
+#include "game/services/ground/diamond_effect_manager.h"
+#include "game/services/ground/particle_asset_pool.h"
 
 namespace facet {
 namespace {

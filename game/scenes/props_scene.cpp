@@ -28,7 +28,7 @@
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
 #include "game/services/diamond_banner_manager.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/wax/props/ink.h"
 #include "game/wax/props/picture_frame.h"
 #include "game/wax/props/props_showcase.h"

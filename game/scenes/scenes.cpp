@@ -8,7 +8,7 @@
 #include "game/scenes/props_scene.h"
 #include "game/scenes/startup_scene.h"
 #include "game/scenes/wax_scene.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 
 namespace facet {
 namespace {

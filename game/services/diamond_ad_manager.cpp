@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "game/level/diamond_data.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/vexa.h"
 
 namespace facet {

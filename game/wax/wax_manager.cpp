@@ -11,7 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/particles.h"
 #include "engine/tween/tween.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 #include "game/wax/face_manager.h"
 #include "game/wax/hair_strand.h"
 #include "game/wax/spread_client.h"

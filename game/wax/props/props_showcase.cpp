@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/animator.h"
 #include "game/flow/return_scene.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/wax/props/picture_frame.h"
 #include "game/wax/props/poses.h"
 #include "game/wax/props/rag_doll.h"

@@ -17,7 +17,7 @@
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
 #include "game/gallery/diamond_settings_panel.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 #include "game/services/diamond_debug.h"
 #include "game/services/diamond_rv_indicator.h"
 #include "hud_fixture.h"

@@ -20,8 +20,8 @@
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
-#include "game/services/diamond_effect_manager.h"
-#include "game/services/particle_asset_pool.h"
+#include "game/services/ground/diamond_effect_manager.h"
+#include "game/services/ground/particle_asset_pool.h"
 
 namespace facet::testing {
 

@@ -1,6 +1,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {

@@ -14,7 +14,7 @@
 #include "game/level/diamond_data.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_banner_manager.h"
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
 #include "game/services/quillo_manager.h"
 #include "tests/game/services/services_fixture.h"

@@ -1,4 +1,4 @@
-#include "game/services/debug_controls.h"
+#include "game/services/ground/debug_controls.h"
 
 namespace facet {
 

@@ -1,4 +1,4 @@
-#include "game/services/particle_asset_pool.h"
+#include "game/services/ground/particle_asset_pool.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -13,8 +13,8 @@
 #include "game/content/canvas_look.h"
 #include "game/content/effect_sounds.h"
 #include "game/level/diamond_data.h"
-#include "game/services/diamond_effect_manager.h"
-#include "game/services/particle_asset_pool.h"
+#include "game/services/ground/diamond_effect_manager.h"
+#include "game/services/ground/particle_asset_pool.h"
 
 namespace facet {
 namespace {

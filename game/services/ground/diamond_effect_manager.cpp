@@ -1,4 +1,4 @@
-#include "game/services/diamond_effect_manager.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
