@@ -16,6 +16,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
@@ -24,30 +25,12 @@ using facet::DiamondData;
 using facet::DiamondLevelState;
 using facet::DiamondSaveData;
 
-int CountOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
+using facet::e2e::CountOf;
+using facet::e2e::ReadText;
 
-class AutoplayRun : public ::testing::Test {
+class AutoplayRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_autoplay_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string ReadFile(const fs::path& file) const {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  AutoplayRun() : FolderTest("facet_autoplay") {}
 
   DiamondSaveData ReadSave() {
     auto store = engine::PreferenceStore::Open(dir_ / "preferences.sqlite3");
@@ -64,20 +47,16 @@ class AutoplayRun : public ::testing::Test {
   /// Runs the game headless, starting in the game scene (a fresh folder plays level 0); returns
   /// this run's log. `ads` is the ad flag (empty: the default services).
   std::string Run(const std::string& extra, int frames = 20000, const std::string& ads = "--ads never") {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless " + ads +
-                            " --scene 2 --data-dir '" + dir_.string() +
-                            "' --frames " + std::to_string(frames) + " " + extra + " > '" +
-                            (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    return ReadFile(dir_ / "facet.log");
+    const std::string args = "--headless " + ads + " --scene 2 --data-dir " + facet::e2e::Quoted(dir_.string()) +
+                             " --frames " + std::to_string(frames) + " " + extra;
+    EXPECT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt"), 0) << args;
+    return ReadText(dir_ / "facet.log");
   }
 
   static const facet::DiamondLevel& FirstLevel() {
     static const facet::CatalogueLoadResult catalogue = facet::LoadCatalogueNamed(facet::kQuickCatalogue);
     return catalogue.definitions.GetLevel(0);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
@@ -110,7 +89,7 @@ TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
   }
   EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 1);
 
-  const std::string analytics = ReadFile(dir_ / "analytics.jsonl");
+  const std::string analytics = ReadText(dir_ / "analytics.jsonl");
   EXPECT_EQ(CountOf(analytics, "\"missionStarted\""), sections);
   EXPECT_EQ(CountOf(analytics, "\"missionCompleted\""), sections);
   EXPECT_EQ(CountOf(log, "Section completed. Texture? "), sections);

@@ -11,7 +11,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
-#include "tests/e2e/game_process.h"
+#include "tests/support/game_process.h"
 
 namespace {
 
@@ -22,20 +22,15 @@ using facet::e2e::GameProcess;
 using facet::e2e::GameProcessOptions;
 using facet::e2e::ReadText;
 
-class BrokenCatalogueRun : public ::testing::Test {
+class BrokenCatalogueRun : public facet::e2e::FolderTest {
  protected:
+  BrokenCatalogueRun() : FolderTest("facet_broken") {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_broken_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
     fs::create_directories(Data());
     fs::create_directories(Assets());
     fs::copy(facet::CatalogueFolder(facet::kQuickCatalogue).parent_path(), Assets() / "levels",
              fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   fs::path Data() const { return dir_ / "data"; }
   fs::path Assets() const { return dir_ / "assets"; }
@@ -54,8 +49,6 @@ class BrokenCatalogueRun : public ::testing::Test {
     return game.Wait();
   }
   std::string Log() const { return ReadText(Data() / "facet.log"); }
-
-  fs::path dir_;
 };
 
 TEST_F(BrokenCatalogueRun, OneBrokenPictureLeavesTheRestPlayable) {

@@ -17,6 +17,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "tests/engine/platform/test_display.h"
@@ -109,17 +110,9 @@ Patch Sample(const engine::Picture& shot, float x, float y, const Color& colour)
   return p;
 }
 
-class CanvasScreenshot : public ::testing::Test {
+class CanvasScreenshot : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_canvas_shot_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
-  }
+  CanvasScreenshot() : FolderTest("facet_canvas_shot", true) {}
 
   /// A catalogue of one level, "quarters", in its own asset folder.
   void WriteCatalogue() {
@@ -158,30 +151,13 @@ class CanvasScreenshot : public ::testing::Test {
 
   /// Runs the game scene for `frames` frames in a window and returns its last frame.
   engine::PicturePtr Shoot(int frames) {
-    const fs::path shot = dir_ / "shot.png";
-    // The GL driver that the window loads and unloads leaves a few blocks that the leak checker
-    // of a sanitizer build cannot attribute (their module is gone by then): leaks are left to the
-    // headless runs, which draw nothing.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asan = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
-    const std::string cmd = "ASAN_OPTIONS='" + asan + "' ALSOFT_DRIVERS=null FACET_ASSET_DIR='" + (dir_ / "assets").string() + "' '" +
-                            FACET_BINARY + "' --scene 2 --level 0 --ads never --data-dir '" +
-                            (dir_ / "data").string() + "' --screenshot '" + shot.string() + "' --frames " +
-                            std::to_string(frames) + " > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::string error;
-    engine::PicturePtr picture = engine::Picture::LoadPng(shot, &error);
-    EXPECT_TRUE(picture) << error << "\n" << Log();
+    engine::PicturePtr picture = facet::e2e::WindowShot(
+        "--scene 2 --level 0 --ads never --data-dir " + facet::e2e::Quoted((dir_ / "data").string()), dir_, frames,
+        "FACET_ASSET_DIR=" + facet::e2e::Quoted((dir_ / "assets").string()));
+    EXPECT_TRUE(picture) << Log();
     return picture;
   }
-  std::string Log() const {
-    std::ifstream in(dir_ / "data" / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
+  std::string Log() const { return facet::e2e::ReadText(dir_ / "data" / "facet.log"); }
 };
 
 TEST_F(CanvasScreenshot, PictureStandsUprightAndTheCoverHidesItsTiles) {

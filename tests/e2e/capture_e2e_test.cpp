@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "engine/image/picture.h"
+#include "tests/support/e2e_run.h"
 #ifdef FACET_HAVE_DESKTOP
 #include "engine/platform/test_display.h"
 #endif
@@ -21,19 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using facet::e2e::Quoted;
+using facet::e2e::ReadText;
 
-class CaptureRun : public ::testing::Test {
+class CaptureRun : public facet::e2e::FolderTest {
  protected:
+  CaptureRun() : FolderTest("facet_capture_e2e") {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_capture_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
     // A landscape camera picture: a warm sky with a sun above green stripes of many shades.
     engine::Picture frame(640, 480);
     for (int y = 0; y < 480; ++y) {
@@ -46,25 +42,19 @@ class CaptureRun : public ::testing::Test {
     }
     ASSERT_TRUE(frame.SavePng(dir_ / "camera.png"));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::vector<fs::path> Photos() const {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir_ / "data" / "DiamondPhotos", ec)) files.push_back(e.path());
     return files;
   }
-  fs::path dir_;
 };
 
 TEST_F(CaptureRun, AutoplayStoresOneReducedPhotoAndReadsTheLibraryBack) {
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads never --data-dir '" +
-                          (dir_ / "data").string() + "' --scene 4 --camera-file '" + (dir_ / "camera.png").string() +
-                          "' --autoplay --frames 900 > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
-  const std::string log = ReadFile(dir_ / "data" / "facet.log");
+  const std::string args = "--headless --ads never --data-dir " + Quoted((dir_ / "data").string()) +
+                           " --scene 4 --camera-file " + Quoted((dir_ / "camera.png").string()) + " --autoplay --frames 900";
+  ASSERT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt"), 0) << args << "\n" << ReadText(dir_ / "stdout.txt");
+  const std::string log = ReadText(dir_ / "data" / "facet.log");
   EXPECT_NE(log.find("Loading scene 4 (Capture)"), std::string::npos) << log;
   EXPECT_NE(log.find("0) camera.png, front facing: False"), std::string::npos) << log;
   EXPECT_NE(log.find("Kb was saved as: " + (dir_ / "data" / "DiamondPhotos").string()), std::string::npos) << log;
@@ -86,11 +76,10 @@ TEST_F(CaptureRun, AutoplayStoresOneReducedPhotoAndReadsTheLibraryBack) {
 }
 
 TEST_F(CaptureRun, AutoplayWithoutACameraStoresNothingAndSaysWhy) {
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads never --data-dir '" +
-                          (dir_ / "data").string() + "' --scene 4 --autoplay --frames 900 > '" +
-                          (dir_ / "stdout.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
-  const std::string log = ReadFile(dir_ / "data" / "facet.log");
+  const std::string args =
+      "--headless --ads never --data-dir " + Quoted((dir_ / "data").string()) + " --scene 4 --autoplay --frames 900";
+  ASSERT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt"), 0) << args << "\n" << ReadText(dir_ / "stdout.txt");
+  const std::string log = ReadText(dir_ / "data" / "facet.log");
   EXPECT_NE(log.find("No camera found. Connect one, or add a picture from your photos."), std::string::npos) << log;
   EXPECT_NE(log.find("tapping the shutter, which is off"), std::string::npos) << log;
   EXPECT_NE(log.find("Autoplay: the capture scene is done"), std::string::npos) << log;
@@ -104,15 +93,10 @@ TEST_F(CaptureRun, WindowShowsTheLivePictureAndItsDiamondPreview) {
   GTEST_SKIP() << "this build has no desktop front end";
 #else
   REQUIRE_DISPLAY();
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string childAsan = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  const fs::path shot = dir_ / "shot.png";
-  const std::string cmd = "ASAN_OPTIONS='" + childAsan + "' ALSOFT_DRIVERS=null '" + FACET_BINARY +
-                          "' --ads never --size 540x960 --scene 4 --camera-file '" + (dir_ / "camera.png").string() +
-                          "' --data-dir '" + (dir_ / "data").string() + "' --frames 90 --screenshot '" + shot.string() +
-                          "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir_ / "stdout.txt");
-  const engine::PicturePtr picture = engine::Picture::LoadPng(shot);
+  const engine::PicturePtr picture = facet::e2e::WindowShot(
+      "--ads never --size 540x960 --scene 4 --camera-file " + Quoted((dir_ / "camera.png").string()) + " --data-dir " +
+          Quoted((dir_ / "data").string()),
+      dir_, 90);
   ASSERT_NE(picture, nullptr);
   // Rows from the bottom: the live picture fills the top third, the diamond board the middle right.
   const auto count = [&](int x0, int x1, int y0, int y1, auto&& match) {

@@ -18,6 +18,7 @@
 #include "game/hud/diamond_hud_builder.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 #ifdef FACET_HAVE_DESKTOP
 #include "engine/platform/test_display.h"
 #endif
@@ -46,12 +47,8 @@ std::string Text(const Color& c) {
   return out;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using facet::e2e::Quoted;
+using facet::e2e::ReadText;
 
 /// The colour of a swatch in the shot: the median, channel by channel, of points on its coloured
 /// disc left of, right of and below the symbol in its middle.
@@ -69,7 +66,12 @@ Color SwatchColor(const engine::Picture& shot, engine::Vec2 centre, float scale)
   return Color(median(&Color::r), median(&Color::g), median(&Color::b), 1.0f);
 }
 
-TEST(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
+class ColorBarShot : public facet::e2e::FolderTest {
+ protected:
+  ColorBarShot() : FolderTest("facet_colorbar") {}
+};
+
+TEST_F(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
 #ifndef FACET_HAVE_DESKTOP
   GTEST_SKIP() << "this build has no desktop front end";
 #else
@@ -81,16 +83,7 @@ TEST(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
   ASSERT_GE(index, 0);
   const engine::Picture& picture = *catalogue.definitions.diamondLevels[static_cast<size_t>(index)].texture;
 
-  std::string pattern = (fs::temp_directory_path() / "facet_colorbar_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  struct Cleanup {
-    fs::path dir;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  } cleanup{dir};
+  const fs::path dir = dir_;
 
   // One diamond on the picture's first tile: the first section opens by itself and painting
   // goes on there.
@@ -106,19 +99,14 @@ TEST(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
 
   // Real time at 30 frames a second: the section is open and the bar in place after about three
   // seconds; painting its 64 tiles takes far longer than the rest.
-  // In a sanitizer build the system's GL driver is unloaded before the leak check of the child
-  // runs, so that its allocations show without frames and cannot be told apart; the game's own
-  // leaks are checked by the headless runs.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string childAsan = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
-  const fs::path shot = dir / "shot.png";
-  const std::string cmd = "ASAN_OPTIONS='" + childAsan + "' ALSOFT_DRIVERS=null '" + FACET_BINARY + "' --ads never --size 540x960 --scene 2 --level " +
-                          std::to_string(index) + " --autoplay --data-dir '" + dir.string() + "' --frames 150 --screenshot '" +
-                          shot.string() + "' > '" + (dir / "stdout.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir / "stdout.txt");
+  std::shared_ptr<engine::Picture> image = facet::e2e::WindowShot(
+      "--ads never --size 540x960 --scene 2 --level " + std::to_string(index) + " --autoplay --data-dir " +
+          Quoted(dir.string()),
+      dir, 150);
+  ASSERT_NE(image, nullptr);
 
   // The shot was taken while the section was being painted.
-  const std::string log = ReadFile(dir / "facet.log");
+  const std::string log = ReadText(dir / "facet.log");
   ASSERT_NE(log.find("Screenshot written to"), std::string::npos) << log;
   const std::string painting = "Begin state: Paint_Section";
   const size_t lastState = log.rfind("Begin state: ");
@@ -150,8 +138,6 @@ TEST(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
   ASSERT_FALSE(others.empty());
 
   // The bar's swatches, left to right, in the window (the HUD is laid out in reference units).
-  std::shared_ptr<engine::Picture> image = engine::Picture::LoadPng(shot);
-  ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->Width() * HudLook::kReferenceHeight, image->Height() * HudLook::kReferenceWidth);
   const float scale = image->Width() / HudLook::kReferenceWidth;
   std::vector<Color> swatches;

@@ -15,30 +15,21 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DailyPictureRun : public ::testing::Test {
+class DailyPictureRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_daily_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  DailyPictureRun() : FolderTest("facet_daily") {}
   /// Runs facet headless on `date` with `args`; the ids of every "daily picture ID for date" line
   /// this run added to the log, in order.
   std::vector<std::string> Run(const std::string& date, const std::string& args) {
     const std::string before = Log();
-    const std::string cmd = "FACET_TODAY=" + date + " ALSOFT_DRIVERS=null '" + FACET_BINARY +
-                            "' --headless --ads never --data-dir '" + dir_.string() + "' " + args + " > '" +
-                            (dir_ / "out.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string run = "--headless --ads never --data-dir " + facet::e2e::Quoted(dir_.string()) + " " + args;
+    EXPECT_EQ(facet::e2e::RunFacet(run, dir_ / "out.txt", "FACET_TODAY=" + date), 0) << run;
     const std::string added = Log().substr(before.size());
     std::vector<std::string> ids;
     const std::regex line("\\] daily picture ([a-z0-9_]+) for " + date + "\n");
@@ -46,14 +37,8 @@ class DailyPictureRun : public ::testing::Test {
       ids.push_back((*it)[1]);
     return ids;
   }
-  std::string Log() const {
-    std::ifstream in(dir_ / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Log() const { return facet::e2e::ReadText(dir_ / "facet.log"); }
   std::unique_ptr<engine::PreferenceStore> Store() { return engine::PreferenceStore::Open(dir_ / "preferences.sqlite3"); }
-  fs::path dir_;
 };
 
 TEST_F(DailyPictureRun, OneDatePicksOnePictureAndAnotherDateAnother) {

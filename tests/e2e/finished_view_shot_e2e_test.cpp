@@ -16,6 +16,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "tests/engine/platform/test_display.h"
@@ -75,17 +76,9 @@ Spot Find(const engine::Picture& shot, const Color& want) {
   return s;
 }
 
-class FinishedViewShot : public ::testing::Test {
+class FinishedViewShot : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_view_shot_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
-  }
+  FinishedViewShot() : FolderTest("facet_view_shot", true) {}
 
   /// One level, "quarters", one colour per quarter, saved as finished.
   void WriteLevel() {
@@ -117,28 +110,11 @@ class FinishedViewShot : public ::testing::Test {
   }
 
   engine::PicturePtr Shoot(int frames) {
-    const fs::path shot = dir_ / "shot.png";
-    // As for the other window runs: the GL driver's unattributable blocks are left to headless runs.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asan = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
-    const std::string cmd = "ASAN_OPTIONS='" + asan + "' ALSOFT_DRIVERS=null FACET_ASSET_DIR='" +
-                            (dir_ / "assets").string() + "' '" + FACET_BINARY + "' --view-painting 0 --ads never --data-dir '" +
-                            (dir_ / "data").string() + "' --screenshot '" + shot.string() + "' --frames " +
-                            std::to_string(frames) + " > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::string error;
-    engine::PicturePtr picture = engine::Picture::LoadPng(shot, &error);
-    EXPECT_TRUE(picture) << error;
-    return picture;
+    return facet::e2e::WindowShot(
+        "--view-painting 0 --ads never --data-dir " + facet::e2e::Quoted((dir_ / "data").string()), dir_, frames,
+        "FACET_ASSET_DIR=" + facet::e2e::Quoted((dir_ / "assets").string()));
   }
-  std::string Log() const {
-    std::ifstream in(dir_ / "data" / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
+  std::string Log() const { return facet::e2e::ReadText(dir_ / "data" / "facet.log"); }
 };
 
 TEST_F(FinishedViewShot, MosaicShowsThePictureUpright) {

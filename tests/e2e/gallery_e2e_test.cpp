@@ -12,6 +12,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ using facet::DiamondData;
 using facet::DiamondLevelState;
 using facet::DiamondSaveData;
 
-class GalleryRun : public ::testing::Test {
+class GalleryRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_gallery_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  GalleryRun() : FolderTest("facet_gallery") {}
 
   fs::path Store() const { return dir_ / "preferences.sqlite3"; }
 
@@ -51,14 +44,10 @@ class GalleryRun : public ::testing::Test {
 
   /// Runs the game headless for `frames` frames; returns its log.
   std::string Run(int frames, const std::string& extra = "") {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads never --data-dir '" +
-                            dir_.string() + "' --frames " + std::to_string(frames) + " " + extra + " > '" +
-                            (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dir_ / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::string args = "--headless --ads never --data-dir " + facet::e2e::Quoted(dir_.string()) + " --frames " +
+                             std::to_string(frames) + " " + extra;
+    EXPECT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt"), 0) << args;
+    return facet::e2e::ReadText(dir_ / "facet.log");
   }
 
   static const facet::DiamondLevelDefinitions& Quick() {
@@ -66,7 +55,6 @@ class GalleryRun : public ::testing::Test {
     return catalogue.definitions;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(GalleryRun, FreshDataFolderShowsGroupOneLockedAndTheFirstLevelHighlighted) {

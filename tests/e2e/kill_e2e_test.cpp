@@ -15,7 +15,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
-#include "tests/e2e/game_process.h"
+#include "tests/support/game_process.h"
 
 namespace {
 
@@ -58,10 +58,13 @@ Progress ProgressOf(const DiamondLevelState& s) {
   return p;
 }
 
-TEST(KilledAtRandom, StoreStaysWholeAndProgressNeverGoesBack) {
-  std::string pattern = (fs::temp_directory_path() / "facet_kill_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+class KilledAtRandom : public facet::e2e::FolderTest {
+ protected:
+  KilledAtRandom() : FolderTest("facet_kill", true) {}
+};
+
+TEST_F(KilledAtRandom, StoreStaysWholeAndProgressNeverGoesBack) {
+  const fs::path dir = dir_;
   const fs::path store = dir / "preferences.sqlite3";
 
   const unsigned seed = std::random_device{}();
@@ -143,8 +146,6 @@ TEST(KilledAtRandom, StoreStaysWholeAndProgressNeverGoesBack) {
   EXPECT_GT(checked, kRounds / 2);
   EXPECT_TRUE(std::any_of(best.begin(), best.end(),
                           [](const auto& entry) { return entry.second.finished || entry.second.placed > 0; }));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "engine/image/color_difference.h"
 #include "engine/image/picture.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
@@ -80,25 +81,15 @@ Figures Compare(const engine::Picture& level, const engine::Picture& still) {
   return f;
 }
 
-class PaintingStill : public ::testing::Test {
+class PaintingStill : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_still_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PaintingStill() : FolderTest("facet_still_e2e") {}
 
   int Run(const std::string& args, std::string* err = nullptr) {
     const fs::path errFile = dir_ / "stderr.txt";
     const std::string cmd = std::string("env -u DISPLAY '") + FACET_BINARY + "' " + args + " > /dev/null 2> '" + errFile.string() + "'";
     const int status = std::system(cmd.c_str());
-    if (err) {
-      std::ifstream in(errFile);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      *err = ss.str();
-    }
+    if (err) *err = facet::e2e::ReadText(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -119,8 +110,6 @@ class PaintingStill : public ::testing::Test {
     EXPECT_EQ(still->Height(), size);
     return Compare(*level, *still);
   }
-
-  fs::path dir_;
 };
 
 const fs::path kLevels = fs::path(FACET_ASSET_DIR) / "levels";

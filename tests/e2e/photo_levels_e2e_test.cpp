@@ -15,6 +15,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
@@ -22,30 +23,17 @@ namespace fs = std::filesystem;
 using facet::DiamondData;
 using facet::DiamondSaveData;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using facet::e2e::ReadText;
 
-class PhotoLevelRun : public ::testing::Test {
+class PhotoLevelRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_photo_level_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  PhotoLevelRun() : FolderTest("facet_photo_level") {}
   /// Runs facet with `args`; its exit status, standard output in `out`.
   int Facet(const std::string& args, std::string* out = nullptr) {
     const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --data-dir '" + (dir_ / "data").string() +
                             "' " + args + " > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
-    if (out) *out = ReadFile(dir_ / "out.txt");
+    if (out) *out = ReadText(dir_ / "out.txt");
     return WEXITSTATUS(status);
   }
   DiamondSaveData Save() {
@@ -56,7 +44,6 @@ class PhotoLevelRun : public ::testing::Test {
     auto store = engine::PreferenceStore::Open(dir_ / "data" / "preferences.sqlite3");
     return store->GetInt("NXL", -1);
   }
-  fs::path dir_;
 };
 
 TEST_F(PhotoLevelRun, AnImportedPhotoIsPaintedToTheEndAndShowsFinishedWithTheCatalogueUntouched) {
@@ -66,18 +53,18 @@ TEST_F(PhotoLevelRun, AnImportedPhotoIsPaintedToTheEndAndShowsFinishedWithTheCat
   ASSERT_TRUE(photo.SavePng(dir_ / "photo.png"));
 
   // A first catalogue level played a little, so that there is a next level and a group state to keep.
-  ASSERT_EQ(Facet("--headless --ads never --scene 2 --level 1 --frames 120"), 0) << ReadFile(dir_ / "err.txt");
+  ASSERT_EQ(Facet("--headless --ads never --scene 2 --level 1 --frames 120"), 0) << ReadText(dir_ / "err.txt");
   const int nextBefore = NextLevel();
   const std::string catalogueBefore = Save().ToSaveString();
 
   std::string id;
   ASSERT_EQ(Facet("--import '" + (dir_ / "photo.png").string() + "' --import-size 32 --import-colours 8", &id), 0)
-      << ReadFile(dir_ / "err.txt");
+      << ReadText(dir_ / "err.txt");
   while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
   ASSERT_EQ(id.size(), 36u) << id;
 
-  ASSERT_EQ(Facet("--headless --ads never --level " + id + " --autoplay --frames 20000"), 0) << ReadFile(dir_ / "err.txt");
-  const std::string log = ReadFile(dir_ / "data" / "facet.log");
+  ASSERT_EQ(Facet("--headless --ads never --level " + id + " --autoplay --frames 20000"), 0) << ReadText(dir_ / "err.txt");
+  const std::string log = ReadText(dir_ / "data" / "facet.log");
   EXPECT_NE(log.find("Loading state for: " + id), std::string::npos) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   EXPECT_NE(log.find("Begin state: Celebration"), std::string::npos);
 
@@ -94,7 +81,7 @@ TEST_F(PhotoLevelRun, AnImportedPhotoIsPaintedToTheEndAndShowsFinishedWithTheCat
 
   // The next start shows it in "My pictures".
   ASSERT_EQ(Facet("--headless --ads never --scene 1 --frames 60"), 0);
-  EXPECT_NE(ReadFile(dir_ / "data" / "facet.log").find("My pictures: 1 pictures"), std::string::npos);
+  EXPECT_NE(ReadText(dir_ / "data" / "facet.log").find("My pictures: 1 pictures"), std::string::npos);
 }
 
 TEST_F(PhotoLevelRun, BadImportsExitWithAReasonAndStoreNothing) {
@@ -110,7 +97,7 @@ TEST_F(PhotoLevelRun, BadImportsExitWithAReasonAndStoreNothing) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Facet(c.args), 2) << c.args;
-    EXPECT_NE(ReadFile(dir_ / "err.txt").find(c.reason), std::string::npos) << c.args << ": " << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadText(dir_ / "err.txt").find(c.reason), std::string::npos) << c.args << ": " << ReadText(dir_ / "err.txt");
   }
   std::error_code ec;
   EXPECT_TRUE(!fs::exists(dir_ / "data" / "DiamondPhotos", ec) || fs::is_empty(dir_ / "data" / "DiamondPhotos"));

@@ -17,6 +17,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/support/e2e_run.h"
 #ifdef FACET_HAVE_DESKTOP
 #include "engine/platform/test_display.h"
 #endif
@@ -28,44 +29,26 @@ using facet::DiamondData;
 using facet::DiamondLevelState;
 using facet::DiamondSaveData;
 
-int CountOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using facet::e2e::CountOf;
+using facet::e2e::Quoted;
+using facet::e2e::ReadText;
 
 const facet::DiamondLevel& FirstLevel() {
   static const facet::CatalogueLoadResult catalogue = facet::LoadCatalogueNamed(facet::kQuickCatalogue);
   return catalogue.definitions.GetLevel(0);
 }
 
-class PowerUpsRun : public ::testing::Test {
+class PowerUpsRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_powerups_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  PowerUpsRun() : FolderTest("facet_powerups") {}
 
   /// Runs the game headless in the game scene (level 0 on a fresh folder); returns the log of all
   /// runs so far in this folder.
   std::string Run(const std::string& extra, int frames, const std::string& ads) {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + FACET_BINARY + "' --headless --ads " + ads +
-                            " --scene 2 --data-dir '" + dir_.string() + "' --frames " + std::to_string(frames) + " " +
-                            extra + " > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    return ReadFile(dir_ / "facet.log");
+    const std::string args = "--headless --ads " + ads + " --scene 2 --data-dir " + Quoted(dir_.string()) + " --frames " +
+                             std::to_string(frames) + " " + extra;
+    EXPECT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt"), 0) << args;
+    return ReadText(dir_ / "facet.log");
   }
 
   DiamondLevelState SavedState() {
@@ -94,7 +77,6 @@ class PowerUpsRun : public ::testing::Test {
     return n;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(PowerUpsRun, BombAndRainbowFromWatchedVideosAndTheLevelStillCompletesWithEveryPixelOnce) {
@@ -159,19 +141,14 @@ TEST_F(PowerUpsRun, WithNoVideoBothRequestsShowTheNoticeTheBackKeyClosesItAndPai
 #ifdef FACET_HAVE_DESKTOP
 /// Runs the game in a window for `frames` frames with the power-ups and writes the last frame.
 std::string WindowRun(const fs::path& dir, int frames, const fs::path& shot) {
-  // The system's GL driver is unloaded before the leak check of a sanitizer build's child runs,
-  // so that its allocations cannot be told apart; the headless runs check the game's own leaks.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string childAsan = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   std::error_code ec;
   fs::remove(dir / "preferences.sqlite3", ec);
   fs::remove(dir / "facet.log", ec);
-  const std::string cmd = "ASAN_OPTIONS='" + childAsan + "' ALSOFT_DRIVERS=null '" + FACET_BINARY +
-                          "' --ads always --size 540x960 --scene 2 --autoplay --autoplay-powerups --data-dir '" +
-                          dir.string() + "' --frames " + std::to_string(frames) + " --screenshot '" + shot.string() +
-                          "' > '" + (dir / "stdout.txt").string() + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << ReadFile(dir / "stdout.txt");
-  return ReadFile(dir / "facet.log");
+  const std::string args = "--ads always --size 540x960 --scene 2 --autoplay --autoplay-powerups --data-dir " +
+                           Quoted(dir.string()) + " --frames " + std::to_string(frames) + " --screenshot " +
+                           Quoted(shot.string());
+  EXPECT_EQ(facet::e2e::RunFacet(args, dir / "stdout.txt", "", true), 0) << args << "\n" << ReadText(dir / "stdout.txt");
+  return ReadText(dir / "facet.log");
 }
 
 float Distance(const engine::Color& a, const engine::Color& b) {

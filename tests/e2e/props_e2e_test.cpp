@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/image/picture.h"
+#include "tests/support/e2e_run.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "tests/engine/platform/test_display.h"
@@ -20,36 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
+using facet::e2e::CountOf;
 
-class PropsRun : public ::testing::Test {
+class PropsRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_props_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
-  }
-  std::string Log() const {
-    std::ifstream in(dir_ / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  PropsRun() : FolderTest("facet_props", true) {}
+  std::string Log() const { return facet::e2e::ReadText(dir_ / "facet.log"); }
   int Run(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " ALSOFT_DRIVERS=null '" + FACET_BINARY + "' --ads never --data-dir '" + dir_.string() +
-                            "' " + args + " > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    return std::system(cmd.c_str());
+    return facet::e2e::RunFacet("--ads never --data-dir " + facet::e2e::Quoted(dir_.string()) + " " + args,
+                                dir_ / "stdout.txt", env);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(PropsRun, AutoplayShapesTheNailToItsFinishInsertsAPictureAndQuits) {
@@ -57,9 +38,9 @@ TEST_F(PropsRun, AutoplayShapesTheNailToItsFinishInsertsAPictureAndQuits) {
   ASSERT_EQ(Run("--headless --scene 5 --autoplay --frames 4000"), 0);
   const std::string log = Log();
   EXPECT_NE(log.find("Loading scene 5 (Props)"), std::string::npos) << log;
-  EXPECT_EQ(Count(log, "Props: the nail is finished"), 1) << log;
+  EXPECT_EQ(CountOf(log, "Props: the nail is finished"), 1) << log;
   EXPECT_NE(log.find("it finishes by itself"), std::string::npos);
-  EXPECT_GT(Count(log, "Moving points"), 50);
+  EXPECT_GT(CountOf(log, "Moving points"), 50);
   const size_t finished = log.find("Props: the nail is finished");
   const size_t insert = log.find("Autoplay: tapping Insert");
   const size_t started = log.find("Coroutine started");

@@ -12,20 +12,16 @@
 
 #include "engine/image/picture.h"
 #include "game/photo/diamond_color_utility.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Color;
 
-class ReduceRun : public ::testing::Test {
+class ReduceRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_reduce_e2e_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  ReduceRun() : FolderTest("facet_reduce_e2e") {}
 
   // A photograph-like picture file: smooth gradients with noise, every pixel its own colour.
   fs::path WritePicture(const std::string& name, int width, int height) {
@@ -48,14 +44,9 @@ class ReduceRun : public ::testing::Test {
     const std::string cmd = std::string("'") + FACET_BINARY + "' " + args + " > '" + (dir_ / "stdout.txt").string() +
                             "' 2> '" + errFile.string() + "'";
     const int status = std::system(cmd.c_str());
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (err) *err = text.str();
+    if (err) *err = facet::e2e::ReadText(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ReduceRun, ReducesTheCentredSquareAsTheCaptureDoes) {

@@ -20,6 +20,7 @@
 #include "game/level/diamond_tile.h"
 #include "game/scenes/game_scene.h"
 #include "game/services/quillo_remote_config.h"
+#include "tests/support/e2e_run.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "engine/platform/desktop/desktop_driver.h"
@@ -62,14 +63,17 @@ engine::Vec2 Where(const engine::Picture& p, const Color& want, int* count) {
   return engine::Vec2(xs[xs.size() / 2], ys[ys.size() / 2]);
 }
 
-TEST(SharePicture, RendersTheWholeMosaicUprightWithAThinMargin) {
+class SharePicture : public facet::e2e::FolderTest {
+ protected:
+  SharePicture() : FolderTest("facet_share_shot", true) {}
+};
+
+TEST_F(SharePicture, RendersTheWholeMosaicUprightWithAThinMargin) {
 #ifndef FACET_HAVE_DESKTOP
   GTEST_SKIP() << "built without the desktop front end: nothing can render the mosaic";
 #else
   REQUIRE_DISPLAY();
-  std::string pattern = (fs::temp_directory_path() / "facet_share_shot_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const fs::path dir = dir_;
   engine::SetDataFolder(dir);
   engine::log::SetConsole(false);
   engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
@@ -131,7 +135,6 @@ TEST(SharePicture, RendersTheWholeMosaicUprightWithAThinMargin) {
   rt.reset();
   facet::DiamondTile::ClearMaterials();
   engine::SetDataFolder({});
-  fs::remove_all(dir);
 #endif
 }
 

@@ -10,7 +10,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
-#include "tests/e2e/game_process.h"
+#include "tests/support/game_process.h"
 
 namespace {
 
@@ -21,17 +21,9 @@ using facet::e2e::GameProcess;
 using facet::e2e::GameProcessOptions;
 using facet::e2e::ReadText;
 
-class StopAndStore : public ::testing::Test {
+class StopAndStore : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_stop_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  StopAndStore() : FolderTest("facet_stop") {}
   GameProcessOptions Options(std::vector<std::string> extra) const {
     GameProcessOptions o;
     o.args = {"--headless", "--ads", "never", "--data-dir", dir_.string()};
@@ -47,16 +39,9 @@ class StopAndStore : public ::testing::Test {
     EXPECT_NE(store, nullptr) << error;
     return store ? store->GetString(DiamondData::kLevelSaveKey) : "";
   }
-
-  fs::path dir_;
 };
 
-// How many times `text` appears in `output`.
-int Occurrences(const std::string& output, const std::string& text) {
-  int n = 0;
-  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
-  return n;
-}
+using facet::e2e::CountOf;
 
 // The text of the last "Saving: " line of a log.
 std::string LastSave(const std::string& log) {
@@ -109,7 +94,7 @@ TEST_F(StopAndStore, RefusedWritesAreShownInTheGameAndEndWithAFailure) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
   EXPECT_NE(output.find("Progress can't be saved"), std::string::npos);
   // Printed once, although the log's console is on: the line is the program's own.
-  EXPECT_EQ(Occurrences(output, "Progress could not be saved to \"" + Store().string() + "\""), 1)
+  EXPECT_EQ(CountOf(output, "Progress could not be saved to \"" + Store().string() + "\""), 1)
       << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
   EXPECT_NE(output.find("facet: Progress could not be saved to \"" + Store().string() + "\""), std::string::npos);
 
@@ -159,7 +144,7 @@ TEST_F(StopAndStore, AStoreThatIsNotOursIsSetAsideAndANewerOneStopsTheStart) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string output = ReadText(dir_ / "output.txt");
-  EXPECT_EQ(Occurrences(output, "newer version"), 1) << output;
+  EXPECT_EQ(CountOf(output, "newer version"), 1) << output;
   EXPECT_NE(output.find("facet: "), std::string::npos) << output;
   EXPECT_EQ(ReadText(Store()), before);
   EXPECT_NE(ReadText(Log()).find("newer version"), std::string::npos);

@@ -13,17 +13,17 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/support/decoded_video.h"
+#include "tests/support/e2e_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TimelapseCommand : public ::testing::Test {
+class TimelapseCommand : public facet::e2e::FolderTest {
  protected:
+  TimelapseCommand() : FolderTest("facet_timelapse_cli", true) {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_timelapse_cli_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
     const fs::path folder = dir_ / "assets" / "levels" / "quick";
     fs::create_directories(folder);
     for (const char* id : {"done", "open"}) {
@@ -48,10 +48,6 @@ class TimelapseCommand : public ::testing::Test {
     store->SetString(facet::DiamondData::kLevelSaveKey, save.ToSaveString());
     ASSERT_TRUE(store->Flush());
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
-  }
   int Export(const std::string& level, const fs::path& out) {
     const std::string cmd = "ALSOFT_DRIVERS=null FACET_ASSET_DIR='" + (dir_ / "assets").string() + "' '" + FACET_BINARY +
                             "' --data-dir '" + (dir_ / "data").string() + "' --export-timelapse " + level + " --out '" +
@@ -60,13 +56,7 @@ class TimelapseCommand : public ::testing::Test {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Read(const char* name) const {
-    std::ifstream in(dir_ / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  fs::path dir_;
+  std::string Read(const char* name) const { return facet::e2e::ReadText(dir_ / name); }
 };
 
 TEST_F(TimelapseCommand, WritesAFinishedLevelsVideoAndRefusesAnOpenOne) {

@@ -9,32 +9,21 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/e2e_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class WaxAutoplayRun : public ::testing::Test {
+class WaxAutoplayRun : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_wax_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  WaxAutoplayRun() : FolderTest("facet_wax") {}
   std::string Run() {
-    const std::string cmd = std::string("ALSOFT_DRIVERS=null FACET_LOG_CONSOLE=1 '") + FACET_BINARY +
-                            "' --headless --ads never --scene 3 --autoplay --frames 20000 --data-dir '" +
-                            dir_.string() + "' > '" + (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dir_ / "facet.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::string args =
+        "--headless --ads never --scene 3 --autoplay --frames 20000 --data-dir " + facet::e2e::Quoted(dir_.string());
+    EXPECT_EQ(facet::e2e::RunFacet(args, dir_ / "stdout.txt", "FACET_LOG_CONSOLE=1"), 0) << args;
+    return facet::e2e::ReadText(dir_ / "facet.log");
   }
-  fs::path dir_;
 };
 
 TEST_F(WaxAutoplayRun, PlaysEveryPhaseInOrderPullsEveryHairAndLeavesForTheGalleryFromItsEndCard) {

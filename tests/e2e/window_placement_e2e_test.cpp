@@ -11,6 +11,7 @@
 
 #include "engine/image/picture.h"
 #include "engine/storage/preference_store.h"
+#include "tests/support/e2e_run.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include <SDL.h>
@@ -22,34 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowRuns : public ::testing::Test {
+class WindowRuns : public facet::e2e::FolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_window_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
-  }
+  WindowRuns() : FolderTest("facet_window", true) {}
   /// Runs the gallery in a window for a few frames; returns its last frame's size.
   std::pair<int, int> Shoot(const std::string& args) {
-    const fs::path shot = dir_ / "shot.png";
-    fs::remove(shot);
-    // The GL driver that the window loads leaves blocks the leak checker cannot attribute.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string cmd = "ASAN_OPTIONS='" + std::string(sanitizer ? sanitizer : "") +
-                            ":detect_leaks=0' ALSOFT_DRIVERS=null '" + FACET_BINARY + "' --ads never --scene 1 --data-dir '" +
-                            dir_.string() + "' --frames 12 --screenshot '" + shot.string() + "' " + args + " > '" +
-                            (dir_ / "stdout.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::string error;
-    engine::PicturePtr picture = engine::Picture::LoadPng(shot, &error);
-    if (!picture) {
-      ADD_FAILURE() << error;
-      return {0, 0};
-    }
+    std::error_code ec;
+    fs::remove(dir_ / "shot.png", ec);
+    engine::PicturePtr picture = facet::e2e::WindowShot(
+        "--ads never --scene 1 --data-dir " + facet::e2e::Quoted(dir_.string()) + " " + args, dir_, 12);
+    if (!picture) return {0, 0};
     return {picture->Width(), picture->Height()};
   }
   std::unique_ptr<engine::PreferenceStore> Store() {
@@ -59,7 +42,6 @@ class WindowRuns : public ::testing::Test {
     return store;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(WindowRuns, FirstWindowFitsTheDisplayAndLaterRunsOpenAsTheLastClosed) {

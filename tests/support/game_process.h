@@ -17,14 +17,9 @@
 #include <utility>
 #include <vector>
 
-namespace facet::e2e {
+#include "tests/support/e2e_run.h"
 
-inline std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace facet::e2e {
 
 struct GameProcessOptions {
   std::vector<std::string> args;     ///< after the binary's name
