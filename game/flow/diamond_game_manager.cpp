@@ -134,6 +134,7 @@ void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
     SaveData();
     daily_picture::RecordIfPending(levelID);
     if (analytics) analytics->HandleLevelCompleted(levelID);
+    DiamondAdManager::NotePictureFinished();
     next = DiamondGameState::Celebration;
   }
   engine::Ref<DiamondGameManager> self(this);

@@ -22,6 +22,8 @@ bool DiamondAdManager::IsRVAvailable() { return VexaRewardedAds::IsReady(); }
 
 bool DiamondAdManager::CanShowInterstitial() { return VexaInterstitials::IsReady(); }
 
+void DiamondAdManager::NotePictureFinished() { VexaInterstitials::NotePictureFinished(); }
+
 bool DiamondAdManager::ShowRewarded(std::string_view location, RewardCompletion onCompleted) {
   engine::log::Info("Trying to show RV " + std::string(location));
   if (!VexaRewardedAds::IsReady()) {

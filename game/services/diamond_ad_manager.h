@@ -27,6 +27,8 @@ class DiamondAdManager {
 
   static bool IsRVAvailable();
   static bool CanShowInterstitial();
+  /// Tells the ads that the player finished a picture (interstitials are paced per picture).
+  static void NotePictureFinished();
 
   /// Rewarded videos: false when none is ready (onCompleted is then never called); otherwise
   /// onCompleted(result) runs once when the video closes, result true only when it was watched.

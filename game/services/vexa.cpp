@@ -88,6 +88,9 @@ bool VexaInterstitials::IsReady() {
   VexaManager* m = VexaManager::Find();
   return m && m->InterstitialReady();
 }
+void VexaInterstitials::NotePictureFinished() {
+  if (VexaManager* m = VexaManager::Find()) m->NotePictureFinished();
+}
 bool VexaInterstitials::Show(std::string_view location, std::function<void()> onContinue) {
   VexaManager* m = VexaManager::Find();
   return m && m->ShowInterstitial(location, std::move(onContinue));

@@ -110,6 +110,12 @@ struct VexaConfig {
   /// never held back (the player asks for them).
   float interstitialFirstDelay = 120.0f;
   float interstitialMinInterval = 60.0f;
+  /// Interstitials allowed per finished picture (the game tells the layer when a picture is
+  /// finished): with 1, none shows while the run's first picture is painted and at most one
+  /// follows each finished picture. 0 sets no such limit.
+  int interstitialsPerFinishedPicture = 1;
+  /// Seconds after a rewarded video closed during which no interstitial is ready.
+  float interstitialAfterRewardedDelay = 90.0f;
   /// Countdown in seconds before an interstitial's close button appears.
   float interstitialCloseDelay = 3.0f;
   /// Length in seconds of a rewarded video; the reward is earned when it has played to the end.
@@ -216,7 +222,11 @@ class VexaManager : public engine::RuntimeService {
   bool ShowBanner();
   int BannerHeight() const { return bannerShowing_ ? bannerHeight_ : 0; }
   /// An interstitial has loaded and the pacing lets it show.
-  bool InterstitialReady() const { return interstitial_.state == AdSlot::State::Ready && interstitialHold_ <= 0.0f; }
+  bool InterstitialReady() const {
+    return interstitial_.state == AdSlot::State::Ready && interstitialHold_ <= 0.0f && InterstitialAllowance();
+  }
+  /// The game's word that the player finished a picture: it earns the next interstitial.
+  void NotePictureFinished() { interstitialCredit_ += config_.interstitialsPerFinishedPicture; }
   /// Seconds until the pacing lets the next interstitial show (0 when it does).
   float InterstitialHoldRemaining() const { return std::max(interstitialHold_, 0.0f); }
   bool ShowInterstitial(std::string_view location, std::function<void()> onContinue);
@@ -250,7 +260,7 @@ class VexaManager : public engine::RuntimeService {
   /// Completes the remote fetch now (if it has not completed) with the given outcome.
   void CompleteRemoteFetch(bool success);
   /// Makes an ad kind ready (or not) at once, outside the load timers; a ready interstitial is
-  /// also freed from the pacing hold.
+  /// also freed from the pacing hold and may show once whatever the finished pictures allow.
   void SetInterstitialReady(bool ready);
   void SetRewardedReady(bool ready);
   /// The next Show of that kind answers false although an ad is ready (as when a loaded ad has
@@ -340,6 +350,10 @@ class VexaManager : public engine::RuntimeService {
   // ads
   AdSlot interstitial_;
   AdSlot rewarded_;
+  /// Whether the finished pictures leave room for another interstitial.
+  bool InterstitialAllowance() const { return config_.interstitialsPerFinishedPicture <= 0 || interstitialCredit_ > 0; }
+  /// Interstitials the finished pictures have earned and that have not shown yet.
+  long long interstitialCredit_ = 0;
   /// Seconds left during which interstitials are held back (pacing).
   float interstitialHold_ = 0.0f;
   bool failNextInterstitial_ = false;
@@ -383,6 +397,8 @@ struct VexaBanners {
 /// Interstitials. Locations: "LevelCompleted", "SectionCompleted", "SegmentCompleted".
 struct VexaInterstitials {
   static bool IsReady();
+  /// The player finished a picture: the pacing lets the next interstitial show.
+  static void NotePictureFinished();
   /// False: not shown, the game goes on at once. True: `onContinue` runs once when the ad closes.
   static bool Show(std::string_view location, std::function<void()> onContinue);
 };

@@ -66,6 +66,7 @@ bool VexaManager::ShowInterstitial(std::string_view location, std::function<void
     return false;
   }
   interstitial_.state = AdSlot::State::Idle;
+  if (interstitialCredit_ > 0) --interstitialCredit_;
   Overlay& o = PushOverlay(OverlayKind::Interstitial, std::string(location));
   o.onContinue = std::move(onContinue);
   engine::log::Info("Vexa: showing interstitial at " + o.location);
@@ -99,7 +100,10 @@ bool VexaManager::ShowRewarded(std::string_view location, std::function<void(boo
 
 void VexaManager::SetInterstitialReady(bool ready) {
   interstitial_.state = ready ? AdSlot::State::Ready : AdSlot::State::Idle;
-  if (ready) interstitialHold_ = 0.0f;
+  if (ready) {
+    interstitialHold_ = 0.0f;
+    interstitialCredit_ = std::max(interstitialCredit_, 1LL);
+  }
 }
 
 void VexaManager::SetRewardedReady(bool ready) {

@@ -71,6 +71,11 @@ void ApplyServices(const nlohmann::json& services, VexaConfig* config, std::vect
       ok = ReadSeconds(v, false, &config->interstitialFirstDelay);
     } else if (key == "interstitialMinInterval") {
       ok = ReadSeconds(v, false, &config->interstitialMinInterval);
+    } else if (key == "interstitialAfterRewardedDelay") {
+      ok = ReadSeconds(v, false, &config->interstitialAfterRewardedDelay);
+    } else if (key == "interstitialsPerFinishedPicture") {
+      ok = v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100;
+      if (ok) config->interstitialsPerFinishedPicture = static_cast<int>(v.get<long long>());
     } else if (key == "interstitialCloseDelay") {
       ok = ReadSeconds(v, false, &config->interstitialCloseDelay);
     } else if (key == "rewardedDuration") {

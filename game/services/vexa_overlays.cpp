@@ -61,6 +61,7 @@ void VexaManager::CloseOverlay(uint64_t id) {
       engine::log::Info("Vexa: rewarded video at " + o.location + " closed, reward " +
                         (o.rewardEarned ? "earned" : "not earned"));
       StartLoad(rewarded_, config_.rewardedLoadDelay);
+      interstitialHold_ = std::max(interstitialHold_, config_.interstitialAfterRewardedDelay);
       if (o.onResult) o.onResult(o.rewardEarned);
       break;
     default:

@@ -95,14 +95,16 @@ TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
   EXPECT_EQ(CountOf(log, "Section completed. Texture? "), sections);
 }
 
-TEST_F(AutoplayRun, FirstLevelWithDefaultServicesShowsAtMostTwoInterstitials) {
+TEST_F(AutoplayRun, DefaultServicesShowNoInterstitialInsideTheFirstPicture) {
   const std::string paced = Run("--autoplay", 20000, "");
-  ASSERT_NE(paced.find("Begin state: Celebration"), std::string::npos) << paced;
+  const size_t firstEnd = paced.find("Begin state: Celebration");
+  ASSERT_NE(firstEnd, std::string::npos) << paced;
+  EXPECT_EQ(CountOf(paced.substr(0, firstEnd), "Vexa: showing interstitial at "), 0) << paced;
   EXPECT_LE(CountOf(paced, "Vexa: showing interstitial at "), 2) << paced;
 
   // The same run with the pacing switched off shows an ad at most finished colours and sections.
   fs::remove(dir_ / "preferences.sqlite3");
-  std::ofstream(dir_ / "remote_values.json") << R"({"services":{"interstitialFirstDelay":0,"interstitialMinInterval":0}})";
+  std::ofstream(dir_ / "remote_values.json") << R"({"services":{"interstitialFirstDelay":0,"interstitialMinInterval":0,"interstitialsPerFinishedPicture":0,"interstitialAfterRewardedDelay":0}})";
   const std::string unpaced = Run("--autoplay", 20000, "");
   const std::string second = unpaced.substr(unpaced.rfind("Loading scene 0"));
   EXPECT_GT(CountOf(second, "Vexa: showing interstitial at "), 2) << second;

@@ -86,6 +86,8 @@ class GameSceneTest : public ::testing::Test {
     config.interstitialCloseDelay = 0.5f;
     config.interstitialFirstDelay = 0.0f;
     config.interstitialMinInterval = 0.0f;
+    config.interstitialsPerFinishedPicture = 0;
+    config.interstitialAfterRewardedDelay = 0.0f;
     Layer().Configure(config);
     Layer().Initialize();
   }

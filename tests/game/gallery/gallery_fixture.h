@@ -69,6 +69,8 @@ class GalleryTest : public ::testing::Test {
     c.interstitialLoadDelay = 0.1f;
     c.interstitialFirstDelay = 0.0f;
     c.interstitialMinInterval = 0.0f;
+    c.interstitialsPerFinishedPicture = 0;
+    c.interstitialAfterRewardedDelay = 0.0f;
     c.rewardedDuration = 1.0f;
     c.banner = false;
     return c;

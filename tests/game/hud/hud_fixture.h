@@ -64,6 +64,8 @@ class HudSceneTest : public ::testing::Test {
     c.interstitialCloseDelay = 0.5f;
     c.interstitialFirstDelay = 0.0f;
     c.interstitialMinInterval = 0.0f;
+    c.interstitialsPerFinishedPicture = 0;
+    c.interstitialAfterRewardedDelay = 0.0f;
     c.bannerDelay = 0.0f;
     c.bannerHeight = 0;
     c.autoClose = true;

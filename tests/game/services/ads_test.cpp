@@ -43,6 +43,49 @@ class AdTest : public testing::ServicesTest {
   }
 };
 
+/// A layer with the pacing per finished picture and after a rewarded video switched on.
+class AdPacingTest : public testing::ServicesTest {
+ protected:
+  void SetUp() override {
+    VexaConfig config = QuickConfig();
+    config.interstitialsPerFinishedPicture = 1;
+    config.interstitialAfterRewardedDelay = 90.0f;
+    StartLayer(config);
+    StepSeconds(0.2f);
+  }
+  /// Shows a section interstitial; true when one came up (it is closed again).
+  bool SectionAdShows() {
+    bool continued = false;
+    DiamondAdManager::ShowSectionInterstitial([&continued] { continued = true; });
+    if (continued) return false;
+    StepSeconds(1.1f);
+    EXPECT_TRUE(Layer().PressClose());
+    StepSeconds(0.2f);  // loaded again
+    return true;
+  }
+};
+
+TEST_F(AdPacingTest, OneInterstitialPerFinishedPictureAndNoneWithinNinetySecondsOfAVideo) {
+  // Loaded, but nothing is finished yet: the run's first picture shows no interstitial.
+  EXPECT_FALSE(DiamondAdManager::CanShowInterstitial());
+  EXPECT_FALSE(SectionAdShows());
+
+  DiamondAdManager::NotePictureFinished();
+  EXPECT_TRUE(SectionAdShows());
+  EXPECT_FALSE(SectionAdShows()) << "a second one for the same picture";
+
+  DiamondAdManager::NotePictureFinished();
+  bool rewarded = false;
+  ASSERT_TRUE(DiamondAdManager::ShowBombModeVideo([&rewarded](bool r) { rewarded = r; }));
+  StepSeconds(2.1f);
+  ASSERT_TRUE(Layer().PressClose());
+  EXPECT_TRUE(rewarded);
+  StepSeconds(89.0f);
+  EXPECT_FALSE(SectionAdShows()) << "89 s after the video closed";
+  StepSeconds(1.5f);
+  EXPECT_TRUE(SectionAdShows()) << "90 s after the video closed";
+}
+
 TEST_F(AdTest, InterstitialWithNoAdContinuesAtOnceWithSoundOn) {
   Layer().SetInterstitialReady(false);
   DiamondAdManager::ShowSectionInterstitial(Continue());

@@ -23,6 +23,8 @@ class ServicesTest : public ::testing::Test {
     c.fetchDelay = 0.1f;
     c.interstitialFirstDelay = 0.0f;
     c.interstitialMinInterval = 0.0f;
+    c.interstitialsPerFinishedPicture = 0;
+    c.interstitialAfterRewardedDelay = 0.0f;
     c.interstitialLoadDelay = 0.1f;
     c.rewardedLoadDelay = 0.1f;
     c.interstitialCloseDelay = 1.0f;
