@@ -1,9 +1,10 @@
 #include "game/level/canvas_palette.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 
 namespace facet {
 namespace {
@@ -30,7 +31,40 @@ void RefillSymbols(SymbolTable& t) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t Fnv(uint64_t h, uint8_t byte) { return (h ^ byte) * kFnvPrime; }
+
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+uint64_t SeedOf(const std::string& levelId) {
+  uint64_t h = kFnvOffset;
+  for (const char ch : levelId) h = Fnv(h, static_cast<uint8_t>(ch));
+  return h;
+}
+
+size_t PickModel(uint64_t seed, const engine::Color& c, size_t models) {
+  uint64_t h = seed;
+  for (const float v : {c.r, c.g, c.b}) h = Fnv(h, Channel(v));
+  // The low bits of FNV-1a depend weakly on the last bytes: fold the high bits in.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return static_cast<size_t>(h % models);
+}
+
+}  // namespace
+
+size_t ModelIndexFor(const std::string& levelId, const engine::Color& c, size_t models) {
+  return models == 0 ? 0 : PickModel(SeedOf(levelId), c, models);
+}
+
 void CanvasPalette::Build(const engine::Picture& picture) {
+  shapeSeed_ = SeedOf(picture.name);
+  modelOf_.clear();
   colors_.clear();
   entries_.clear();
   for (engine::Color c : picture.GetPixels()) {
@@ -75,7 +109,7 @@ const engine::Template& CanvasPalette::DiamondFor(const engine::Color& c) {
   }
   auto it = modelOf_.find(c);
   if (it == modelOf_.end())
-    it = modelOf_.emplace(c, engine::Rand().Range(0, static_cast<int>(diamondModels.size()))).first;
+    it = modelOf_.emplace(c, PickModel(shapeSeed_, c, diamondModels.size())).first;
   return diamondModels[it->second];
 }
 

@@ -8,6 +8,7 @@
 // instanced drawing, main colour c and "_EmissionColor" c × 0.2 (so that a whole canvas draws its
 // diamonds with one material per colour). Both tables outlive a canvas: the game scene's
 // controller resets the symbols when it starts and drops the materials when it ends.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,8 @@ class CanvasPalette {
   std::vector<engine::Template> diamondModels;
 
   /// Reads a picture's colours: each distinct colour once (alpha taken as 1), in pixel order,
-  /// with the number of its pixels as the count still to fill.
+  /// with the number of its pixels as the count still to fill. The picture's name (the level's
+  /// id) decides the diamond model of every colour.
   void Build(const engine::Picture& picture);
   /// The colours in order of first appearance.
   const std::vector<engine::Color>& colors() const { return colors_; }
@@ -40,8 +42,9 @@ class CanvasPalette {
   /// Tiles still to fill over every colour.
   long long Remaining() const;
 
-  /// The diamond model of a colour: drawn at random among diamondModels on first request and kept
-  /// until ForgetDiamondChoices. An empty template (logged) when there are no models.
+  /// The diamond model of a colour: picked among diamondModels from the level's id and the colour,
+  /// so a painting keeps its drills' shapes on every visit and in every picture made of it. An
+  /// empty template (logged) when there are no models.
   const engine::Template& DiamondFor(const engine::Color& c);
   void ForgetDiamondChoices() { modelOf_.clear(); }
 
@@ -65,6 +68,11 @@ class CanvasPalette {
   std::vector<engine::Color> colors_;
   std::unordered_map<engine::Color, Entry> entries_;
   std::unordered_map<engine::Color, size_t> modelOf_;
+  uint64_t shapeSeed_ = 0;
 };
+
+/// The model index of a colour among `models` for the level with this id (FNV-1a over the id and
+/// the colour's 8-bit channels, folded by a 64-bit mixer).
+size_t ModelIndexFor(const std::string& levelId, const engine::Color& c, size_t models);
 
 }  // namespace facet

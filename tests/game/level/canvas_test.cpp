@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -19,6 +22,28 @@ using engine::Color;
 using engine::Vec3;
 
 Color Shade(int i) { return Color::FromBytes(static_cast<uint8_t>(10 + i * 7), 40, 90); }
+
+// --- diamond models --------------------------------------------------------------------------------
+
+/// The model a palette picks for each of 16 shades, as an index into its models.
+std::vector<long> ModelsPicked(const std::string& levelId) {
+  CanvasPalette palette;
+  palette.diamondModels = {engine::Template("Square", [](engine::GameObject&) {}),
+                           engine::Template("Round", [](engine::GameObject&) {})};
+  palette.Build(*PictureOf(4, 4, [](int x, int y) { return Shade(x + 4 * y); }, levelId));
+  std::vector<long> picked;
+  for (int i = 0; i < 16; ++i) picked.push_back(&palette.DiamondFor(Shade(i)) - palette.diamondModels.data());
+  return picked;
+}
+
+TEST(DiamondModels, APaintingKeepsItsShapesOnEveryVisitWhateverTheRandomStream) {
+  const std::vector<long> first = ModelsPicked("koi_pond");
+  for (int i = 0; i < 37; ++i) engine::Rand().Range(0, 2);
+  EXPECT_EQ(ModelsPicked("koi_pond"), first);
+  // Both shapes are used, and another picture has its own mix.
+  EXPECT_TRUE(std::count(first.begin(), first.end(), 0) > 0 && std::count(first.begin(), first.end(), 1) > 0);
+  EXPECT_NE(ModelsPicked("sunflower"), first);
+}
 
 // --- symbols and materials -------------------------------------------------------------------------
 
