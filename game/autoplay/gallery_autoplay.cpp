@@ -33,6 +33,18 @@ engine::Routine GalleryAutoplay::Play() {
     co_await engine::NextFrame();
     finger_.Release();
     co_await engine::WaitForSeconds(retrySeconds);
+    // A finished level asks "Paint it again?" first; a long run answers it and paints again.
+    DiamondLevelSelectUI* stillHere = DiamondLevelSelectUI::Instance();
+    if (engine::Button* again = stillHere ? stillHere->button_Repaint.Get() : nullptr) {
+      engine::Vec2 againPoint;
+      if (autoplay::ButtonPoint(again, &againPoint)) {
+        engine::log::Info("Autoplay: painting level " + std::to_string(button->levelIndex()) + " again");
+        finger_.Press(againPoint);
+        co_await engine::NextFrame();
+        finger_.Release();
+        co_await engine::WaitForSeconds(retrySeconds);
+      }
+    }
   }
   GiveUp("the highlighted level did not start after " + std::to_string(maxTaps) + " taps");
 }
