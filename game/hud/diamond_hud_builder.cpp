@@ -135,12 +135,14 @@ Box SelectionBarBox(bool hidden) {
   return box;
 }
 
-/// The top bar: back, progress, restart and settings; the debug and skip buttons below it.
+/// The top bar: back and restart at the left (restart away from the gear, and it asks first),
+/// progress, settings at the right; the debug and skip buttons below it.
 void BuildTopBar(DiamondUI* hud, Transform* root) {
   GameObject* top = Node("Top Bar", root, {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -20), Vec2(0, 150)});
   Transform* topT = &top->transform();
   hud->button_Back = RoundButton("Back", topT, At(Vec2(0, 0.5f), Vec2(95, 0), Vec2(120)), HudIcons::BackArrow());
-  GameObject* progress = Node("Progress", topT, At(Vec2(0.5f), Vec2(-40, 0), Vec2(520, 48)));
+  hud->button_Restart = RoundButton("Restart", topT, At(Vec2(0, 0.5f), Vec2(225, 0), Vec2(110)), HudIcons::Restart());
+  GameObject* progress = Node("Progress", topT, At(Vec2(0.5f), Vec2(20, 0), Vec2(520, 48)));
   AddPanel(progress, Color(0, 0, 0, 0.28f), 24);
   GameObject* fillObject = Node("Fill", &progress->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(-12)});
   engine::Image* fill = AddImage(fillObject, nullptr, HudLook::kGold);
@@ -151,7 +153,6 @@ void BuildTopBar(DiamondUI* hud, Transform* root) {
   hud->image_Progress = fill;
   hud->text_Progress = Label("Percent", &progress->transform(), Fill(), "0%", 34.0f, Color::White(), true);
   hud->colorRowPitch = HudLook::kColorButtonWidth + HudLook::kColorButtonSpacing;
-  hud->button_Restart = RoundButton("Restart", topT, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Restart());
   hud->button_Settings = RoundButton("Settings", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
   if (DebugControls::Enabled())
     hud->button_Debug = PillButton("Debug", root, At(Vec2(0, 1), Vec2(130, -250), Vec2(200, 84)), "Debug",
@@ -309,8 +310,8 @@ void BuildToolBar(DiamondUI* hud, Transform* root) {
 void BuildTutorial(DiamondUI* hud, Transform* root) {
   // The tutorial takes the tool hub's place above the colour bar (the hub slides out while it is
   // up), clear of the section being painted, and pops from its middle.
-  // It shows the gesture: a hand drags to and fro on a pad while a pink cursor runs over a row
-  // of tiles, further than the hand, as the tool's cursor does.
+  // It shows the rhythm of painting: a hand glides slowly across a pad while a pink cursor goes
+  // over a row of tiles one at a time and taps a diamond onto each.
   GameObject* tutorial = Node("Tutorial", root, At(Vec2(0, 0), Vec2(540, 420), Vec2(1020, 240)));
   AddCard(tutorial, HudLook::kCardFace, 40);
   Transform* tutT = &tutorial->transform();
@@ -320,9 +321,12 @@ void BuildTutorial(DiamondUI* hud, Transform* root) {
       &Picture("Hand", &pad->transform(), At(Vec2(0.5f), Vec2(0, 42), Vec2(110), Vec2(0.42f, 0.88f)), HudIcons::Hand(),
                HudLook::kAccent)->transform();
   GameObject* tiles = Node("Tiles", tutT, At(Vec2(0, 0.5f), Vec2(420, 0), Vec2(300, 70)));
-  for (int i = 0; i < 5; ++i)
-    AddPanel(Node("Tile " + std::to_string(i), &tiles->transform(), At(Vec2(0, 0.5f), Vec2(30 + 60 * i, 0), Vec2(54))),
-             i < 2 ? HudLook::kAccent : Color(0.85f, 0.84f, 0.9f, 1.0f), 8);
+  hud->tutorialTileFilled = HudLook::kAccent;
+  for (int i = 0; i < DiamondUI::kTutorialTiles; ++i)
+    hud->image_TutorialTiles.emplace_back(
+        AddPanel(Node("Tile " + std::to_string(i), &tiles->transform(),
+                      At(Vec2(0, 0.5f), Vec2(30 + DiamondUI::kTutorialTilePitch * i, 0), Vec2(54))),
+                 hud->tutorialTileEmpty, 8));
   GameObject* cursor = Node("Cursor", &tiles->transform(), At(Vec2(0.5f), Vec2(0), Vec2(64)));
   const Color frameInk(1.0f, 0.36f, 0.6f, 1.0f);
   for (const Box& bar : {At(Vec2(0.5f, 1), Vec2(0, -4), Vec2(64, 8)), At(Vec2(0.5f, 0), Vec2(0, 4), Vec2(64, 8)),
@@ -401,6 +405,26 @@ void BuildNoVideoPanel(DiamondUI* hud, Transform* root) {
   });
   noVideo->SetActive(false);
   hud->panel_NoVideoAd = noVideo;
+}
+
+/// The question before a restart: a dimmed screen that takes every tap, with a card and its two
+/// answers. Restarting throws away what the last save does not hold.
+void BuildRestartQuestion(DiamondUI* hud, Transform* root) {
+  GameObject* question = Node("Restart Question", root, Fill());
+  AddImage(question, nullptr, Color(0.08f, 0.06f, 0.12f, 0.45f), true);
+  GameObject* card = Node("Card", &question->transform(), At(Vec2(0.5f), Vec2(0), Vec2(860, 560)));
+  AddPanel(card, HudLook::kPanel, 48, true);
+  Transform* cardT = &card->transform();
+  Label("Title", cardT, {Vec2(0, 0.7f), Vec2(1, 0.94f), Vec2(0.5f), Vec2(0), Vec2(-60, 0)},
+        "Start this section again?", 54.0f, HudLook::kInk, true);
+  Label("Text", cardT, {Vec2(0, 0.42f), Vec2(1, 0.7f), Vec2(0.5f), Vec2(0), Vec2(-90, 0)},
+        "The diamonds placed in it since the last save are lost.", 40.0f, HudLook::kInk);
+  hud->button_RestartCancel = PillButton("Keep Painting", cardT, At(Vec2(0.5f, 0), Vec2(-190, 110), Vec2(340, 110)),
+                                         "Keep painting", HudLook::kAccent, Color::White(), 44.0f);
+  hud->button_RestartConfirm = PillButton("Start Again", cardT, At(Vec2(0.5f, 0), Vec2(190, 110), Vec2(340, 110)),
+                                          "Start again", Color(0.93f, 0.92f, 0.95f, 1.0f), HudLook::kInk, 44.0f);
+  question->SetActive(false);
+  hud->panel_RestartConfirm = question;
 }
 
 /// The developer's panel, only in runs started with --debug: display variants to try.
@@ -487,6 +511,7 @@ DiamondUI* BuildGameHud() {
   BuildBombButton(hud, root);
   BuildPowerUpOffer(hud, root);
   BuildNoVideoPanel(hud, root);
+  BuildRestartQuestion(hud, root);
   BuildDebugPanel(hud, root, group);
   BuildOverlays(hud, &canvas->transform());
   BuildCelebration(hud);

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -83,7 +84,9 @@ void DiamondUI::Initialize() {
   }
   if (!initialized_) {
     // Handlers are registered once per HUD, however often the scene calls Initialize.
-    if (engine::Button* b = button_Restart.Get()) b->onClick.AddListener([this] { Restart(); });
+    if (engine::Button* b = button_Restart.Get()) b->onClick.AddListener([this] { AskRestart(); });
+    if (engine::Button* b = button_RestartConfirm.Get()) b->onClick.AddListener([this] { Restart(); });
+    if (engine::Button* b = button_RestartCancel.Get()) b->onClick.AddListener([this] { CloseRestartQuestion(); });
     if (engine::Button* b = button_Debug.Get()) b->onClick.AddListener([this] { ToggleDebug(); });
     if (engine::Button* b = button_Settings.Get()) b->onClick.AddListener([this] { ToggleSettings(); });
     if (engine::Button* b = button_NextLevel.Get()) b->onClick.AddListener([this] { NextLevel(); });
@@ -448,35 +451,50 @@ void DiamondUI::ShowTutorial() {
   }
   const bool atTouch = DiamondData::PaintAtTouch();
   if (engine::Text* text = text_Tutorial.Get())
-    text->SetText(atTouch ? "Touch the tiles with the selected symbol and drag over them to place diamonds"
-                          : "Drag anywhere: the pink cursor moves over the tiles and places diamonds on the selected symbol");
-  // The hand and the cursor swing together; the cursor goes as far as the hand, or further when
-  // it moves like a trackpad cursor.
-  const float reach = atTouch ? 1.0f : kTutorialReach;
-  const auto swing = [](engine::Transform* t, float width) -> engine::TweenHandle {
-    auto* rect = t->gameObject().GetComponent<engine::RectTransform>();
-    if (!rect) return {};
-    const float y = rect->anchoredPosition().y;
-    rect->SetAnchoredPosition(engine::Vec2(-width, y));
-    return engine::Tweens()
-        .To(
-            engine::Ref<engine::RectTransform>(rect), [](engine::RectTransform& r) { return r.anchoredPosition(); },
-            [](engine::RectTransform& r, engine::Vec2 p) { r.SetAnchoredPosition(p); }, engine::Vec2(width, y),
-            kTutorialDragSeconds)
-        .SetEase(engine::EaseType::InOutQuad)
-        .SetLoops(-1, engine::LoopType::Yoyo);
+    text->SetText(atTouch ? "Touch a tile of the selected symbol and glide slowly: each tap sets one diamond"
+                          : "Drag anywhere and glide slowly or hold: the pink cursor taps one diamond onto each tile");
+  tutorialClock_ = 0.0f;
+  PoseTutorialDemo(0.0f);
+}
+
+void DiamondUI::PoseTutorialDemo(float seconds) {
+  const float pass = kTutorialTiles * kTutorialStepSeconds;
+  const float t = std::fmod(seconds, pass + kTutorialRestSeconds);
+  const int step = std::min(static_cast<int>(t / kTutorialStepSeconds), kTutorialTiles - 1);
+  const float within = t - step * kTutorialStepSeconds;
+  const auto tileX = [](float i) { return (i - (kTutorialTiles - 1) / 2.0f) * kTutorialTilePitch; };
+  const auto setX = [](engine::Transform* node, float x) {
+    if (auto* rect = node ? node->gameObject().GetComponent<engine::RectTransform>() : nullptr)
+      rect->SetAnchoredPosition(engine::Vec2(x, rect->anchoredPosition().y));
   };
-  if (engine::Transform* hand = transform_TutorialHand.Get()) tutorialHand_ = swing(hand, kTutorialDragWidth);
-  if (engine::Transform* cursor = transform_TutorialCursor.Get())
-    tutorialCursor_ = swing(cursor, kTutorialDragWidth * reach);
+  // The finger glides on steadily; the cursor waits on each tile for its tap, then moves on.
+  const float glide = std::min(t / pass, 1.0f);
+  setX(transform_TutorialHand.Get(), (glide * 2.0f - 1.0f) * kTutorialDragWidth);
+  float at = static_cast<float>(step);
+  if (step > 0 && within < kTutorialMoveSeconds) {
+    const float u = within / kTutorialMoveSeconds;
+    at = step - 1 + u * u * (3.0f - 2.0f * u);
+  }
+  engine::Transform* cursor = transform_TutorialCursor.Get();
+  setX(cursor, tileX(at));
+  // The tap: down to 80 % until the diamond is set, then back up.
+  float scale = 1.0f;
+  if (within >= kTutorialMoveSeconds && within < kTutorialTapSeconds)
+    scale = 1.0f - 0.2f * (within - kTutorialMoveSeconds) / (kTutorialTapSeconds - kTutorialMoveSeconds);
+  else if (within >= kTutorialTapSeconds && within < kTutorialRiseSeconds)
+    scale = 0.8f + 0.2f * (within - kTutorialTapSeconds) / (kTutorialRiseSeconds - kTutorialTapSeconds);
+  if (cursor) cursor->SetLocalScale(engine::Vec3(scale, scale, 1.0f));
+  const int filled = t >= pass ? kTutorialTiles : step + (within >= kTutorialTapSeconds ? 1 : 0);
+  for (size_t i = 0; i < image_TutorialTiles.size(); ++i)
+    if (engine::Image* tile = image_TutorialTiles[i].Get())
+      tile->SetColor(static_cast<int>(i) < filled ? tutorialTileFilled : tutorialTileEmpty);
 }
 
 void DiamondUI::HideTutorial() {
   tutorialActive_ = false;
   DiamondData::SetHasShownTutorial(true);
   didShowTutorial = true;
-  tutorialHand_.Kill();
-  tutorialCursor_.Kill();
+  tutorialClock_ = -1.0f;
   if (engine::GameObject* panel = panel_Tutorial.Get()) panel->SetActive(false);
 }
 
@@ -633,6 +651,25 @@ void DiamondUI::BackToGallery() {
 
 void DiamondUI::Restart() { ReloadScene(); }
 
+void DiamondUI::AskRestart() {
+  engine::GameObject* card = panel_RestartConfirm.Get();
+  if (!card) {
+    Restart();
+    return;
+  }
+  if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
+  card->SetActive(true);
+}
+
+void DiamondUI::CloseRestartQuestion() {
+  if (engine::GameObject* card = panel_RestartConfirm.Get()) card->SetActive(false);
+}
+
+bool DiamondUI::RestartQuestionOpen() const {
+  const engine::GameObject* card = panel_RestartConfirm.Get();
+  return card && card->activeSelf();
+}
+
 void DiamondUI::ToggleDebug() {
   DiamondDebug* debug = panel_Debug.Get();
   if (!debug) return;
@@ -655,11 +692,16 @@ void DiamondUI::ToggleSettings() {
 bool DiamondUI::PopupOpen() const {
   const DiamondDebug* debug = panel_Debug.Get();
   const engine::GameObject* noVideo = panel_NoVideoAd.Get();
-  return panel_Settings.IsOpen() || (debug && debug->gameObject().activeSelf()) || (noVideo && noVideo->activeSelf());
+  return panel_Settings.IsOpen() || (debug && debug->gameObject().activeSelf()) || (noVideo && noVideo->activeSelf()) ||
+         RestartQuestionOpen();
 }
 
 void DiamondUI::Update() {
   SnapColorRow();
+  if (tutorialClock_ >= 0.0f) {
+    tutorialClock_ += engine::GetTime().deltaTime;
+    PoseTutorialDemo(tutorialClock_);
+  }
   if (!engine::GetInput().GetKeyDown(engine::Key::Escape)) return;
   // The finished painting view takes the back key while it is open.
   if (finishedView.IsOpen()) return;
@@ -667,6 +709,8 @@ void DiamondUI::Update() {
   if (layer && layer->OnBackPressed()) return;
   if (panel_Settings.IsOpen())
     panel_Settings.Close();
+  else if (RestartQuestionOpen())
+    CloseRestartQuestion();
   else if (engine::GameObject* noVideo = panel_NoVideoAd.Get(); noVideo && noVideo->activeSelf())
     noVideo->SetActive(false);
   else if (PowerUpOfferShown())

@@ -57,11 +57,20 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   static constexpr float kFadeSeconds = 0.45f;
   static constexpr float kRVPollSeconds = 2.0f;
   static constexpr float kTutorialPopSeconds = 0.33f;
-  /// The tutorial's hand drags this far either side on its pad while the cursor runs kTutorialReach
-  /// times as far over the tiles, each way in kTutorialDragSeconds.
+  /// The tutorial's demonstration, as the tool paints: the hand glides slowly across its pad
+  /// (kTutorialDragWidth either side) while the cursor goes from tile to tile of its row and the
+  /// applicator taps one diamond onto each. One tile takes kTutorialStepSeconds: the cursor moves
+  /// over during kTutorialMoveSeconds, the tap presses down until kTutorialTapSeconds (the tile
+  /// fills then) and rises again; after the last tile the row rests kTutorialRestSeconds, empties and
+  /// starts again.
   static constexpr float kTutorialDragWidth = 45.0f;
-  static constexpr float kTutorialReach = 2.6f;
-  static constexpr float kTutorialDragSeconds = 0.9f;
+  static constexpr int kTutorialTiles = 5;
+  static constexpr float kTutorialTilePitch = 60.0f;
+  static constexpr float kTutorialStepSeconds = 0.6f;
+  static constexpr float kTutorialMoveSeconds = 0.3f;
+  static constexpr float kTutorialTapSeconds = 0.4f;
+  static constexpr float kTutorialRiseSeconds = 0.5f;
+  static constexpr float kTutorialRestSeconds = 0.8f;
   static constexpr float kTapPulseSeconds = 0.4f;
   static constexpr float kTapPulseScale = 0.5f;
   /// A wave spends at most this long per tile, and at most kWaveMaxSeconds in all.
@@ -105,6 +114,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   /// words (they follow the "Paint where I touch" setting).
   engine::Ref<engine::Transform> transform_TutorialHand;
   engine::Ref<engine::Transform> transform_TutorialCursor;
+  /// The demonstration's row of tiles, left to right; they fill as the applicator taps them.
+  std::vector<engine::Ref<engine::Image>> image_TutorialTiles;
+  engine::Color tutorialTileEmpty = engine::Color(0.85f, 0.84f, 0.9f, 1.0f);
+  engine::Color tutorialTileFilled = engine::Color(1.0f, 0.36f, 0.6f, 1.0f);
   engine::Ref<engine::Text> text_Tutorial;
   engine::Ref<engine::GameObject> panel_TapTutorial;
   std::vector<engine::Ref<engine::ParticleBurst>> particle_Celebration;
@@ -112,6 +125,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   engine::Ref<engine::Button> button_Skip;
   engine::Ref<engine::Button> button_Back;
   engine::Ref<engine::Button> button_Restart;
+  /// The card that asks before a restart throws away the diamonds placed since the last save,
+  /// with its two answers.
+  engine::Ref<engine::GameObject> panel_RestartConfirm;
+  engine::Ref<engine::Button> button_RestartConfirm;
+  engine::Ref<engine::Button> button_RestartCancel;
   /// The gear: opens the player's settings panel.
   engine::Ref<engine::Button> button_Settings;
   /// The player's settings panel, and the finished painting view (which takes the back key while
@@ -215,6 +233,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   DiamondButton* GetNextUnfinishedButton() const;
   /// A pop-up of the HUD is open (settings, debug, no video).
   bool PopupOpen() const;
+  /// The restart button's question; the scene starts again only once the player confirms.
+  void AskRestart();
+  void CloseRestartQuestion();
+  bool RestartQuestionOpen() const;
   void ShowPalette() {}
   void HidePalette() {}
   void EndSection(DiamondSection*) {}
@@ -303,8 +325,9 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   DiamondToolMode offeredPowerUp_ = DiamondToolMode::RV_Bomb;
   bool initialized_ = false;
   engine::TweenHandle tapPulse_;
-  engine::TweenHandle tutorialHand_;
-  engine::TweenHandle tutorialCursor_;
+  /// Seconds the tutorial's demonstration has run; below 0 while it is not shown.
+  float tutorialClock_ = -1.0f;
+  void PoseTutorialDemo(float seconds);
 };
 
 }  // namespace facet

@@ -427,7 +427,7 @@ TEST_F(HudFlowTest, DesktopKeysChooseToolsTheNextColourAndZoom) {
   EXPECT_EQ(Game().Tool()->CurrentMode(), M::Single);
 }
 
-TEST_F(HudFlowTest, FirstTutorialShowsAHandDraggingWhileTheCursorRunsFurtherOverTheTiles) {
+TEST_F(HudFlowTest, FirstTutorialShowsASlowGlideWithTheApplicatorTappingTileByTile) {
   for (const bool atTouch : {false, true}) {
     SCOPED_TRACE(atTouch ? "paint where I touch" : "trackpad cursor");
     DiamondData::SetHasShownTutorial(false);
@@ -435,28 +435,48 @@ TEST_F(HudFlowTest, FirstTutorialShowsAHandDraggingWhileTheCursorRunsFurtherOver
     StartGame({TwoColours()});
     StepSeconds(3.0f);
     ASSERT_TRUE(Hud().TutorialActive());
-    engine::Transform& hand = *Hud().transform_TutorialHand;
-    engine::Transform& cursor = *Hud().transform_TutorialCursor;
-    float handMin = 1e9f, handMax = -1e9f, cursorMin = 1e9f, cursorMax = -1e9f;
-    for (int i = 0; i < 60; ++i) {
+    const auto x = [](const engine::Ref<engine::Transform>& t) {
+      return t->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    };
+    ASSERT_EQ(Hud().image_TutorialTiles.size(), 5u);
+    // The row's tile centres, 60 apart around the row's middle.
+    const float tileX[] = {-120.0f, -60.0f, 0.0f, 60.0f, 120.0f};
+    const auto filledCount = [&] {
+      int n = 0;
+      for (const auto& tile : Hud().image_TutorialTiles) n += tile->color() == Hud().tutorialTileFilled ? 1 : 0;
+      return n;
+    };
+    // Over two passes (3.8 s each): a tile fills only while the cursor stands on it, one at a
+    // time in order, and the cursor never stands beyond the next tile to fill.
+    int fills = 0, previous = filledCount();
+    float handBefore = x(Hud().transform_TutorialHand), handTravel = 0.0f;
+    for (int frame = 0; frame < 228; ++frame) {
       rt_.Step();
-      const float h = hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
-      const float c = cursor.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
-      handMin = std::min(handMin, h);
-      handMax = std::max(handMax, h);
-      cursorMin = std::min(cursorMin, c);
-      cursorMax = std::max(cursorMax, c);
+      const float cursor = x(Hud().transform_TutorialCursor);
+      const int filled = filledCount();
+      if (filled == previous + 1) {
+        ++fills;
+        EXPECT_NEAR(cursor, tileX[filled - 1], 0.5f) << "a tile filled away from the cursor at frame " << frame;
+      } else {
+        EXPECT_TRUE(filled == previous || filled == 0) << "frame " << frame << ": " << previous << " -> " << filled;
+      }
+      if (filled < 5) EXPECT_LE(cursor, tileX[filled] + 0.5f) << "the cursor ran ahead at frame " << frame;
+      previous = filled;
+      const float hand = x(Hud().transform_TutorialHand);
+      if (hand > handBefore) handTravel += hand - handBefore;
+      handBefore = hand;
     }
-    EXPECT_GT(handMax - handMin, 60.0f) << "the hand drags to and fro";
-    EXPECT_NEAR((cursorMax - cursorMin) / (handMax - handMin), atTouch ? 1.0f : DiamondUI::kTutorialReach, 0.05f);
+    EXPECT_GE(fills, 9) << "each tile of both passes is tapped once";
+    EXPECT_GT(handTravel, 150.0f) << "the hand glides across its pad";
     const std::string words = Hud().text_Tutorial->text();
+    EXPECT_NE(words.find("glide slowly"), std::string::npos) << words;
     EXPECT_EQ(words.find("anywhere") != std::string::npos, !atTouch) << words;
 
     // Dismissed, nothing of it keeps moving.
     Hud().HideTutorial();
-    const float left = hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x;
+    const float left = x(Hud().transform_TutorialHand);
     StepSeconds(0.3f);
-    EXPECT_FLOAT_EQ(hand.gameObject().GetComponent<engine::RectTransform>()->anchoredPosition().x, left);
+    EXPECT_FLOAT_EQ(x(Hud().transform_TutorialHand), left);
     levels_.diamondLevels.clear();
   }
 }
