@@ -486,18 +486,19 @@ engine::Routine DiamondTool::HandleBombEffect(std::vector<DiamondTile*> tiles) {
     DiamondTile* tile = list[i].Get();
     if (tile && !tile->diamond && context.canvas) {
       if (engine::GameObject* d = context.DiamondFor(tile->color).Instantiate()) {
+        // The tile takes the diamond as it takes a painted one (its material included). A tile's
+        // own frame is turned to face up, so the yaw and the hop are about and along the world's
+        // vertical: the drill stands upright on the tile like a painted one, never on its side.
         tile->AddDiamond(d, false);
         engine::Transform& t = d->transform();
-        t.SetLocalRotation(engine::QuatFromEulerDegrees(
+        t.SetRotation(engine::QuatFromEulerDegrees(
             engine::Vec3(0.0f, engine::Rand().Range(-diamond_RotationMod, diamond_RotationMod), 0.0f)));
-        if (auto* renderer = d->GetComponentInChildren<engine::MeshRenderer>(true))
-          renderer->SetMaterial(DiamondTile::GetMaterialForColor(tile->color, renderer->material()));
         const engine::Vec3 s =
             t.localScale() * engine::Rand().Range(1.0f - diamond_ScaleMod, 1.0f + diamond_ScaleMod);
         t.SetLocalScale(engine::Vec3(0.0f));
         engine::Tweens().Scale(&t, s, kBombPopSeconds).SetEase(engine::EaseType::OutBounce, kBombPopAmplitude);
         engine::Tweens()
-            .MoveLocal(&t, engine::Vec3(0.0f, bombHopHeight, 0.0f), kBombHopSeconds)
+            .Move(&t, t.position() + engine::Vec3(0.0f, bombHopHeight, 0.0f), kBombHopSeconds)
             .SetEase(engine::EaseType::OutQuad)
             .SetLoops(2, engine::LoopType::Yoyo);
       }

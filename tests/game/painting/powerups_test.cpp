@@ -200,16 +200,26 @@ TEST_F(PowerUpTest, BombFliesToTheCentreWaitsForTheTapAndBlastsEveryColourNeares
   // A diamond pops from nothing and hops above its tile.
   DiamondTile* hopping = canvas->GetTile(blast[1] % 8, blast[1] / 8);
   StepSeconds(0.3f);
-  EXPECT_GT(hopping->diamond->transform().localPosition().y, 0.5f * tool->bombHopHeight);
+  EXPECT_GT(hopping->diamond->transform().position().y - hopping->transform().position().y, 0.5f * tool->bombHopHeight)
+      << "hops up, off its tile";
 
   ASSERT_TRUE(StepUntil([&] { return !hud->BombMode(); }, 4.0f));
   EXPECT_EQ(Filled(), 64);
   EXPECT_EQ(RecordedPixels(), 62u);  // the two filled before were not strokes
   EXPECT_EQ(tool->CurrentMode(), DiamondToolMode::Single);
   ExpectOwnModels();
-  // Landed back on their tiles.
+  // Landed back on their tiles, standing upright as the two painted before them: the drill's own
+  // up is the world's, and it is as large as a painted one (the same model, up to the random size).
   StepSeconds(1.1f);
-  for (DiamondTile* t : section->tiles) EXPECT_NEAR(t->diamond->transform().localPosition().y, 0.0f, 1e-4f);
+  const engine::Transform& painted = canvas->GetTile(0, 0)->diamond->transform();
+  for (DiamondTile* t : section->tiles) {
+    const engine::Transform& d = t->diamond->transform();
+    EXPECT_NEAR(glm::distance(d.position(), t->transform().position()), 0.0f, 1e-4f);
+    const engine::Vec3 up = d.rotation() * engine::Vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(up.y, 1.0f, 1e-4f) << "tile " << t->x() << "," << t->y();
+    const float ratio = d.lossyScale().y / painted.lossyScale().y;
+    EXPECT_TRUE(ratio > 0.75f && ratio < 1.34f) << "tile " << t->x() << "," << t->y() << ": " << ratio;
+  }
   // The picture was this one section: the blast finished it, and the level with it.
   ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Celebration; }, 3.0f));
   EXPECT_TRUE(StoredState(canvas->GetLevelID()).completed);
