@@ -17,6 +17,8 @@ namespace facet {
 namespace {
 
 const engine::Color kPlaceholder{0.86f, 0.82f, 0.90f, 1.0f};
+/// Cleared for the rest of the run once the desktop portal is found missing.
+bool browseAvailable = true;
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
   if (engine::GameObject* g = o.Get(); g && g->activeSelf() != active) g->SetActive(active);
@@ -29,10 +31,66 @@ void PhotoPicker::Start() {
   if (engine::Button* b = button_Close.Get()) b->onClick.AddListener([self] {
     if (PhotoPicker* p = self.Get()) p->Close();
   });
+  if (engine::Button* b = button_Browse.Get()) b->onClick.AddListener([self] {
+    if (PhotoPicker* p = self.Get()) p->Browse();
+  });
   if (!IsOpen()) SetActive(panel_Picker, false);
 }
 
-void PhotoPicker::OnDestroy() { loader_.reset(); }
+void PhotoPicker::OnDestroy() {
+  loader_.reset();
+  chooser_.reset();
+}
+
+bool PhotoPicker::BrowseAvailable() { return browseAvailable; }
+
+void PhotoPicker::ShowBrowse() {
+  engine::Button* browse = button_Browse.Get();
+  if (!browse) return;
+  browse->gameObject().SetActive(browseAvailable);
+  // Alone, the camera button takes the middle of the footer.
+  if (engine::Button* camera = button_Camera.Get()) {
+    auto* rect = camera->gameObject().GetComponent<engine::RectTransform>();
+    auto* browseRect = browse->gameObject().GetComponent<engine::RectTransform>();
+    if (rect && browseRect) {
+      rect->SetAnchoredPosition(engine::Vec2(browseAvailable ? -browseRect->anchoredPosition().x : 0.0f, rect->anchoredPosition().y));
+    }
+  }
+}
+
+void PhotoPicker::Browse() {
+  if (!browseAvailable) return;
+  if (!chooser_) chooser_ = std::make_unique<engine::PortalFileChooser>();
+  if (chooser_->Open("Choose a photo")) engine::log::Info("Photo picker: asking the desktop's file chooser");
+}
+
+void PhotoPicker::PollChooser() {
+  if (!chooser_) return;
+  using State = engine::PortalFileChooser::State;
+  switch (chooser_->Poll()) {
+    case State::Chosen: {
+      const std::string path = chooser_->path();
+      chooser_.reset();
+      engine::log::Info("Photo picker: the file chooser gave " + path);
+      Hand(path);
+      break;
+    }
+    case State::Cancelled:
+      engine::log::Info("Photo picker: the file chooser closed: " + chooser_->why());
+      chooser_.reset();
+      break;
+    case State::Unavailable:
+      // No dialog to be had here: the grid and dropping a file remain.
+      engine::log::Info("Photo picker: no desktop file chooser (" + chooser_->why() + ")");
+      chooser_.reset();
+      browseAvailable = false;
+      ShowBrowse();
+      break;
+    case State::Idle:
+    case State::Waiting:
+      break;
+  }
+}
 
 bool PhotoPicker::IsOpen() const {
   const engine::GameObject* o = panel_Picker.Get();
@@ -68,6 +126,7 @@ void PhotoPicker::Open() {
                                          ", drop one onto this window, or take one with a camera."
                                    : "");
   }
+  ShowBrowse();
   SetActive(panel_Picker, true);
   laidOutWidth_ = -1.0f;
   LayOut();
@@ -82,12 +141,17 @@ void PhotoPicker::Open() {
 void PhotoPicker::Close() {
   SetActive(panel_Picker, false);
   ClearCells();
+  chooser_.reset();
 }
 
 void PhotoPicker::Choose(size_t index) {
   if (index >= photos_.size()) return;
   const std::string path = photos_[index].path.string();
   engine::log::Info("Photo picker: chose " + path);
+  Hand(path);
+}
+
+void PhotoPicker::Hand(const std::string& path) {
   Close();
   if (onChosen) onChosen(path);
 }
@@ -130,6 +194,7 @@ void PhotoPicker::LayOut() {
 
 void PhotoPicker::Update() {
   if (!IsOpen()) return;
+  PollChooser();
   LayOut();
   if (loader_) {
     for (engine::ThumbnailLoader::Ready& ready : loader_->TakeReady()) {

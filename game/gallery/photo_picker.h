@@ -3,7 +3,10 @@
 // with its subfolders one level deep, and the game's captures, newest first) whose thumbnails are
 // decoded off the main thread at thumbnail size while the grid scrolls; only the rows near the
 // view hold a thumbnail, so hundreds of photos cost the same as a screenful. A tap on a photo
-// hands its path on (the gallery opens the import card); "Take a photo" goes to the camera.
+// hands its path on (the gallery opens the import card). "Browse..." opens the desktop's own file
+// chooser through the desktop portal and hands on what the player picks there; where no portal
+// answers, the button goes away for the rest of the run and the grid stays. "Take a photo" goes to
+// the camera.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/image/thumbnail_loader.h"
+#include "engine/platform/portal_file_chooser.h"
 #include "game/photo/picker_photos.h"
 
 namespace engine {
@@ -42,6 +46,7 @@ class PhotoPicker : public engine::Component {
   /// Shown instead of the grid when there is no photo.
   engine::Ref<engine::Text> text_Empty;
   engine::Ref<engine::Button> button_Camera;
+  engine::Ref<engine::Button> button_Browse;
   engine::Ref<engine::Button> button_Close;
   /// Where photos are looked for; empty: the pictures folder and the photo library.
   std::vector<std::filesystem::path> folders;
@@ -58,6 +63,10 @@ class PhotoPicker : public engine::Component {
   bool IsOpen() const;
   /// Hands on the photo at `index` of photos() and closes.
   void Choose(size_t index);
+  /// Opens the desktop's file chooser (nothing when it is known to be missing).
+  void Browse();
+  /// Whether a desktop file chooser is still thought to be there.
+  static bool BrowseAvailable();
 
   const std::vector<PickerPhoto>& photos() const { return photos_; }
   /// Cells whose thumbnail is shown now.
@@ -73,12 +82,16 @@ class PhotoPicker : public engine::Component {
     bool shown = false;
   };
   void ClearCells();
+  void Hand(const std::string& path);
+  void PollChooser();
+  void ShowBrowse();
   void LayOut();
   void KeepThumbnailsNearTheView();
 
   std::vector<PickerPhoto> photos_;
   std::vector<Cell> cells_;
   std::unique_ptr<engine::ThumbnailLoader> loader_;
+  std::unique_ptr<engine::PortalFileChooser> chooser_;
   int columns_ = 1;
   float laidOutWidth_ = -1.0f;
 };

@@ -54,8 +54,10 @@ PhotoPicker* BuildPhotoPicker(engine::Transform* parent) {
   picker->text_Empty = AddText(Box("Empty", &view->transform(), Vec2(0.05f, 0.3f), Vec2(0.95f, 0.9f)), "", 44.0f, kSubtle,
                                engine::TextAnchor::MiddleCenter, false);
 
-  picker->button_Camera = PillButton("TakePhoto", &root->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, kFooter * 0.5f),
-                                     Vec2(440.0f, 116.0f), kAccent, "Take a photo");
+  picker->button_Browse = PillButton("Browse", &root->transform(), Vec2(0.5f, 0.0f), Vec2(-230.0f, kFooter * 0.5f),
+                                     Vec2(400.0f, 116.0f), kVideo, "Browse...");
+  picker->button_Camera = PillButton("TakePhoto", &root->transform(), Vec2(0.5f, 0.0f), Vec2(230.0f, kFooter * 0.5f),
+                                     Vec2(400.0f, 116.0f), kAccent, "Take a photo");
   root->gameObject().SetActive(false);
   return picker;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <set>
@@ -202,6 +203,40 @@ TEST_F(PhotoGalleryTest, APhotoChosenInThePickerAndCroppedLandsInMyPicturesWithT
     ASSERT_GE(c.B8(), 253);
   }
   EXPECT_EQ(photos->shownIDs(), std::vector<std::string>{id});
+}
+
+TEST_F(PhotoGalleryTest, BrowseWithoutADesktopFileChooserLeavesTheGridAndGoesAway) {
+  fs::create_directories(dir_ / "Pictures");
+  PhotoFile("a.png");
+  fs::rename(dir_ / "a.png", dir_ / "Pictures" / "a.png");
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = before ? before : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/facet-bus", 1);
+  Open(Catalogue(6));
+  StepSeconds(0.1f);
+  DiamondPhotoGallery* photos = Photos();
+  photos->OpenPicker();
+  rt_.Step();
+  PhotoPicker* picker = photos->picker.Get();
+  ASSERT_TRUE(picker->IsOpen());
+  engine::Button* browse = picker->button_Browse.Get();
+  ASSERT_NE(browse, nullptr);
+  EXPECT_TRUE(browse->gameObject().activeSelf());
+  browse->onClick.Invoke();
+  for (int i = 0; i < 200 && PhotoPicker::BrowseAvailable(); ++i) {
+    rt_.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(PhotoPicker::BrowseAvailable());
+  EXPECT_FALSE(browse->gameObject().activeSelf());
+  EXPECT_TRUE(picker->IsOpen());
+  EXPECT_EQ(picker->photos().size(), 1u);
+  EXPECT_FALSE(IsOpen(photos->panel_ImportError));
+  EXPECT_TRUE(log_.ContainsFragment("Photo picker: no desktop file chooser ("));
+  if (before)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(PhotoGalleryTest, ADroppedFileThatIsNoPictureSaysWhyAndStoresNothing) {
