@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ThumbnailLoader::ThumbnailLoader(int side) : side_(std::max(1, side)), worker_([this] { Work(); }) {}
+ThumbnailLoader::ThumbnailLoader(int side, int workers) : side_(std::max(1, side)) {
+  for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { Work(); });
+}
 
 ThumbnailLoader::~ThumbnailLoader() {
   {
@@ -13,7 +15,7 @@ ThumbnailLoader::~ThumbnailLoader() {
     waiting_.clear();
   }
   wake_.notify_all();
-  worker_.join();
+  for (std::thread& w : workers_) w.join();
 }
 
 void ThumbnailLoader::Request(int key, const std::filesystem::path& path) {

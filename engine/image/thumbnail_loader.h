@@ -1,8 +1,8 @@
 #pragma once
-// ThumbnailLoader: decodes picture files into small square thumbnails on a worker thread, so that
+// ThumbnailLoader: decodes picture files into small square thumbnails on worker threads, so that
 // a grid of hundreds of photos scrolls while they arrive.
 //
-// Thread rule: Request, Forget and TakeReady are called from the main thread only; the worker
+// Thread rule: Request, Forget and TakeReady are called from the main thread only; each worker
 // reads files and makes pictures that no one else touches until TakeReady hands them over. A
 // JPEG is decoded scaled down in its decoder (at least the thumbnail's side on its shorter side)
 // and turned upright by its EXIF orientation; the centred square is then averaged down to the
@@ -30,9 +30,9 @@ class ThumbnailLoader {
     std::string error;
   };
 
-  /// Thumbnails of `side` x `side` pixels.
-  explicit ThumbnailLoader(int side);
-  /// Stops the worker after the file it is reading; unserved requests are dropped.
+  /// Thumbnails of `side` x `side` pixels, made by `workers` threads (at least 1).
+  explicit ThumbnailLoader(int side, int workers = 2);
+  /// Stops the workers after the files they are reading; unserved requests are dropped.
   ~ThumbnailLoader();
   ThumbnailLoader(const ThumbnailLoader&) = delete;
   ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
@@ -64,7 +64,7 @@ class ThumbnailLoader {
   std::vector<Job> waiting_;  ///< the newest at the back
   std::vector<Ready> ready_;
   bool stopping_ = false;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace engine

@@ -102,7 +102,7 @@ void PhotoPicker::Open() {
   std::vector<std::filesystem::path> where = folders;
   if (where.empty()) where = {engine::PicturesFolder(), DiamondColorUtility::Folder()};
   photos_ = ListPickerPhotos(where);
-  if (!loader_) loader_ = std::make_unique<engine::ThumbnailLoader>(kThumbnailPixels);
+  if (!loader_) loader_ = std::make_unique<engine::ThumbnailLoader>(kThumbnailPixels, kThumbnailWorkers);
   engine::RectTransform* grid = rect_Grid.Get();
   engine::Ref<PhotoPicker> self(this);
   for (size_t i = 0; i < photos_.size() && grid; ++i) {
@@ -168,6 +168,10 @@ void PhotoPicker::ClearCells() {
 
 size_t PhotoPicker::ThumbnailsShown() const {
   return static_cast<size_t>(std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.shown; }));
+}
+
+size_t PhotoPicker::CellsNearTheView() const {
+  return static_cast<size_t>(std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.requested; }));
 }
 
 engine::Image* PhotoPicker::CellImage(size_t index) const { return index < cells_.size() ? cells_[index].image.Get() : nullptr; }

@@ -38,6 +38,8 @@ class PhotoPicker : public engine::Component {
   static constexpr int kThumbnailPixels = 224;
   /// Rows above and below the view that keep (and load) their thumbnails.
   static constexpr int kRowsKept = 3;
+  /// Threads that decode thumbnails.
+  static constexpr int kThumbnailWorkers = 3;
 
   /// The pop-up's root, shown while the picker is open.
   engine::Ref<engine::GameObject> panel_Picker;
@@ -69,8 +71,10 @@ class PhotoPicker : public engine::Component {
   static bool BrowseAvailable();
 
   const std::vector<PickerPhoto>& photos() const { return photos_; }
-  /// Cells whose thumbnail is shown now.
+  /// Cells whose thumbnail is shown now, and cells near the view (whose thumbnails are shown or
+  /// on their way).
   size_t ThumbnailsShown() const;
+  size_t CellsNearTheView() const;
   /// The image of the cell at `index` (null before Open).
   engine::Image* CellImage(size_t index) const;
 

@@ -97,9 +97,12 @@ class Clustering {
   /// Lloyd's refinement that keeps the centres apart: a centre moves towards its points' mean only
   /// as far (the whole way, or a half, a quarter, an eighth of it) as keeps it at least
   /// `minDifference` (CIEDE2000) from every other centre; otherwise it stays.
-  void RefineApart(int iterations, float minDifference) {
+  void RefineApart(int iterations, float minDifference, bool perceptual = false) {
     for (int it = 0; it < iterations; ++it) {
-      Assign();
+      if (perceptual)
+        AssignPerceptually();
+      else
+        Assign();
       std::vector<Vec> sums(centres_.size(), Vec{0, 0, 0});
       std::vector<size_t> counts(centres_.size(), 0);
       for (size_t i = 0; i < points_.size(); ++i) {
@@ -107,6 +110,9 @@ class Clustering {
         ++counts[owner_[i]];
       }
       bool moved = false;
+      // Each centre as stored, kept up to date as centres move.
+      std::vector<engine::Lab> stored;
+      for (const Vec& centre : centres_) stored.push_back(Store(centre).lab);
       for (size_t c = 0; c < centres_.size(); ++c) {
         if (counts[c] == 0) continue;
         const Vec target{sums[c][0] / counts[c], sums[c][1] / counts[c], sums[c][2] / counts[c]};
@@ -117,11 +123,12 @@ class Clustering {
           const engine::Lab lab = Store(candidate).lab;
           bool apart = true;
           for (size_t o = 0; o < centres_.size() && apart; ++o) {
-            apart = o == c || engine::DeltaE2000(lab, Store(centres_[o]).lab) >= minDifference;
+            apart = o == c || engine::DeltaE2000(lab, stored[o]) >= minDifference;
           }
           if (!apart) continue;
           moved = moved || Distance2(candidate, from) > 1e-6;
           centres_[c] = candidate;
+          stored[c] = lab;
           break;
         }
       }
@@ -195,6 +202,25 @@ class Clustering {
     for (size_t i : members) e += Distance2(points_[i], centre);
     return e;
   }
+  /// Every point to the centre that looks nearest by CIEDE2000, looked for among the few nearest in
+  /// CIELAB (CIEDE2000 is dear; the nearest by it is all but always among those).
+  void AssignPerceptually() {
+    constexpr size_t kShortlist = 4;
+    std::vector<engine::Lab> labs;
+    for (const Vec& c : centres_) labs.push_back(Store(c).lab);
+    std::vector<std::pair<double, size_t>> near(centres_.size());
+    for (size_t i = 0; i < points_.size(); ++i) {
+      for (size_t c = 0; c < centres_.size(); ++c) near[c] = {Distance2(points_[i], centres_[c]), c};
+      const size_t n = std::min(kShortlist, near.size());
+      std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end());
+      const engine::Lab p = ToLab(points_[i]);
+      float best = std::numeric_limits<float>::max();
+      for (size_t k = 0; k < n; ++k) {
+        const float d = engine::DeltaE2000(p, labs[near[k].second]);
+        if (d < best) best = d, owner_[i] = near[k].second;
+      }
+    }
+  }
   void Assign() {
     for (size_t i = 0; i < points_.size(); ++i) {
       double best = std::numeric_limits<double>::max();
@@ -231,6 +257,9 @@ PerceptualPalette ReducePerceptually(const std::vector<engine::Color>& pixels, c
     if (room > 0) clustering.AddAtWorstPoints(room, options.minDifference);
     clustering.RefineApart(options.iterations, options.minDifference);
   }
+  // A last few passes with each pixel counted for the colour that looks nearest to it (as it will
+  // be painted), rather than the nearest in CIELAB.
+  clustering.RefineApart(3, options.minDifference, true);
   // Rounding to 8-bit colours never brings two together, but make sure of it.
   clustering.MergeClose(options.minDifference);
 
