@@ -1,6 +1,7 @@
 // The facet binary: reads the command line, opens the data folder, the log and the preference
 // store, picks the front end (desktop window or headless) and runs the game loop.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/platform/window_placement.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
+#include "engine/storage/user_folders.h"
 #include "game/content/asset_dir.h"
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
@@ -138,7 +140,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::log::SetConsoleVerbose(options.verbose);
-  const std::string logFile = (engine::DataFolder() / kLogFile).string();
+  // The log is the program's state ($XDG_STATE_HOME/facet), or in the data folder a run was given;
+  // a state folder that cannot be made leaves it in the data folder.
+  std::filesystem::path logFolder = options.dataDir.empty() ? engine::StateFolder() : engine::DataFolder();
+  if (std::error_code ec; !std::filesystem::create_directories(logFolder, ec) && ec) logFolder = engine::DataFolder();
+  const std::string logFile = (logFolder / kLogFile).string();
   engine::log::OpenFile(logFile);
   // Adding a picture to the photo library is a run of its own: its id goes to standard output.
   if (!options.importFile.empty()) {

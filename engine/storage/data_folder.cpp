@@ -46,6 +46,8 @@ fs::path Resolve() {
 
 void SetDataFolder(const fs::path& path) { State().chosen = path; }
 
+bool DataFolderChosen() { return !State().chosen.empty(); }
+
 fs::path DataFolder() {
   fs::path folder = Resolve();
   if (State().ensured != folder) {

@@ -9,6 +9,9 @@ namespace engine {
 /// the default folder.
 void SetDataFolder(const std::filesystem::path& path);
 
+/// True when a data folder was set with SetDataFolder (the run keeps all its files there).
+bool DataFolderChosen();
+
 /// The data folder: the one set with SetDataFolder, else $XDG_DATA_HOME/facet (when that variable
 /// holds an absolute path), else $HOME/.local/share/facet. The first use of each folder creates
 /// it when missing; a failure is logged as an error and the path is returned all the same.

@@ -13,7 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/offscreen.h"
-#include "engine/storage/data_folder.h"
+#include "engine/storage/user_folders.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/graphic.h"
@@ -317,14 +317,14 @@ void DiamondFinishedView::ApplyCameraAndTurn() {
 
 // --- sharing ---------------------------------------------------------------------------------------
 
-std::filesystem::path DiamondFinishedView::ShareFile(const std::string& folder, const std::string& levelID,
-                                                    const std::string& kind, const std::string& extension) {
+std::filesystem::path DiamondFinishedView::ShareFile(ShareKind kind, const std::string& levelID,
+                                                    const std::string& what, const std::string& extension) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
-  return engine::DataFolder() / folder / (levelID + "-" + kind + "-" + stamp + extension);
+  return ShareFolder(kind) / (levelID + "-" + what + "-" + stamp + extension);
 }
 
 void DiamondFinishedView::SharePicture() {
@@ -339,7 +339,7 @@ void DiamondFinishedView::TakeSharePicture() {
   picturePending_ = false;
   DiamondTexture* canvas = SceneCanvas();
   if (!canvas || !picture_) return;
-  const std::filesystem::path file = ShareFile("Pictures", canvas->GetLevelID(), "painting", ".png");
+  const std::filesystem::path file = ShareFile(ShareKind::Picture, canvas->GetLevelID(), "painting", ".png");
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::string error;
@@ -377,7 +377,7 @@ void DiamondFinishedView::TakeSharePicture() {
     ShowMessage("The picture was not saved: " + error);
     return;
   }
-  ShowMessage("Picture saved in Pictures:\n" + file.filename().string());
+  ShowMessage("Picture saved in " + engine::PathForPlayer(file.parent_path()) + ":\n" + file.filename().string());
 }
 
 void DiamondFinishedView::ShareTimelapse() {
@@ -395,7 +395,7 @@ void DiamondFinishedView::ShareTimelapse() {
     ShowMessage("No time-lapse: " + error);
     return;
   }
-  const std::filesystem::path file = ShareFile("Videos", levelID, "timelapse", ".mp4");
+  const std::filesystem::path file = ShareFile(ShareKind::Video, levelID, "timelapse", ".mp4");
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) {
@@ -443,7 +443,8 @@ void DiamondFinishedView::FollowExport() {
   exportReported_ = true;
   if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
   if (export_->Succeeded())
-    ShowMessage("Time-lapse saved in Videos:\n" + export_->path().filename().string());
+    ShowMessage("Time-lapse saved in " + engine::PathForPlayer(export_->path().parent_path()) + ":\n" +
+                export_->path().filename().string());
   else if (export_->Cancelled())
     ShowMessage("Time-lapse cancelled: nothing was saved");
   else

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/image/picture.h"
 #include "engine/tween/tween.h"
+#include "game/gallery/share_folder.h"
 
 namespace engine {
 class Button;
@@ -100,8 +101,8 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   /// Current zoom factor and turn (degrees about the screen's vertical and horizontal axes).
   float zoom() const { return zoom_; }
   engine::Vec2 turn() const { return turn_; }
-  /// Writes the share picture of the painting (1080 x 1080 PNG) into Pictures/ of the data
-  /// folder and tells the player where it is: the whole mosaic as the renderer draws it, seen
+  /// Writes the share picture of the painting (1080 x 1080 PNG) into the pictures' ShareFolder
+  /// and tells the player where it is: the whole mosaic as the renderer draws it, seen
   /// square on with a thin margin (a growing mosaic is finished first, and the picture taken once
   /// it stands and the canvas has made way). Where nothing can render pictures, the painting is
   /// drawn flat instead.
@@ -111,7 +112,7 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   /// Field of view of the share picture's camera, in degrees: narrow, so that the grid keeps
   /// nearly square cells.
   static constexpr float kShareFieldOfView = 20.0f;
-  /// Writes the time-lapse of the painting into Videos/ of the data folder on a worker thread;
+  /// Writes the time-lapse of the painting into the videos' ShareFolder on a worker thread;
   /// the progress bar follows it and a message tells where it went (or what went wrong).
   void ShareTimelapse();
   /// Stops the time-lapse being written: its worker ends, the unfinished file is removed and the
@@ -119,8 +120,8 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   void CancelTimelapse();
   /// The export in progress or last run (null before the first).
   const TimelapseExport* timelapseExport() const { return export_.get(); }
-  /// The file a share writes into `folder` of the data folder, named after the level and the time.
-  static std::filesystem::path ShareFile(const std::string& folder, const std::string& levelID, const std::string& kind,
+  /// The file a share of `kind` writes (in ShareFolder), named after the level, `what` it is and the time.
+  static std::filesystem::path ShareFile(ShareKind kind, const std::string& levelID, const std::string& what,
                                          const std::string& extension);
   /// Shows a line of text for kMessageSeconds.
   void ShowMessage(const std::string& text);

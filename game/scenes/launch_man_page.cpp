@@ -56,12 +56,19 @@ std::string LaunchManPage(const std::string& date) {
           "the folder the pictures and catalogues are read from, in place of the installed one.\n"
           ".TP\n.B XDG_DATA_HOME\n"
           "the data folder is \\fI$XDG_DATA_HOME/facet\\fR (by default \\fI~/.local/share/facet\\fR)\n"
-          "unless \\fB\\-\\-data\\-dir\\fR names one.\n";
+          "unless \\fB\\-\\-data\\-dir\\fR names one.\n"
+          ".TP\n.B XDG_STATE_HOME\n"
+          "the log is in \\fI$XDG_STATE_HOME/facet\\fR (by default \\fI~/.local/state/facet\\fR),\n"
+          "or in the folder \\fB\\-\\-data\\-dir\\fR names.\n";
   page += ".SH FILES\n"
           ".TP\n.I preferences.sqlite3\n"
           "in the data folder: progress and preferences.\n"
           ".TP\n.I facet.log\n"
-          "the log of the last runs.\n";
+          "the log of the last runs.\n"
+          ".TP\n.I Facet/\n"
+          "in the desktop's pictures and videos folders (\\fBxdg\\-user\\-dir\\fR(1) PICTURES and VIDEOS):\n"
+          "the shared pictures and time\\-lapse videos of finished paintings; without such folders, or\n"
+          "with \\fB\\-\\-data\\-dir\\fR, \\fIPictures/\\fR and \\fIVideos/\\fR of the data folder.\n";
   return page;
 }
 

@@ -1,11 +1,10 @@
 #include "engine/platform/desktop/font_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <fstream>
 
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -13,17 +12,13 @@ namespace fs = std::filesystem;
 
 class FontFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_fonts_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
   void Put(const std::string& relative) {
     fs::create_directories((root_ / relative).parent_path());
     std::ofstream(root_ / relative) << "font";
   }
-  fs::path root_;
+  TempFolder folder_{"facet_fonts"};
+  const fs::path root_ = folder_.path();
 };
 
 TEST_F(FontFilesTest, TheFirstDataFolderHoldingTheFileWinsAtAnyDepth) {

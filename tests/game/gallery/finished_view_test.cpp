@@ -277,7 +277,7 @@ TEST_F(FinishedViewShareTest, SavesThePictureAndTheTimelapseAndSaysWhere) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].extension(), ".png");
   EXPECT_EQ(pictures[0].filename().string().rfind("two-painting-", 0), 0u) << pictures[0];
-  EXPECT_EQ(Message(), "Picture saved in Pictures:\n" + pictures[0].filename().string());
+  EXPECT_EQ(Message(), "Picture saved in " + (dir_ / "Pictures").string() + ":\n" + pictures[0].filename().string());
   std::string error;
   const engine::PicturePtr png = engine::Picture::LoadPng(pictures[0], &error);
   ASSERT_TRUE(png) << error;
@@ -297,7 +297,7 @@ TEST_F(FinishedViewShareTest, SavesThePictureAndTheTimelapseAndSaysWhere) {
   EXPECT_FALSE(view->panel_ExportProgress->activeSelf());
   const auto videos = Files("Videos");
   ASSERT_EQ(videos.size(), 1u) << Message();
-  EXPECT_EQ(Message(), "Time-lapse saved in Videos:\n" + videos[0].filename().string());
+  EXPECT_EQ(Message(), "Time-lapse saved in " + (dir_ / "Videos").string() + ":\n" + videos[0].filename().string());
   const DecodedVideo v = DecodeVideo(videos[0].string());
   ASSERT_TRUE(v.ok) << v.error;
   EXPECT_EQ(v.frames, 180);
@@ -330,7 +330,7 @@ TEST_F(FinishedViewShareTest, CancelOnTheProgressBarStopsTheTimelapseAndKeepsNoF
   waitForExport();
   EXPECT_FALSE(view->timelapseExport()->Cancelled());
   ASSERT_EQ(Files("Videos").size(), 1u) << Message();
-  EXPECT_EQ(Message(), "Time-lapse saved in Videos:\n" + Files("Videos")[0].filename().string());
+  EXPECT_EQ(Message(), "Time-lapse saved in " + (dir_ / "Videos").string() + ":\n" + Files("Videos")[0].filename().string());
 }
 
 TEST_F(FinishedViewShareTest, AnUnwritableDataFolderGivesAMessageAndTheGameGoesOn) {
