@@ -174,8 +174,9 @@ engine::Template SectionTemplate() {
     auto* grid = buttons->gameObject().AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = Vec2(kCellSize);
     grid->spacing = Vec2(kCellSpacing);
-    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 3;
+    // As many columns as the window's width holds: three on a phone held upright, more on a
+    // tablet or a landscape window.
+    grid->constraint = engine::GridLayoutGroup::Constraint::Flexible;
     grid->childAlignment = engine::TextAnchor::UpperCenter;
     grid->padding = {0, 0, 12, 12};
     section->buttonHost = &buttons->transform();

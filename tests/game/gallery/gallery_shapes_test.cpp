@@ -1,0 +1,75 @@
+// The gallery in windows of every shape: as many columns as the width holds, every level button
+// and every pop-up card whole on screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/input/input.h"
+#include "engine/core/template.h"
+#include "engine/ui/layout.h"
+#include "tests/game/gallery/gallery_fixture.h"
+
+namespace facet::testing {
+namespace {
+
+struct Shape {
+  float width, height;
+  int columns;
+};
+
+// Columns worked out by hand: the canvas is 1080 x 1920 units scaled by sqrt(w/1080 * h/1920);
+// a group's grid gets the canvas width less 120 units of margins, and a column takes 292 units
+// and 24 of spacing: columns = floor((canvas width - 120 + 24) / 316).
+const Shape kShapes[] = {
+    {540, 960, 3},    // canvas 1080 wide
+    {720, 1280, 3},   // 1080
+    {1280, 720, 5},   // 1920
+    {2560, 1080, 6},  // 2217
+    {1024, 768, 4},   // 1663
+    {768, 1024, 3},   // 1247
+};
+
+bool Inside(const engine::Rect& r, float w, float h) {
+  constexpr float kSlack = 0.5f;
+  return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= w + kSlack && r.y + r.height <= h + kSlack;
+}
+
+TEST_F(GalleryTest, ColumnsFollowTheWindowWidthAndEverythingStaysOnScreen) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height);
+    rt_.input().SetScreenSize(engine::Vec2(shape.width, shape.height));
+    Open(Catalogue(6));
+    rt_.Step();
+    std::set<int> columns, rows;
+    for (DiamondLevelSelectButton* b : Buttons()) {
+      const engine::Rect r = b->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+      columns.insert(static_cast<int>(std::lround(r.x)));
+      rows.insert(static_cast<int>(std::lround(r.y)));
+      EXPECT_GE(r.x, 0.0f);
+      EXPECT_LE(r.x + r.width, shape.width);
+    }
+    EXPECT_EQ(static_cast<int>(columns.size()), shape.columns);
+    EXPECT_EQ(static_cast<int>(rows.size()), (6 + shape.columns - 1) / shape.columns);
+
+    // Every pop-up card, opened, lies whole on screen.
+    int cards = 0;
+    for (engine::ScaleToFitParent* fit : engine::FindObjectsOfType<engine::ScaleToFitParent>(true)) {
+      engine::GameObject& popup = fit->transform().parent()->gameObject();
+      const bool was = popup.activeSelf();
+      popup.SetActive(true);
+      engine::Ui().ForceUpdateCanvases();
+      const engine::Rect r = fit->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+      EXPECT_TRUE(Inside(r, shape.width, shape.height))
+          << fit->transform().parent()->gameObject().name << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+      popup.SetActive(was);
+      ++cards;
+    }
+    EXPECT_GE(cards, 6) << "the gallery's pop-ups";
+    rt_.scenes().LoadScene(2);
+    rt_.Step();
+  }
+}
+
+}  // namespace
+}  // namespace facet::testing
