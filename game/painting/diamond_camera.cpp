@@ -9,6 +9,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
+#include "game/painting/camera_fit.h"
 #include "game/painting/diamond_tool.h"
 #include "game/services/ground/debug_controls.h"
 
@@ -81,6 +82,55 @@ engine::Vec3 DiamondCamera::GetPositionFor(const engine::Vec3& worldLeft, const 
   return FitPosition(worldCenter, std::max(vertical, horizontal));
 }
 
+// --- the board area --------------------------------------------------------------------------------
+
+engine::Rect DiamondCamera::BoardArea() const {
+  const engine::Vec2 screen = engine::GetInput().screenSize();
+  return boardArea ? boardArea() : engine::Rect{0.0f, 0.0f, screen.x, screen.y};
+}
+
+std::vector<engine::Vec3> DiamondCamera::SectionBox(DiamondSection* section) {
+  if (!section || section->tiles.empty()) return {};
+  engine::Bounds b = section->GetDimensions(section->tileScale);
+  // Diamonds stand on the tiles: half a tile of height around their plane.
+  b.extents.y = std::max(b.extents.y, section->tileScale * 0.5f);
+  return BoxCorners(b.center, b.extents);
+}
+
+std::vector<engine::Vec3> DiamondCamera::CanvasBox(DiamondTexture* texture) {
+  if (!texture || texture->tiles.empty()) return {};
+  engine::Bounds b = texture->GetDimensions(texture->tileScale);
+  b.extents.y = std::max(b.extents.y, texture->tileScale * 0.5f);
+  return BoxCorners(b.center, b.extents);
+}
+
+engine::Vec3 DiamondCamera::KeepInBoard(const std::vector<engine::Vec3>& points, const engine::Vec3& fitted) {
+  engine::Camera* camera = camera_Raycast.Get();
+  if (!camera || points.empty() || camera->orthographic) return fitted;
+  const engine::Vec2 screen = engine::GetInput().screenSize();
+  const engine::Rect area = BoardArea();
+  if (area.width <= 1.0f || area.height <= 1.0f) return fitted;
+  CameraLens lens;
+  lens.rotation = bind_TextureCamera ? bind_TextureCamera->rotation() : camera->transform().rotation();
+  lens.fieldOfView = camera->fieldOfView;
+  lens.screen = screen;
+  lens.nearClip = camera->nearClipPlane;
+  if (PointsInsideArea(points, lens, fitted, area)) return fitted;
+  const float margin = kBoardMargin * std::min(area.width, area.height);
+  const engine::Rect inner{area.x + margin, area.y + margin, area.width - 2.0f * margin, area.height - 2.0f * margin};
+  return FitPointsInArea(points, lens, inner);
+}
+
+void DiamondCamera::Refit() {
+  const float zoom = currentZoomLevel;
+  if (sectionFocus && framedSection_) {
+    FocusOnSection(framedSection_.Get(), nullptr, true);
+  } else if (framedTexture_) {
+    FocusOnTexture(framedTexture_.Get(), true, nullptr, false);
+  }
+  currentZoomLevel = zoom;
+}
+
 // --- framing ---------------------------------------------------------------------------------------
 
 void DiamondCamera::FocusOnTexture(DiamondTexture* texture, bool instantly, CameraCallback callback, bool) {
@@ -93,7 +143,9 @@ void DiamondCamera::FocusOnTexture(DiamondTexture* texture, bool instantly, Came
   }
   engine::Vec3 left, right, middle;
   texture->GetCameraBinds(left, right, middle);
-  const engine::Vec3 pos = GetPositionFor(left, right, middle);
+  const engine::Vec3 pos = KeepInBoard(CanvasBox(texture), GetPositionFor(left, right, middle));
+  framedTexture_ = texture;
+  framedScreen_ = engine::GetInput().screenSize();
   currentZoomLevel = 0.0f;
   if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
   isMoving = true;
@@ -138,7 +190,9 @@ void DiamondCamera::FocusOnSection(DiamondSection* section, CameraCallback callb
   engine::log::Info("Focus on section: " + section->gameObject().name);
   engine::Vec3 left, right, middle, top, bottom;
   section->GetCameraBinds(left, right, middle, top, bottom);
-  const engine::Vec3 pos = GetPositionFor(left, right, middle, top, bottom);
+  const engine::Vec3 pos = KeepInBoard(SectionBox(section), GetPositionFor(left, right, middle, top, bottom));
+  framedSection_ = section;
+  framedScreen_ = engine::GetInput().screenSize();
   if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
   currentFocusPoint = pos;
   currentZoomLevel = 0.0f;
@@ -195,6 +249,8 @@ void DiamondCamera::HandleZoom(float n_diff, const engine::Vec3&) {
 }
 
 void DiamondCamera::Update() {
+  // A new window size frames the same area again, once a running move has arrived.
+  if (!isMoving && engine::GetInput().screenSize() != framedScreen_ && (framedSection_ || framedTexture_)) Refit();
   if (!isMoving && sectionFocus && bind_MainCamera && bind_AlternateCamera)
     if (engine::Transform* cam = CamTransform()) {
       const engine::Vec3 p = glm::mix(bind_MainCamera->position(), bind_AlternateCamera->position(), currentZoomLevel);

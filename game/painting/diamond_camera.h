@@ -8,12 +8,18 @@
 //
 // Framing places the camera on the line through the area's centre along the viewing direction, at
 // the distance at which the area's width (and, for a section, also its height) fills the screen.
+// Where that would leave part of the area outside the board area (the part of the screen the
+// interface leaves free: on a landscape or tablet window, or under a tall interface), the camera
+// instead stands where the whole area fits inside the board area with a margin. A change of the
+// screen's size frames the same area again at once.
 #include <functional>
+#include <vector>
 
 #include "engine/core/instance.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 class Camera;
@@ -49,6 +55,11 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   /// its own finds the scene's).
   engine::Ref<DiamondTexture> canvas;
   engine::Ref<DiamondTool> tool;
+  /// The part of the screen the board is framed into, in pixels from the bottom-left (the HUD's
+  /// free area); unset: the whole screen.
+  std::function<engine::Rect()> boardArea;
+  /// Room kept between a framed area and the board area's edges, as a share of its smaller side.
+  static constexpr float kBoardMargin = 0.03f;
   /// Sensitivity of the pinch zoom.
   float zoomPower = 3.0f;
   /// Present on the component; no behaviour reads them.
@@ -85,7 +96,18 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
 
   void Update() override;
 
+  /// The board area, the whole screen when none is set (pixels from the bottom-left).
+  engine::Rect BoardArea() const;
+  /// Corners of the box a framing must show: a section's tiles, or the whole canvas.
+  static std::vector<engine::Vec3> SectionBox(DiamondSection* section);
+  static std::vector<engine::Vec3> CanvasBox(DiamondTexture* texture);
+
  private:
+  /// `fitted` when every point seen from there lies inside the board area, else the position
+  /// from which they all fit inside it with kBoardMargin to spare.
+  engine::Vec3 KeepInBoard(const std::vector<engine::Vec3>& points, const engine::Vec3& fitted);
+  /// Frames the last framed section or canvas again, at once, for a new screen size.
+  void Refit();
   float HorizontalFit(const engine::Vec3& worldLeft, const engine::Vec3& worldRight);
   engine::Vec3 FitPosition(const engine::Vec3& worldCenter, float distance);
   engine::Transform* RaycastTransform();
@@ -94,6 +116,10 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
 
   engine::Ref<engine::Transform> _raycastTransform;
   engine::Ref<engine::Transform> _camTransform;
+  /// What the last framing showed, for a new screen size.
+  engine::Ref<DiamondSection> framedSection_;
+  engine::Ref<DiamondTexture> framedTexture_;
+  engine::Vec2 framedScreen_{0.0f};
 };
 
 }  // namespace facet

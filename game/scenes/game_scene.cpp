@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/physics/collider.h"
@@ -19,8 +20,11 @@
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/diamond_finished_view_builder.h"
+#include "game/hud/board_area.h"
 #include "game/hud/diamond_hud_builder.h"
 #include "game/hud/diamond_ui.h"
+#include "game/hud/hud_board_area.h"
+#include "game/hud/hud_shape_layout.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -162,6 +166,15 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   alternate->SetEnabled(false);
   gameCamera->alternateCamera = alternate;
   gameCamera->zoomPower = kZoomPower;
+  // The HUD laid out for the window's shape; every framing fits into the part it leaves free.
+  auto* shapes = hud->gameObject().AddComponent<HudShapeLayout>();
+  shapes->hud = hud;
+  shapes->Apply();
+  engine::Ref<BoardArea> board(AddHudBoardArea(*hud));
+  gameCamera->boardArea = [board] {
+    const engine::Vec2 screen = engine::GetInput().screenSize();
+    return board ? board->FreeArea() : engine::Rect{0.0f, 0.0f, screen.x, screen.y};
+  };
 
   engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
   auto* canvas = canvasObject->AddComponent<DiamondTexture>();
