@@ -15,6 +15,7 @@
 #include "game/content/capture_look.h"
 #include "game/content/gallery_art.h"
 #include "game/gallery/photo_picker_request.h"
+#include "game/photo/capture_layout.h"
 #include "game/photo/capture_screen.h"
 #include "game/photo/diamond_capture.h"
 #include "game/scenes/scene_ui.h"
@@ -157,6 +158,22 @@ void BuildCaptureScene(engine::Scene&) {
   engine::Image* flash = AddImage(Box("Flash", &canvas->transform(), Vec2(0.0f), Vec2(1.0f)), engine::Sprite{},
                                   Color(1.0f, 1.0f, 1.0f, 0.0f));
   engine::Text* toast = Caption(safe, "Toast", "", Vec2(0.1f, 0.275f), Vec2(0.9f, 0.33f), 44.0f, true);
+
+  // Laid out for the window's shape: in landscape the row moves right of the live picture.
+  auto* shape = canvas->gameObject().AddComponent<CaptureLayout>();
+  shape->camera = camera;
+  shape->row = &captureObject->transform();
+  const float plateHalf = kBoardSide * 1.05f * 0.5f;
+  shape->rowHalfSize = Vec2(rowWidth * 0.5f, plateHalf);
+  shape->liveCentre = liveQuad->transform().localPosition();
+  shape->liveHalfSide = kLiveSide * 0.5f;
+  shape->boardCentre = board->transform().localPosition();
+  shape->boardHalfSide = plateHalf;
+  shape->liveFrame = liveFrame;
+  shape->strip = strip;
+  shape->liveLabel = liveLabel->gameObject().GetComponent<engine::RectTransform>();
+  shape->boardLabel = boardLabel->gameObject().GetComponent<engine::RectTransform>();
+  shape->Apply();
 
   auto* screen = canvas->gameObject().AddComponent<CaptureScreen>();
   screen->capture = capture;

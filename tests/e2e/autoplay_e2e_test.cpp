@@ -95,6 +95,20 @@ TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
   EXPECT_EQ(CountOf(log, "Section completed. Texture? "), sections);
 }
 
+TEST_F(AutoplayRun, PlaysTheFirstLevelToTheEndOnALandscapeScreen) {
+  // The autoplay taps and drags where a player would see things: on a 1280 x 720 screen every
+  // section, the colours and the tools must be reachable for it to finish.
+  const facet::DiamondLevel& level = FirstLevel();
+  ASSERT_TRUE(level.texture);
+  const std::string log = Run("--autoplay --size 1280x720");
+  EXPECT_NE(log.find("Begin state: Celebration"), std::string::npos) << log;
+  EXPECT_NE(log.find("Autoplay: done"), std::string::npos) << log;
+  DiamondSaveData save = ReadSave();
+  const DiamondLevelState& state = save.GetStateFor(level.LevelID());
+  EXPECT_TRUE(state.completed);
+  EXPECT_EQ(static_cast<int>(state.pixelOrder.size()), level.texture->Width() * level.texture->Height());
+}
+
 TEST_F(AutoplayRun, DefaultServicesShowNoInterstitialInsideTheFirstPicture) {
   const std::string paced = Run("--autoplay", 20000, "");
   const size_t firstEnd = paced.find("Begin state: Celebration");
