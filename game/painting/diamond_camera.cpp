@@ -121,6 +121,26 @@ engine::Vec3 DiamondCamera::KeepInBoard(const std::vector<engine::Vec3>& points,
   return FitPointsInArea(points, lens, inner);
 }
 
+void DiamondCamera::AimCloseUp(bool atBoard) {
+  engine::Transform* closeUp = bind_AlternateCamera.Get();
+  engine::Camera* camera = camera_Raycast.Get();
+  if (!closeUp || !camera || closeUp->parent() != &camera->transform()) return;
+  if (!closeUpKept_) {
+    closeUpHome_ = closeUp->localPosition();
+    closeUpKept_ = true;
+  }
+  engine::Vec3 local = closeUpHome_;
+  const engine::Vec2 screen = engine::GetInput().screenSize();
+  if (atBoard && screen.x > 0.0f && screen.y > 0.0f && !camera->orthographic) {
+    // Along the ray through the board area's centre, as deep as the close-up pose lies.
+    const engine::Vec2 c = BoardArea().center();
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    local.x = (2.0f * c.x / screen.x - 1.0f) * tanHalf * (screen.x / screen.y) * closeUpHome_.z;
+    local.y = (2.0f * c.y / screen.y - 1.0f) * tanHalf * closeUpHome_.z;
+  }
+  closeUp->SetLocalPosition(local);
+}
+
 void DiamondCamera::Refit() {
   const float zoom = currentZoomLevel;
   if (sectionFocus && framedSection_) {
@@ -191,6 +211,8 @@ void DiamondCamera::FocusOnSection(DiamondSection* section, CameraCallback callb
   engine::Vec3 left, right, middle, top, bottom;
   section->GetCameraBinds(left, right, middle, top, bottom);
   const engine::Vec3 pos = KeepInBoard(SectionBox(section), GetPositionFor(left, right, middle, top, bottom));
+  // Zooming in closes on the board area's centre, not the screen's.
+  AimCloseUp(static_cast<bool>(boardArea));
   framedSection_ = section;
   framedScreen_ = engine::GetInput().screenSize();
   if (bind_MainCamera) bind_MainCamera->SetPosition(pos);

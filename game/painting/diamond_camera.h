@@ -108,6 +108,9 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   engine::Vec3 KeepInBoard(const std::vector<engine::Vec3>& points, const engine::Vec3& fitted);
   /// Frames the last framed section or canvas again, at once, for a new screen size.
   void Refit();
+  /// Puts the close-up pose on the ray through the board area's centre (`atBoard`) or back where
+  /// the scene set it (on the screen's centre line).
+  void AimCloseUp(bool atBoard);
   float HorizontalFit(const engine::Vec3& worldLeft, const engine::Vec3& worldRight);
   engine::Vec3 FitPosition(const engine::Vec3& worldCenter, float distance);
   engine::Transform* RaycastTransform();
@@ -120,6 +123,8 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   engine::Ref<DiamondSection> framedSection_;
   engine::Ref<DiamondTexture> framedTexture_;
   engine::Vec2 framedScreen_{0.0f};
+  engine::Vec3 closeUpHome_{0.0f};
+  bool closeUpKept_ = false;
 };
 
 }  // namespace facet

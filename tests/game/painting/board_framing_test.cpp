@@ -149,6 +149,29 @@ TEST_P(BoardFraming, ANewWindowSizeFramesTheSectionAgainAtOnce) {
   ExpectInside(OnScreen(Centres(framed->tiles), canvas->tileScale), camera->BoardArea(), "a tile after the resize");
 }
 
+TEST_P(BoardFraming, ZoomingInClosesOnTheBoardAreasCentre) {
+  const Shape shape = GetParam();
+  rt->input().SetScreenSize(engine::Vec2(shape.width, shape.height));
+  AddLevel(PictureOf(24, 16, [](int x, int y) { return x < 8 ? kRed : (y < 8 ? kBlue : kGreen); }, "shapes"));
+  Start();
+  Choose(canvas->sections[1]);
+  ASSERT_TRUE(StepUntil([&] { return !camera->isMoving; }, 3.0f));
+  rt->Step();
+  // The point of the board seen at the board area's centre stays there as the player zooms in.
+  const engine::Rect area = camera->BoardArea();
+  engine::Camera* main = engine::Camera::main();
+  const engine::Ray ray = main->ScreenPointToRay(area.center());
+  const float planeY = canvas->sections[1]->tiles.front()->transform().position().y;
+  ASSERT_LT(ray.direction.y, 0.0f) << "the camera looks down at the board";
+  const engine::Vec3 under = ray.origin + ray.direction * ((planeY - ray.origin.y) / ray.direction.y);
+  camera->HandleZoom(1.0f, engine::Vec3(0.0f));
+  rt->Step();
+  ASSERT_EQ(camera->currentZoomLevel, 1.0f);
+  const engine::Vec3 seen = main->WorldToScreenPoint(under);
+  EXPECT_NEAR(seen.x, area.center().x, 1.5f);
+  EXPECT_NEAR(seen.y, area.center().y, 1.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShape, BoardFraming,
                          ::testing::Values(Shape{540, 960}, Shape{720, 1280}, Shape{1280, 720}, Shape{2560, 1080},
                                            Shape{1024, 768}, Shape{768, 1024}),
