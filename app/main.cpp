@@ -69,6 +69,7 @@ int RunGame(const facet::LaunchOptions& options) {
     if (!options.sizeGiven && engine::LoadWindowPlacement(engine::Prefs(), &remembered)) desktop.remembered = remembered;
     desktop.fullscreen = options.fullscreen;
     desktop.iconPath = facet::AssetDir() / "icon" / "facet-128.png";
+    desktop.appId = facet::FacetAppId();
     desktop.screenshotPath = options.screenshot;
     desktop.screenshotAtFrame = options.frames;
     runtimeOptions.driver = engine::CreateDesktopDriver(desktop);

@@ -1,6 +1,5 @@
 # What `cmake --install` puts where (GNU folders below the prefix), and the Debian package that
 # CPack makes of the same files.
-set(FACET_APP_ID org.facetgame.Facet)
 set(FACET_HOMEPAGE "https://facetgame.org" CACHE STRING "The game's web page; the metainfo's screenshots are under its screenshots/")
 
 install(TARGETS facet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -4,4 +4,6 @@ namespace facet {
 
 const char* FacetVersion() { return FACET_VERSION; }
 
+const char* FacetAppId() { return FACET_APP_ID; }
+
 }  // namespace facet

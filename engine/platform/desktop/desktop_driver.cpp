@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -116,6 +117,11 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL reads the window's class from the environment when the video starts.
+  if (!d.options.appId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", d.options.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", d.options.appId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
   d.sdlStarted = true;

@@ -29,6 +29,10 @@ struct DesktopOptions {
   std::string title = "Facet";
   /// A PNG picture shown as the window's icon; empty: none.
   std::filesystem::path iconPath;
+  /// The window's class (X11) and app id (Wayland), by which the desktop ties the window to its
+  /// menu entry and icon; empty: the program's file name. The SDL_VIDEO_X11_WMCLASS and
+  /// SDL_VIDEO_WAYLAND_WMCLASS environment variables, when set, win.
+  std::string appId;
   /// Start in full screen (F11 toggles); a remembered full screen starts in it too.
   bool fullscreen = false;
   /// No visible window: frames still render into the offscreen framebuffer (tests, screenshots).
