@@ -30,6 +30,7 @@ std::string Join(const std::vector<std::string>& names) {
 std::string LaunchManPage(const std::string& date) {
   std::string page;
   page += ".TH FACET 6 \"" + date + "\" \"facet " + FacetVersion() + "\" \"Games\"\n";
+  page += ".nh\n";  // paths and option names are never broken at a hyphen
   page += ".SH NAME\nfacet \\- a casual diamond\\-painting game\n";
   page += ".SH SYNOPSIS\n.B facet\n[\\fIoptions\\fR]\n";
   page += ".SH DESCRIPTION\n"

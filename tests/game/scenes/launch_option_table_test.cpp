@@ -80,7 +80,7 @@ TEST(LaunchOptionTable, HelpAndManualPageShowEveryOption) {
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] != '.') continue;
     const std::string request = line.substr(0, line.find(' '));
-    EXPECT_TRUE(request == ".TH" || request == ".SH" || request == ".TP" || request == ".B" || request == ".I") << line;
+    EXPECT_TRUE(request == ".TH" || request == ".nh" || request == ".SH" || request == ".TP" || request == ".B" || request == ".I") << line;
   }
 }
 
