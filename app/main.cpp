@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/one_game_per_folder.h"
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -147,14 +148,34 @@ int main(int argc, char** argv) {
   if (std::error_code ec; !std::filesystem::create_directories(logFolder, ec) && ec) logFolder = engine::DataFolder();
   const std::string logFile = (logFolder / kLogFile).string();
   engine::log::OpenFile(logFile);
+  // From here a stop signal ends the run as a quit does: the one-shot commands below keep no
+  // partial file, the game makes its quit-time save; then the status of the signal.
+  engine::InstallStopSignals();
   // Adding a picture to the photo library is a run of its own: its id goes to standard output.
   if (!options.importFile.empty()) {
     const std::string id =
         facet::ImportPhotoFile(options.importFile, {options.importSize, options.importColours, {}}, &error);
     if (id.empty()) return Fail("cannot import " + options.importFile + ": " + error, 2);
+    if (const int signal = engine::StopSignal(); signal != 0) {
+      facet::RemoveImportedPhoto(id);
+      engine::EndByStopSignal(signal);
+    }
     std::cout << id << "\n";
     return 0;
   }
+  // The time-lapse only reads the progress: it runs beside a game and from a folder that cannot
+  // be written.
+  if (!options.exportTimelapse.empty()) {
+    auto store = engine::PreferenceStore::OpenReadOnly(engine::DataFolder() / kPreferenceFile, &error);
+    if (!store) return Fail(error, 1);
+    engine::InstallPrefs(std::move(store));
+    const int status = facet::RunTimelapseExport(options.exportTimelapse, options.out, std::cout, std::cerr);
+    if (const int signal = engine::StopSignal(); signal != 0) engine::EndByStopSignal(signal);
+    return status;
+  }
+  // One game per data folder: a second one stops here, before it touches the store.
+  const facet::FolderHold hold = facet::HoldDataFolder(!options.headless && options.frames < 0);
+  if (hold.refused) return 1;
   engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   engine::log::Info("Assets are read from " + facet::AssetDir().string() + " (" + facet::AssetDirOrigin() + ")");
@@ -163,14 +184,7 @@ int main(int argc, char** argv) {
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
   if (!store) return Fail(error, 1);
   engine::InstallPrefs(std::move(store));
-  if (!options.exportTimelapse.empty()) {
-    const int status = facet::RunTimelapseExport(options.exportTimelapse, options.out, std::cout, std::cerr);
-    engine::Prefs().Flush();
-    return status;
-  }
 
-  // From here a stop signal ends the run as a quit does: the quit-time save, then the status.
-  engine::InstallStopSignals();
   const int ran = RunGame(options);
   if (ran >= 0) return ran;
   const int runStatus = -1 - ran;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/storage/safe_write.h"
 
 namespace engine {
 namespace {
@@ -365,7 +366,7 @@ std::shared_ptr<Picture> Picture::LoadImageFile(const fs::path& path, std::strin
   return picture;
 }
 
-bool Picture::SavePng(const fs::path& path, std::string* error) const {
+bool Picture::SavePng(const fs::path& path, std::string* error, int mode) const {
   auto fail = [&](const std::string& why) {
     if (error) *error = "Cannot save the picture \"" + path.string() + "\": " + why;
     return false;
@@ -373,30 +374,10 @@ bool Picture::SavePng(const fs::path& path, std::string* error) const {
   if (Empty()) return fail("the picture is empty");
   const std::vector<uint8_t> png = EncodePng();
   if (png.empty()) return fail("PNG encoding failed");
-
-  // Write beside the target and rename over it, so a failed or interrupted write never leaves
-  // a partial PNG under the final name.
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot create the file");
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return fail("cannot write the file");
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return fail(ec.message());
-  }
+  // Written beside the target and renamed over it, so a failed or interrupted write never leaves
+  // a partial PNG under the final name, and only a regular file is ever replaced.
+  std::string why;
+  if (!WriteFileSafely(path, png.data(), png.size(), &why, static_cast<mode_t>(mode))) return fail(why);
   return true;
 }
 

@@ -88,8 +88,10 @@ class Picture {
   /// Returns null and sets `error` (naming the file) on failure.
   static std::shared_ptr<Picture> LoadPng(const std::filesystem::path& path, std::string* error = nullptr,
                                           const DecodeLimits& limits = {});
-  /// Writes the PNG to `path`, replacing any file there; a failed write leaves no partial file.
-  bool SavePng(const std::filesystem::path& path, std::string* error = nullptr) const;
+  /// Writes the PNG to `path` with file mode `mode` (less the umask), replacing a regular file
+  /// there; anything else at `path` (a device, a folder, a link) is refused. A failed write
+  /// leaves no partial file.
+  bool SavePng(const std::filesystem::path& path, std::string* error = nullptr, int mode = 0644) const;
 
  private:
   int width_ = 0;

@@ -60,7 +60,11 @@ fs::path DataFolder() {
 bool EnsureDataFolder(std::string* error) {
   const fs::path folder = Resolve();
   std::error_code ec;
+  // A new folder is the player's own (it holds their photos): 0700. An existing one is left as
+  // it is, for a folder given with --data-dir may be shared on purpose.
+  const bool existed = fs::exists(folder, ec);
   fs::create_directories(folder, ec);
+  if (!ec && !existed) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (!ec && fs::is_directory(folder, ec)) {
     State().ensured = folder;
     return true;

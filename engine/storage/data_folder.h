@@ -17,7 +17,8 @@ bool DataFolderChosen();
 /// it when missing; a failure is logged as an error and the path is returned all the same.
 std::filesystem::path DataFolder();
 
-/// Creates the data folder (and its parents) when missing. Returns false and sets `error` to a
+/// Creates the data folder (and its parents) when missing, the folder itself readable by its
+/// owner only (0700). Returns false and sets `error` to a
 /// message naming the folder when it cannot be created or is not a folder.
 bool EnsureDataFolder(std::string* error = nullptr);
 

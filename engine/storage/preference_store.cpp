@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstring>
@@ -31,6 +33,8 @@ constexpr const char* kCreateTable =
     ") STRICT, WITHOUT ROWID";
 
 constexpr int kBusyTimeoutMs = 2000;
+// What the write-ahead log keeps on disk between flushes.
+constexpr int kWalBytesKept = 64 * 1024;
 
 using Value = std::variant<int, std::string>;
 
@@ -133,7 +137,7 @@ struct SetUpFailure {
 };
 
 // Sets up a fresh connection: pragmas, schema, and reads every row into `values`.
-bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, std::less<>>* values,
+bool SetUpConnection(sqlite3* db, bool inMemory, bool readOnly, std::map<std::string, Value, std::less<>>* values,
                      SetUpFailure* failure) {
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -168,7 +172,7 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
     }
     return notOurs("the database is damaged (" + (first.empty() ? check : first) + ")");
   }
-  if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
+  if (!inMemory && !readOnly && sqlite3_db_readonly(db, "main") == 1) {
     *why = "the file is read-only";
     failure->problem = StoreProblem::Environment;
     return false;
@@ -197,7 +201,10 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
     }
   }
 
-  if (!inMemory) {
+  if (readOnly) {
+    // Read as it stands: no table is made, no journal mode is set. A fresh file reads empty.
+    if (version == 0) return true;
+  } else if (!inMemory) {
     std::string mode;
     if (!QueryText(db, "PRAGMA journal_mode=WAL", &mode, why)) return sqliteFailed();
     if (mode != "wal") {
@@ -205,13 +212,17 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
       failure->problem = StoreProblem::Environment;
       return false;
     }
+    // Each flush is copied into the file at once (Flush), and the log is cut back to this size
+    // when the next one starts it over: on a small disk the room goes to saves, not to the log.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kWalBytesKept);
+    if (!Exec(db, limit.c_str(), why)) return sqliteFailed();
   }
   // FULL: each committed flush is synced to the log before Flush() returns, so a power loss
   // right after a flush still keeps it (NORMAL would only protect against a killed process).
   if (!Exec(db, "PRAGMA synchronous=FULL", why)) return sqliteFailed();
   if (!Exec(db, "PRAGMA trusted_schema=OFF", why)) return sqliteFailed();
 
-  if (version < kSchemaVersion) {
+  if (version < kSchemaVersion && !readOnly) {
     // Creating the table and stamping the version commit together, so a store killed during
     // creation is simply created again on the next open.
     std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateTable + ";PRAGMA user_version=" +
@@ -252,6 +263,23 @@ bool SetUpConnection(sqlite3* db, bool inMemory, std::map<std::string, Value, st
   return true;
 }
 
+// `path` as the path of a file: URI: every byte outside the unreserved set percent-encoded.
+std::string UriPath(const std::filesystem::path& path) {
+  const std::string plain = std::filesystem::absolute(path).string();
+  std::string out;
+  for (const unsigned char c : plain) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      static const char* kHex = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // Names the folder and the cause when the trouble lies with the data folder rather than the file:
 // a full disk or a folder that cannot be written.
 std::string DescribeEnvironment(const std::filesystem::path& path, int code, const std::string& why) {
@@ -270,6 +298,22 @@ std::string DescribeEnvironment(const std::filesystem::path& path, int code, con
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& path, std::string* error,
                                                        StoreProblem* problem) {
+  return OpenWith(path, false, error, problem);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& path, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    // Nothing saved yet: an empty store that keeps nothing.
+    auto store = OpenInMemory();
+    store->readOnly_ = true;
+    return store;
+  }
+  return OpenWith(path, true, error, nullptr);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenWith(const std::filesystem::path& path, bool readOnly,
+                                                           std::string* error, StoreProblem* problem) {
   const bool inMemory = path == ":memory:";
   if (problem) *problem = StoreProblem::None;
   auto fail = [&](const std::string& why, StoreProblem kind) -> std::unique_ptr<PreferenceStore> {
@@ -283,9 +327,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     return nullptr;
   };
 
+  std::error_code ec;
   if (!inMemory) {
     if (path.empty()) return fail("no file name given", StoreProblem::Environment);
-    std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("it is a directory", StoreProblem::Environment);
     auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
@@ -294,8 +338,14 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
   }
 
   sqlite3* raw = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
   if (inMemory) flags |= SQLITE_OPEN_MEMORY;
+  if (!inMemory && !readOnly && !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    // The store holds the player's progress: a new one is readable by its owner only, and SQLite
+    // gives its log and index files the same mode. (An empty file is a new database to SQLite.)
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   int rc = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &raw, flags, nullptr);
   DbHandle db(raw);
   if (rc != SQLITE_OK) {
@@ -305,14 +355,33 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
 
   auto impl = std::make_unique<Impl>();
   SetUpFailure failure;
-  if (!SetUpConnection(db.get(), inMemory, &impl->values, &failure)) {
+  bool ready = SetUpConnection(db.get(), inMemory, readOnly, &impl->values, &failure);
+  if (!ready && readOnly && (sqlite3_extended_errcode(db.get()) & 0xff) == SQLITE_CANTOPEN) {
+    // A folder that cannot be written has no room for the shared-memory index a reader of a
+    // write-ahead store makes; with no log left to read (the last game closed cleanly), the file
+    // is read as it stands.
+    const std::filesystem::path wal = path.string() + "-wal";
+    if (!std::filesystem::exists(wal, ec)) {
+      sqlite3* immutable = nullptr;
+      const std::string uri = "file:" + UriPath(path) + "?immutable=1";
+      db.reset();
+      rc = sqlite3_open_v2(uri.c_str(), &immutable, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      db.reset(immutable);
+      impl->values.clear();
+      failure = {};
+      ready = rc == SQLITE_OK && SetUpConnection(db.get(), false, true, &impl->values, &failure);
+    }
+  }
+  if (!ready) {
     if (failure.problem == StoreProblem::Environment && !inMemory) {
       failure.why = DescribeEnvironment(path, sqlite3_extended_errcode(db.get()), failure.why);
     }
     return fail(failure.why, failure.problem);
   }
   impl->db = std::move(db);
-  return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl), path));
+  auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl), path));
+  store->readOnly_ = readOnly;
+  return store;
 }
 
 namespace {
@@ -447,7 +516,7 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Flush() {
   if (!impl_->HasChanges()) return true;
-  sqlite3* db = impl_->db.get();
+  sqlite3* db = readOnly_ ? nullptr : impl_->db.get();
   const size_t count = impl_->pending.size() + (impl_->clearAll ? 1 : 0);
   auto failed = [&](const std::string& why) {
     if (db && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK", nullptr);
@@ -457,7 +526,7 @@ bool PreferenceStore::Flush() {
                   path_.string(), why, count);
     return false;
   };
-  if (!db) return failed("no database connection");
+  if (!db) return failed(readOnly_ ? "the store is open for reading only" : "no database connection");
 
   std::string why;
   if (!Exec(db, "BEGIN IMMEDIATE", &why)) return failed(why);
@@ -491,6 +560,9 @@ bool PreferenceStore::Flush() {
   write.reset();
   remove.reset();
   if (!Exec(db, "COMMIT", &why)) return failed(why);
+  // The flush is in the log and safe; copying it into the file now lets the next flush start the
+  // log over instead of growing it. A reader in the way only delays that (never an error).
+  sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 
   impl_->pending.clear();
   impl_->clearAll = false;

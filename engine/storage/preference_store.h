@@ -35,6 +35,10 @@ class PreferenceStore {
   /// new name when that happened. A newer store or a folder problem fails as with Open.
   static std::unique_ptr<PreferenceStore> OpenOrSetAside(const std::filesystem::path& path, std::string* error,
                                                          std::string* setAside = nullptr);
+  /// Opens the store at `path` for reading only: nothing is created or written (a flush with
+  /// changes fails), so it may be read beside a running game or from a folder that cannot be
+  /// written. A missing file reads as an empty store. Null and `error` when it cannot be read.
+  static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& path, std::string* error);
   /// A store that lives in memory only (tests).
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
@@ -69,8 +73,11 @@ class PreferenceStore {
  private:
   struct Impl;
   explicit PreferenceStore(std::unique_ptr<Impl> impl, std::filesystem::path path);
+  static std::unique_ptr<PreferenceStore> OpenWith(const std::filesystem::path& path, bool readOnly, std::string* error,
+                                                   StoreProblem* problem);
   std::unique_ptr<Impl> impl_;
   std::filesystem::path path_;
+  bool readOnly_ = false;
   bool flushFailing_ = false;
   std::string flushError_;
 };

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/offscreen.h"
+#include "engine/storage/safe_write.h"
 #include "game/content/canvas_look.h"
 #include "game/content/catalogue_loader.h"
 #include "game/level/diamond_tile.h"
@@ -118,6 +119,10 @@ bool RenderPaintingStill(engine::Runtime& runtime, const engine::Picture& pictur
 int RunRenderPainting(const std::string& level, int size, const std::string& output, std::ostream& out, std::ostream& err) {
   if (size < kMinStillSize || size > kMaxStillSize) {
     err << "facet: --size for --render-painting goes from " << kMinStillSize << " to " << kMaxStillSize << ", not " << size << "\n";
+    return 2;
+  }
+  if (std::string why; !engine::CheckOutputTarget(output, &why)) {
+    err << "facet: --render-painting: " << why << "\n";
     return 2;
   }
   const CatalogueLoadResult quick = LoadCatalogueNamed(kQuickCatalogue);

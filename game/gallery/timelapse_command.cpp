@@ -5,6 +5,8 @@
 #include <ostream>
 #include <thread>
 
+#include "engine/core/stop_signals.h"
+#include "engine/storage/safe_write.h"
 #include "game/content/catalogue_loader.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_script.h"
@@ -38,10 +40,14 @@ int RunTimelapseExport(const std::string& level, const std::string& out, std::os
     err << "facet: there is no level " << level << " to export\n";
     return 2;
   }
+  std::string error;
+  if (!engine::CheckOutputTarget(out, &error)) {
+    err << "facet: --out: " << error << "\n";
+    return 2;
+  }
   DiamondSaveData save = DiamondData::LoadLevelData();
   const DiamondLevelState& state = save.GetStateFor(picture->name);
   TimelapseScript script;
-  std::string error;
   if (!BuildTimelapseScript(*picture, state, &script, &error)) {
     err << "facet: " << error << "\n";
     return 2;
@@ -54,6 +60,8 @@ int RunTimelapseExport(const std::string& level, const std::string& out, std::os
   }
   int shown = -1;
   while (exporter.Running()) {
+    // A stop signal ends the export as a cancel does: no video, no partial file.
+    if (engine::StopSignal() != 0 && !exporter.CancelRequested()) exporter.Cancel();
     const int percent = static_cast<int>(std::floor(exporter.Progress() * 100.0f));
     if (percent != shown) {
       progress << "\rWriting the time-lapse of " << picture->name << ": " << percent << "%" << std::flush;
@@ -62,6 +70,11 @@ int RunTimelapseExport(const std::string& level, const std::string& out, std::os
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   exporter.Wait();
+  if (exporter.Cancelled()) {
+    progress << "\n";
+    err << "facet: the time-lapse export was stopped; nothing was written\n";
+    return 1;
+  }
   if (!exporter.Succeeded()) {
     progress << "\n";
     err << "facet: " << exporter.Error() << "\n";

@@ -1,10 +1,10 @@
 #include "game/gallery/timelapse_export.h"
 
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "engine/storage/safe_write.h"
 #include "engine/video/video_encoder.h"
 #include "game/gallery/timelapse_raster.h"
 
@@ -13,13 +13,6 @@ namespace facet {
 TimelapseExport::~TimelapseExport() {
   Cancel();
   Wait();
-}
-
-std::filesystem::path TimelapseExport::TemporaryPath(const std::filesystem::path& path) {
-  std::string name = path.filename().string();
-  name.insert(name.begin(), '.');
-  name += ".part";
-  return path.parent_path() / name;
 }
 
 bool TimelapseExport::Start(TimelapseScript script, const std::filesystem::path& path, std::string* error) {
@@ -54,14 +47,19 @@ std::string TimelapseExport::Error() const {
 }
 
 void TimelapseExport::Run(TimelapseScript script) {
-  const std::filesystem::path temporary = TemporaryPath(path_);
+  // A new temporary file beside the target (never a planted link), removed unless committed.
+  std::string error;
+  engine::TemporaryOutput temporary(path_, 0644, &error);
+  if (!temporary.Ok()) {
+    Finish(false, "The time-lapse cannot be written into " + path_.parent_path().string() + ": " + error);
+    return;
+  }
   engine::VideoSettings settings;
   settings.width = kVideoSize;
   settings.height = kVideoSize;
   settings.framesPerSecond = TimelapseScript::kFramesPerSecond;
   std::unique_ptr<engine::VideoEncoder> encoder = engine::CreateVideoEncoder();
-  std::string error;
-  if (!encoder->Open(temporary, settings, &error)) {
+  if (!encoder->Open(temporary.path(), settings, &error)) {
     Finish(false, "The time-lapse cannot be written into " + path_.parent_path().string() + ": " + error);
     return;
   }
@@ -69,8 +67,6 @@ void TimelapseExport::Run(TimelapseScript script) {
   std::vector<uint8_t> frame;
   const auto stopped = [&] {
     encoder.reset();
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
     cancelled_ = true;
     Finish(false, "The time-lapse was stopped");
   };
@@ -84,13 +80,8 @@ void TimelapseExport::Run(TimelapseScript script) {
   // A stop asked for while the last frames were encoded still keeps nothing.
   if (cancel_.load()) return stopped();
   encoder.reset();
-  std::error_code renamed;
-  if (encoded) std::filesystem::rename(temporary, path_, renamed);
-  if (!encoded || renamed) {
-    const std::string why = encoded ? renamed.message() : error;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    Finish(false, "The time-lapse could not be written to " + path_.string() + ": " + why);
+  if (!encoded || !temporary.Commit(&error)) {
+    Finish(false, "The time-lapse could not be written to " + path_.string() + ": " + error);
     return;
   }
   Finish(true, "");

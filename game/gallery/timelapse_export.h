@@ -3,9 +3,10 @@
 // second) on a worker thread: the script's frames are drawn (TimelapseRaster) and encoded
 // (engine::VideoEncoder) there, while the caller polls the progress between its own frames.
 //
-// The video is written under a temporary name in the target folder and renamed when complete, so
-// a failure (a folder that cannot be written, a full disk) leaves no half-written file under the
-// final name; the temporary file is removed.
+// The video is written under a new temporary name in the target folder (engine::TemporaryOutput)
+// and renamed when complete, so a failure (a folder that cannot be written, a full disk) leaves no
+// half-written file under the final name, and only a regular file there is ever replaced; the
+// temporary file is removed.
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -46,8 +47,6 @@ class TimelapseExport {
   bool Cancelled() const { return cancelled_.load(); }
   std::string Error() const;
   const std::filesystem::path& path() const { return path_; }
-  /// Where the video is written until it is complete.
-  static std::filesystem::path TemporaryPath(const std::filesystem::path& path);
 
  private:
   void Run(TimelapseScript script);

@@ -44,7 +44,8 @@ std::string DiamondColorUtility::SaveTexture(const engine::Picture& texture) {
 
 bool DiamondColorUtility::SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath) {
   std::string error;
-  if (!_texture.SavePng(_fullPath, &error)) {
+  // The player's own photos: readable by the player only.
+  if (!_texture.SavePng(_fullPath, &error, 0600)) {
     engine::log::Error(error);
     return false;
   }

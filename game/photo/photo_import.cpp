@@ -124,4 +124,10 @@ std::string ImportPhotoFile(const std::string& path, const PhotoImportChoice& ch
   return fs::path(stored).stem().string();
 }
 
+void RemoveImportedPhoto(const std::string& id) {
+  if (id.empty() || id.find('/') != std::string::npos) return;
+  std::error_code ec;
+  fs::remove(fs::path(DiamondColorUtility::Folder()) / (id + ".png"), ec);
+}
+
 }  // namespace facet

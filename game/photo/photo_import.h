@@ -58,4 +58,8 @@ std::vector<engine::Color> AveragedTiles(const engine::Picture& photo, const Pho
 /// without extension), or "" and `error` when nothing was stored.
 std::string ImportPhotoFile(const std::string& path, const PhotoImportChoice& choice, std::string* error);
 
+/// Takes the picture `id` out of the photo library again (an import stopped by a signal keeps
+/// nothing).
+void RemoveImportedPhoto(const std::string& id);
+
 }  // namespace facet

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/image/picture.h"
+#include "engine/storage/safe_write.h"
 #include "game/photo/frame_reduction.h"
 
 namespace facet {
@@ -15,6 +16,10 @@ int RunReduce(const std::string& input, int size, const std::string& output, std
     return 2;
   }
   std::string error;
+  if (!engine::CheckOutputTarget(output, &error)) {
+    err << "facet: --reduce: " << error << "\n";
+    return 2;
+  }
   const engine::PicturePtr frame = engine::Picture::LoadPng(input, &error);
   if (!frame) {
     err << "facet: --reduce: " << error << "\n";

@@ -527,6 +527,73 @@ TEST_F(PreferenceStoreFileTest, FullOrReadOnlyFolderIsNamedWithTheCause) {
   umount2(mount.c_str(), MNT_DETACH);
 }
 
+// Saves of a large record, again and again: the write-ahead log stays near one save's size
+// instead of growing towards SQLite's default of 4 MB before it is copied back.
+TEST_F(PreferenceStoreFileTest, TheWriteAheadLogStaysSmallAcrossFlushes) {
+  auto store = OpenStore();
+  const fs::path wal = path_.string() + "-wal";
+  uintmax_t largest = 0;
+  for (int i = 0; i < 60; ++i) {
+    store->SetString("LD", std::string(20 * 1024, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store->Flush());
+    std::error_code ec;
+    largest = std::max(largest, fs::file_size(wal, ec));
+  }
+  // A 20 KB text takes six 4 KB pages; 60 flushes without the copy-back would leave 1.4 MB.
+  EXPECT_LT(largest, 160u * 1024u);
+  EXPECT_EQ(OpenStore()->GetString("LD"), std::string(20 * 1024, static_cast<char>('a' + 59 % 26)));
+}
+
+// A new store and its companions are readable by the player only.
+TEST_F(PreferenceStoreFileTest, ANewStoreIsPrivate) {
+  auto store = OpenStore();
+  store->SetInt("NXL", 1);
+  ASSERT_TRUE(store->Flush());
+  for (const fs::path& file : {path_, fs::path(path_.string() + "-wal")}) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << file;
+  }
+}
+
+// Reading only: beside a game that holds the store open and writes on, and from a folder that
+// cannot be written (needs a small tmpfs: root in a mount namespace that allows it).
+TEST_F(PreferenceStoreFileTest, AReadOnlyStoreReadsBesideAWriterAndFromAReadOnlyFolder) {
+  std::string error;
+  EXPECT_NE(PreferenceStore::OpenReadOnly(dir_ / "none.db", &error), nullptr) << "nothing saved reads empty";
+  EXPECT_FALSE(fs::exists(dir_ / "none.db"));
+
+  auto writer = OpenStore();
+  writer->SetString("LD", "first");
+  ASSERT_TRUE(writer->Flush());
+  {
+    auto reader = PreferenceStore::OpenReadOnly(path_, &error);
+    ASSERT_NE(reader, nullptr) << error;
+    EXPECT_EQ(reader->GetString("LD"), "first");
+    reader->SetString("LD", "from the reader");
+    EXPECT_FALSE(reader->Flush());
+    writer->SetString("LD", "second");
+    EXPECT_TRUE(writer->Flush()) << "the reader never blocks the game";
+  }
+  EXPECT_EQ(PreferenceStore::OpenReadOnly(path_, &error)->GetString("LD"), "second");
+  writer.reset();
+  EXPECT_EQ(OpenStore()->GetString("LD"), "second") << "the reader wrote nothing";
+
+  const fs::path mount = dir_ / "disk";
+  fs::create_directory(mount);
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  {
+    auto store = PreferenceStore::Open(mount / "prefs.db", &error);
+    ASSERT_NE(store, nullptr) << error;
+    store->SetString("LD", "kept");
+  }
+  ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0);
+  auto reader = PreferenceStore::OpenReadOnly(mount / "prefs.db", &error);
+  EXPECT_NE(reader, nullptr) << error;
+  if (reader) EXPECT_EQ(reader->GetString("LD"), "kept");
+  reader.reset();
+  umount2(mount.c_str(), MNT_DETACH);
+}
+
 TEST_F(PreferenceStoreFileTest, GlobalAccessorFallsBackToMemory) {
   InstallPrefs(nullptr);
   Prefs().SetInt("NXL", 3);

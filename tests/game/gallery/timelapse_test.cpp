@@ -3,9 +3,11 @@
 // size, rate and length, a first frame under paper and a last frame with every pixel's colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/image/picture.h"
 #include "game/gallery/timelapse_export.h"
@@ -103,6 +105,12 @@ class TimelapseExportTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }
+  static std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   fs::path dir_;
 };
 
@@ -117,7 +125,7 @@ TEST_F(TimelapseExportTest, VideoDecodesToTheSizeRateAndLengthFromPaperToEveryCo
   exporter.Wait();
   ASSERT_TRUE(exporter.Succeeded()) << exporter.Error();
   EXPECT_FLOAT_EQ(exporter.Progress(), 1.0f);
-  EXPECT_FALSE(fs::exists(TimelapseExport::TemporaryPath(file)));
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"quarters.mp4"}) << "no temporary file left";
 
   const DecodedVideo v = DecodeVideo(file.string());
   ASSERT_TRUE(v.ok) << v.error;
@@ -174,8 +182,7 @@ TEST_F(TimelapseExportTest, StoppedExportLeavesNeitherTheVideoNorItsTemporaryFil
     EXPECT_FALSE(exporter.Start(script, file, &error));
     EXPECT_EQ(error, "A time-lapse is being written already");
   }  // destroyed while it runs
-  EXPECT_FALSE(fs::exists(file));
-  EXPECT_FALSE(fs::exists(TimelapseExport::TemporaryPath(file)));
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{}) << "neither the video nor a temporary file";
 }
 
 }  // namespace

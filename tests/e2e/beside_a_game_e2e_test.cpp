@@ -1,0 +1,205 @@
+// One data folder, several runs: a second game on a folder that a game holds is refused with a
+// message before it touches the store, while the one-shot commands (--import, --export-timelapse)
+// work beside the game; one-shot commands killed or stopped at random moments leave no partial
+// file behind (a stopped one at once, a killed one by the next run); and outputs that are not
+// regular files are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/image/picture.h"
+#include "engine/storage/preference_store.h"
+#include "game/level/diamond_data.h"
+#include "game/level/diamond_save_data.h"
+#include "tests/e2e/game_process.h"
+#include "tests/support/decoded_video.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using facet::e2e::GameProcess;
+using facet::e2e::GameProcessOptions;
+using facet::e2e::ReadText;
+
+class BesideAGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "facet_beside_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // A catalogue of two 8 x 8 levels, the first finished in the store.
+    const fs::path folder = dir_ / "assets" / "levels" / "quick";
+    fs::create_directories(folder);
+    for (const char* id : {"done", "open"}) {
+      engine::Picture picture(8, 8);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, engine::Color(x / 8.0f, 0.5f, y / 8.0f, 1.0f));
+      ASSERT_TRUE(picture.SavePng(folder / (std::string(id) + ".png")));
+    }
+    std::ofstream(folder / "manifest.json")
+        << R"({"catalogue":"quick","groupNames":["Level 1"],"levels":[)"
+        << R"({"id":"done","picture":"done.png","requiresRewardedVideo":false},)"
+        << R"({"id":"open","picture":"open.png","requiresRewardedVideo":false}]})";
+    fs::create_directories(Data());
+    auto store = engine::PreferenceStore::Open(Data() / "preferences.sqlite3");
+    ASSERT_TRUE(store);
+    facet::DiamondSaveData save;
+    facet::DiamondLevelState& done = save.GetStateFor("done");
+    done.SetLevelDimensions(1, 1, 8, 8);
+    for (int p = 63; p >= 0; --p) done.AddPixelToOrder({p});
+    done.SetCompleted(true);
+    store->SetString(facet::DiamondData::kLevelSaveKey, save.ToSaveString());
+    ASSERT_TRUE(store->Flush());
+    // A photo to import.
+    engine::Picture photo(96, 96);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) photo.SetPixel(x, y, engine::Color(x / 96.0f, y / 96.0f, 0.3f, 1.0f));
+    ASSERT_TRUE(photo.SavePng(dir_ / "photo.png"));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(dir_, ec);
+  }
+  fs::path Data() const { return dir_ / "data"; }
+  GameProcessOptions Options(std::vector<std::string> extra, const std::string& output = "output.txt") const {
+    GameProcessOptions o;
+    o.args = {"--headless", "--ads", "never", "--data-dir", Data().string()};
+    o.args.insert(o.args.end(), extra.begin(), extra.end());
+    o.output = dir_ / output;
+    o.environment = {{"FACET_ASSET_DIR", (dir_ / "assets").string()}};
+    return o;
+  }
+  /// Runs to the end; the exit status (-1 when it ended by a signal).
+  int Run(std::vector<std::string> extra, const std::string& output = "command.txt") {
+    GameProcess run(Options(std::move(extra), output));
+    const int status = run.Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<std::string> FilesIn(const fs::path& folder) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_;
+};
+
+TEST_F(BesideAGame, ASecondGameIsRefusedAndTheOneShotCommandsWorkBesideTheFirst) {
+  GameProcess first(Options({"--scene", "1", "--frames", "100000000"}, "first.txt"));
+  ASSERT_TRUE(first.WaitForText(Data() / "facet.log", "Facet started", std::chrono::minutes(2)))
+      << ReadText(dir_ / "first.txt");
+
+  // A second game, headless and in a window: refused at once, status 1, before the store.
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "windowed");
+    std::vector<std::string> args = {"--scene", "1", "--frames", "5"};
+    GameProcessOptions o = Options(args, "second.txt");
+    if (!headless) o.args.erase(o.args.begin());  // a window, when a display can be had
+    GameProcess second(o);
+    const int status = second.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = ReadText(dir_ / "second.txt");
+    EXPECT_NE(said.find("Another Facet game is running on the data folder \"" + Data().string() + "\""),
+              std::string::npos)
+        << said;
+  }
+  const std::string log = ReadText(Data() / "facet.log");
+  EXPECT_EQ(log.find("Facet started"), log.rfind("Facet started")) << "the second game never started";
+
+  // The one-shot commands run beside it: an import stores its picture, the time-lapse is written.
+  EXPECT_EQ(Run({"--import", (dir_ / "photo.png").string()}), 0) << ReadText(dir_ / "command.txt");
+  EXPECT_EQ(FilesIn(Data() / "DiamondPhotos").size(), 1u);
+  EXPECT_EQ(Run({"--export-timelapse", "done", "--out", (dir_ / "done.mp4").string()}), 0)
+      << ReadText(dir_ / "command.txt");
+  EXPECT_TRUE(facet::testing::DecodeVideo((dir_ / "done.mp4").string()).ok);
+
+  first.Signal(SIGTERM);
+  const int status = first.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  // The finished level is still finished: nothing was written over the first game's record.
+  std::string error;
+  auto store = engine::PreferenceStore::Open(Data() / "preferences.sqlite3", &error);
+  ASSERT_NE(store, nullptr) << error;
+  auto record = facet::DiamondSaveData::FromSaveString(store->GetString(facet::DiamondData::kLevelSaveKey));
+  ASSERT_TRUE(record.has_value());
+  EXPECT_TRUE(record->GetStateFor("done").previouslyCompleted);
+  // And a game may start again once the first has ended.
+  EXPECT_EQ(Run({"--scene", "1", "--frames", "5"}), 0) << ReadText(dir_ / "command.txt");
+}
+
+TEST_F(BesideAGame, OneShotCommandsStoppedOrKilledLeaveNoPartialFile) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> ms(0, 1500);
+  const fs::path video = dir_ / "out" / "done.mp4";
+  fs::create_directories(video.parent_path());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool exporting = round % 2 == 0;
+    const int signal = round % 4 < 2 ? SIGTERM : SIGKILL;
+    GameProcess run(Options(exporting ? std::vector<std::string>{"--export-timelapse", "done", "--out", video.string()}
+                                      : std::vector<std::string>{"--import", (dir_ / "photo.png").string()},
+                            "command.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));
+    run.Signal(signal);
+    const int status = run.Wait();
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "ended before the signal";
+    }
+    // What is under a final name is whole.
+    if (fs::exists(video)) EXPECT_EQ(facet::testing::DecodeVideo(video.string()).frames, 180);
+    for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) {
+      if (name.front() != '.') EXPECT_NE(engine::Picture::LoadPng(Data() / "DiamondPhotos" / name), nullptr) << name;
+    }
+    // A stop keeps no partial file; only a kill may, until the next run.
+    if (signal == SIGTERM) {
+      for (const fs::path& folder : {video.parent_path(), Data() / "DiamondPhotos"})
+        for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+  }
+  // The next runs clear what killed ones left.
+  fs::remove(video);
+  ASSERT_EQ(Run({"--export-timelapse", "done", "--out", video.string()}), 0) << ReadText(dir_ / "command.txt");
+  ASSERT_EQ(Run({"--import", (dir_ / "photo.png").string()}), 0) << ReadText(dir_ / "command.txt");
+  EXPECT_EQ(FilesIn(video.parent_path()), std::vector<std::string>{"done.mp4"});
+  for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+TEST_F(BesideAGame, OutputsThatAreNotRegularFilesAreRefused) {
+  fs::create_directory(dir_ / "folder.png");
+  fs::create_symlink(dir_ / "photo.png", dir_ / "link.mp4");
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--export-timelapse", "done", "--out", "/dev/null"}},
+      {{"--export-timelapse", "done", "--out", (dir_ / "link.mp4").string()}},
+      {{"--reduce", (dir_ / "photo.png").string(), "--size", "16", "--out", "/dev/null"}},
+      {{"--reduce", (dir_ / "photo.png").string(), "--size", "16", "--out", (dir_ / "folder.png").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(Run(c.args), 2) << ReadText(dir_ / "command.txt");
+    EXPECT_NE(ReadText(dir_ / "command.txt").find("only a regular file or a new name can be written"), std::string::npos)
+        << ReadText(dir_ / "command.txt");
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.mp4"));
+  EXPECT_NE(engine::Picture::LoadPng(dir_ / "photo.png"), nullptr) << "the linked file is untouched";
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.png"));
+}
+
+}  // namespace
