@@ -3,8 +3,10 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -83,7 +85,10 @@ bool OpenFile(const std::string& path, size_t maxBytes, size_t rotatedFiles) {
     // Appends to the file; when the next line would take it past maxBytes, it becomes
     // <name>.1.<ext> (the older ones move up, the oldest beyond rotatedFiles goes) and a new
     // file starts.
-    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, maxBytes, rotatedFiles, false);
+    // The log names the player's files and photos: readable by the player only.
+    spdlog::file_event_handlers handlers;
+    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) { fchmod(fileno(file), 0600); };
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, maxBytes, rotatedFiles, false, handlers);
     logger = std::make_shared<spdlog::logger>("facet-file", sink);
     logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
   } catch (const spdlog::spdlog_ex& e) {

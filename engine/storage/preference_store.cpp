@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/storage/safe_write.h"
 
 namespace engine {
 namespace {
@@ -35,6 +37,8 @@ constexpr const char* kCreateTable =
 constexpr int kBusyTimeoutMs = 2000;
 // What the write-ahead log keeps on disk between flushes.
 constexpr int kWalBytesKept = 64 * 1024;
+// Less free room than this on the store's disk counts as a full disk when an open fails.
+constexpr unsigned long long kFullDiskBytes = 64 * 1024;
 
 using Value = std::variant<int, std::string>;
 
@@ -286,7 +290,12 @@ std::string DescribeEnvironment(const std::filesystem::path& path, int code, con
   const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   std::error_code ec;
   if (!std::filesystem::exists(folder, ec)) return why + " (the folder \"" + folder.string() + "\" does not exist)";
-  if ((code & 0xff) == SQLITE_FULL) return why + " (the folder \"" + folder.string() + "\" is full)";
+  // A full disk shows as SQLITE_FULL, or as a plain "disk I/O error" when the log or its index
+  // could not be made: the free room tells.
+  struct statvfs disk {};
+  const bool noRoom = statvfs(folder.c_str(), &disk) == 0 &&
+                      static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kFullDiskBytes;
+  if ((code & 0xff) == SQLITE_FULL || noRoom) return why + " (the folder \"" + folder.string() + "\" is full)";
   if (access(folder.c_str(), W_OK) != 0) {
     const int err = errno;
     return why + " (the folder \"" + folder.string() + "\" cannot be written: " + std::strerror(err) + ")";
@@ -396,7 +405,10 @@ std::filesystem::path SetAsideName(const std::filesystem::path& path) {
   const std::string base = path.string() + ".unreadable-" + stamp;
   std::filesystem::path candidate = base;
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(candidate, ec) || std::filesystem::exists(candidate.string() + "-wal", ec);
+  const auto taken = [&](const std::filesystem::path& p) {
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));  // a dangling link too
+  };
+  for (int n = 2; taken(candidate) || taken(candidate.string() + "-wal");
        ++n) {
     candidate = base + "-" + std::to_string(n);
   }
@@ -418,18 +430,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenOrSetAside(const std::file
 
   // Moved, never deleted: the file may still hold progress that can be recovered by hand. Its
   // write-ahead log and index go with it under the same name, so the moved file opens as it was.
+  // Never over something already there (a file, or a link planted under the name).
   const std::filesystem::path aside = SetAsideName(path);
   std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  if (ec) {
-    const std::string message = why + "; it could not be moved aside (" + ec.message() + ")";
+  std::string renameError;
+  if (!RenameWithoutReplacing(path, aside, &renameError)) {
+    const std::string message = why + "; it could not be moved aside (" + renameError + ")";
     if (error) *error = message;
     else log::Error(message);
     return nullptr;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::filesystem::path companion = path.string() + suffix;
-    if (std::filesystem::exists(companion, ec)) std::filesystem::rename(companion, aside.string() + suffix, ec);
+    if (std::filesystem::exists(companion, ec)) RenameWithoutReplacing(companion, aside.string() + suffix, nullptr);
   }
   log::Error(why);
   log::Errorf("Moved the unusable preference store to \"{}\" and started a fresh one", aside.string());

@@ -107,6 +107,8 @@ void DiamondLevelSelectUI::BuildGallery() {
     if (!DiamondLevelManager::ValidateLevelState(state, *level)) repaired = true;
   }
   if (repaired) DiamondData::SaveLevelData(save);
+  // The keys may come from another catalogue (a switch of catalogue, an older build).
+  DiamondLevelManager::FitStoredLevels(save, levels);
 
   int highlight = -1;
   if (levels.Count() > 0) {

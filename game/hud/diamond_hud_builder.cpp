@@ -138,7 +138,8 @@ Box SelectionBarBox(bool hidden) {
 /// The top bar: back and restart at the left (restart away from the gear, and it asks first),
 /// progress, settings at the right; the debug and skip buttons below it.
 void BuildTopBar(DiamondUI* hud, Transform* root) {
-  GameObject* top = Node("Top Bar", root, {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -20), Vec2(0, 150)});
+  GameObject* top = Node("Top Bar", root,
+                         {Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, -HudLook::kTopBarGap), Vec2(0, HudLook::kTopBarHeight)});
   Transform* topT = &top->transform();
   hud->button_Back = RoundButton("Back", topT, At(Vec2(0, 0.5f), Vec2(95, 0), Vec2(120)), HudIcons::BackArrow());
   hud->button_Restart = RoundButton("Restart", topT, At(Vec2(0, 0.5f), Vec2(225, 0), Vec2(110)), HudIcons::Restart());

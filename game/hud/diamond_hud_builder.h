@@ -43,6 +43,9 @@ struct HudLook {
   /// How far left of its shown place the tool hub hides.
   static constexpr float kToolHubHideShift = 1100.0f;
   /// The tool bar's row above the selection bar: its bottom and height.
+  /// The top bar (back, progress, restart): its gap under the top of the safe area, its height.
+  static constexpr float kTopBarGap = 20.0f;
+  static constexpr float kTopBarHeight = 150.0f;
   static constexpr float kToolBarBottom = 300.0f;
   static constexpr float kToolBarHeight = 150.0f;
   /// Height of the next-level button's centre: above the tool bar's row, so that it covers

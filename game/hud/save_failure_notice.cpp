@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/hud/diamond_hud_builder.h"
 
 namespace facet {
 namespace {
@@ -19,8 +20,10 @@ constexpr int kNoticeSortOrder = 31500;
 const engine::Color kStripColor{0.55f, 0.12f, 0.18f, 0.92f};
 const engine::Color kTextColor{1.0f, 0.97f, 0.95f, 1.0f};
 constexpr float kFontSize = 34.0f;
-// The strip's share of the screen height, from the top of the safe area.
-constexpr float kStripHeight = 0.045f;
+// The strip, in the game interface's units (the same reference size and scaling): right under
+// the HUD's top bar, so that the back button and the progress bar stay in sight.
+constexpr float kStripTop = HudLook::kTopBarGap + HudLook::kTopBarHeight + 12.0f;
+constexpr float kStripHeight = 76.0f;
 
 }  // namespace
 
@@ -29,6 +32,7 @@ SaveFailureNotice* SaveFailureNotice::Create() {
   // The notice lives on a root canvas of its own that survives scene loads; it stays empty
   // until the first failed save.
   engine::CanvasOptions options;
+  options.referenceResolution = engine::Vec2(HudLook::kReferenceWidth, HudLook::kReferenceHeight);
   options.sortOrder = kNoticeSortOrder;
   engine::Canvas* canvas = engine::CreateCanvas("SaveFailureNotice", options);
   if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().DontDestroyOnLoad(&canvas->gameObject());
@@ -46,9 +50,9 @@ void SaveFailureNotice::Build() {
 
   engine::GameObject* strip = engine::CreateUiObject("Strip", &safe->transform());
   auto* rect = strip->GetComponent<engine::RectTransform>();
-  rect->SetAnchors({0.0f, 1.0f - kStripHeight}, {1.0f, 1.0f});
-  rect->SetOffsetMin(engine::Vec2(0.0f));
-  rect->SetOffsetMax(engine::Vec2(0.0f));
+  rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+  rect->SetOffsetMin(engine::Vec2(0.0f, -kStripTop - kStripHeight));
+  rect->SetOffsetMax(engine::Vec2(0.0f, -kStripTop));
   engine::Image* background = strip->AddComponent<engine::Image>();
   background->SetColor(kStripColor);
   background->raycastTarget = false;  // the game under it goes on taking taps

@@ -108,6 +108,41 @@ bool DiamondLevelManager::CanAutoplayLevel(int levelIndex, DiamondSaveData& data
   return (!needsVideo || state.unlocked) && !state.previouslyCompleted;
 }
 
+int DiamondLevelManager::FirstPlayableUnfinished(DiamondSaveData& data, const DiamondLevelDefinitions& definitions) {
+  for (int i = 0; i < definitions.Count(); ++i) {
+    const DiamondLevel& level = definitions.diamondLevels[static_cast<size_t>(i)];
+    if (level.Available() && !IsGroupLocked(GetGroupForLevel(i), data, definitions) &&
+        !IsDone(data.GetStateFor(level.LevelID()))) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+void DiamondLevelManager::FitStoredLevels(DiamondSaveData& data, const DiamondLevelDefinitions& definitions) {
+  if (definitions.Count() == 0) return;
+  const auto fits = [&](int i) {
+    return i >= 0 && i < definitions.Count() && definitions.diamondLevels[static_cast<size_t>(i)].Available() &&
+           !IsGroupLocked(GetGroupForLevel(i), data, definitions);
+  };
+  struct Stored {
+    std::string_view key;
+    int (*get)();
+    void (*set)(int);
+  };
+  const Stored stored[] = {{DiamondData::kLastLevelKey, &DiamondData::LastPlayed, &DiamondData::SetLastPlayed},
+                           {DiamondData::kNextLevelKey, &DiamondData::NextLevelIndex, &DiamondData::SetNextLevelIndex}};
+  for (const Stored& s : stored) {
+    const int value = s.get();
+    if (fits(value)) continue;
+    const int first = FirstPlayableUnfinished(data, definitions);
+    engine::log::Warning("The stored level " + std::string(s.key) + " = " + std::to_string(value) +
+                         " does not fit the catalogue of " + std::to_string(definitions.Count()) +
+                         " levels (outside it, unavailable or locked); set to level " + std::to_string(first));
+    s.set(first);
+  }
+}
+
 bool DiamondLevelManager::IsFirstPlay(const DiamondSaveData& data) { return GetLevelsCompleted(data) == 0; }
 
 int DiamondLevelManager::GetLevelsCompleted(const DiamondSaveData& data) {

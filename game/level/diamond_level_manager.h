@@ -32,6 +32,13 @@ class DiamondLevelManager {
   static int GetLevelIndexAfterSkip(int currentLevel, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
   /// Whether the level may start without the gallery: not video-locked (or unlocked) and never finished.
   static bool CanAutoplayLevel(int levelIndex, DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
+  /// The first level that can be played now and is not finished: available, in an open group
+  /// (0 when there is none).
+  static int FirstPlayableUnfinished(DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
+  /// The stored last and next level ("LAST_LEVEL", "NXL") were reckoned in the catalogue of their
+  /// time: one that does not fit this catalogue (outside it, unavailable, or in a locked group)
+  /// is set to FirstPlayableUnfinished, with a warning.
+  static void FitStoredLevels(DiamondSaveData& data, const DiamondLevelDefinitions& definitions);
   static bool IsFirstPlay(const DiamondSaveData& data);
   static int GetLevelsCompleted(const DiamondSaveData& data);
   /// Sets `unlocked` on the state of level `name` and saves the record at once.

@@ -71,10 +71,12 @@ class DiamondColorUtility {
   /// The library folder (created when missing, with the log line "Created directory: ").
   static std::string Folder();
   /// Stores the picture under a new unique name; the full path, or "" when it could not be written.
-  static std::string SaveTexture(const engine::Picture& texture);
+  /// `error` (when given) receives the reason of a failure.
+  static std::string SaveTexture(const engine::Picture& texture, std::string* error = nullptr);
   /// Encodes the picture as PNG and writes it to the path, replacing any file there. False (with
   /// an error in the log) when it cannot be written.
-  static bool SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath);
+  static bool SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath,
+                               std::string* error = nullptr);
   /// A new random GUID in its standard text form, followed by ".png".
   static std::string GetUniqueTextureName();
   /// The full paths of the library's PNG files (extension exactly "png"), in directory order.

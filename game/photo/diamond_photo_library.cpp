@@ -1,16 +1,22 @@
 #include "game/photo/diamond_color_utility.h"
 
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
+#include "game/photo/photo_import.h"
 
 namespace facet {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The largest library picture that is read (and reduced to the largest import size); a larger
+/// one would take hundreds of megabytes decoded.
+constexpr int kLargestLibrarySide = 1024;
 
 /// The folder, created when missing (logged), as saving and listing both need it.
 fs::path EnsureFolder(const fs::path& folder) {
@@ -32,21 +38,23 @@ fs::path LibraryFolder() { return engine::DataFolder() / DiamondColorUtility::TE
 
 std::string DiamondColorUtility::Folder() { return EnsureFolder(LibraryFolder()).string(); }
 
-std::string DiamondColorUtility::SaveTexture(const engine::Picture& texture) {
+std::string DiamondColorUtility::SaveTexture(const engine::Picture& texture, std::string* error) {
   const std::string name = GetUniqueTextureName();
   engine::log::Info("Base path: " + engine::DataFolder().string());
   const fs::path folder = LibraryFolder();
   engine::log::Info("Path: " + folder.string());
   EnsureFolder(folder);
   const std::string path = (folder / name).string();
-  return SaveTextureAsPNG(texture, path) ? path : std::string();
+  return SaveTextureAsPNG(texture, path, error) ? path : std::string();
 }
 
-bool DiamondColorUtility::SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath) {
+bool DiamondColorUtility::SaveTextureAsPNG(const engine::Picture& _texture, const std::string& _fullPath,
+                                           std::string* reason) {
   std::string error;
   // The player's own photos: readable by the player only.
   if (!_texture.SavePng(_fullPath, &error, 0600)) {
     engine::log::Error(error);
+    if (reason) *reason = error;
     return false;
   }
   std::error_code ec;
@@ -119,12 +127,34 @@ engine::PicturePtr DiamondColorUtility::LoadSavedTexture(const std::string& path
     return nullptr;
   }
   // Only plain files of the folder are read: a link could lead anywhere (a device, a huge file).
-  engine::PicturePtr picture;
-  std::string why;
-  if (fs::is_regular_file(link)) picture = engine::Picture::LoadPng(path, &why);
-  if (!picture) {
+  if (!fs::is_regular_file(link)) {
     engine::log::Info("Read Failed");
     return nullptr;
+  }
+  // The import stores pictures of at most 64 a side. A larger one (put there by hand, or by an
+  // older build) is read within a bound and reduced as an import is; a picture past the bound is
+  // skipped rather than played at its size.
+  const engine::DecodeLimits limits{kLargestLibrarySide, kLargestLibrarySide,
+                                    size_t{kLargestLibrarySide} * kLargestLibrarySide * 4};
+  std::string why;
+  engine::PicturePtr picture = engine::Picture::LoadPng(path, &why, limits);
+  if (!picture) {
+    engine::log::Info("Read Failed");
+    engine::log::Warning("The photo library picture is skipped: " + why);
+    return nullptr;
+  }
+  const int largest = PhotoImportChoice::kSizes[std::size(PhotoImportChoice::kSizes) - 1];
+  if (picture->Width() > largest || picture->Height() > largest) {
+    engine::PicturePtr reduced = ReducePhoto(*picture, {largest, PhotoImportChoice::kColours[2]}, &why);
+    if (!reduced) {
+      engine::log::Warning("The photo library picture \"" + path + "\" is skipped: " + why);
+      return nullptr;
+    }
+    engine::log::Info("The photo library picture " + path + " (" + std::to_string(picture->Width()) + " x " +
+                      std::to_string(picture->Height()) + ") is played reduced to " + std::to_string(largest) + " x " +
+                      std::to_string(largest));
+    reduced->name = picture->name;
+    picture = std::move(reduced);
   }
   picture->filterMode = engine::FilterMode::Point;
   picture->wrapMode = engine::WrapMode::Clamp;

@@ -116,9 +116,10 @@ std::string ImportPhotoFile(const std::string& path, const PhotoImportChoice& ch
   if (!photo) return {};
   engine::PicturePtr reduced = ReducePhoto(*photo, choice, error);
   if (!reduced) return {};
-  const std::string stored = DiamondColorUtility::SaveTexture(*reduced);
+  std::string why;
+  const std::string stored = DiamondColorUtility::SaveTexture(*reduced, &why);
   if (stored.empty()) {
-    if (error) *error = "the picture could not be stored in " + DiamondColorUtility::Folder();
+    if (error) *error = "the picture could not be stored in " + DiamondColorUtility::Folder() + " (" + why + ")";
     return {};
   }
   return fs::path(stored).stem().string();

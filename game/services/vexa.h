@@ -137,6 +137,9 @@ struct VexaConfig {
   // --- analytics ---
   /// File the events are appended to; empty: events are only kept in memory (RecentEvents).
   std::filesystem::path analyticsFile;
+  /// Largest size of that file: past it the file becomes "analytics.1.jsonl" (the one before it
+  /// goes) and a new one starts, as the log does.
+  size_t analyticsFileBytes = 1024 * 1024;
 
   /// Seed of the fill-rate draws.
   uint64_t seed = 1;
@@ -312,6 +315,9 @@ class VexaManager : public engine::RuntimeService {
   void AdvanceFetch(float dt);
   void AdvanceAds(float dt);
   void AdvanceBanner(float dt);
+  /// The configured banner height, at most a screen's 1 / kBannerScreenShare (warned once).
+  int BannerHeightOnScreen();
+  static constexpr int kBannerScreenShare = 4;
   void AdvanceOverlays(float dt);
 
   void StartLoad(AdSlot& slot, float delay);
@@ -365,6 +371,7 @@ class VexaManager : public engine::RuntimeService {
   bool bannerShowing_ = false;
   float bannerTimer_ = 0.0f;
   int bannerHeight_ = 0;
+  bool bannerClampWarned_ = false;
   engine::Ref<engine::GameObject> bannerCanvas_;
   engine::Ref<engine::RectTransform> bannerStrip_;
 

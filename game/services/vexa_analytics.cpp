@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/storage/rotating_append.h"
 
 namespace facet {
 
@@ -64,9 +65,9 @@ void VexaManager::LogEvent(int64_t targets, std::string_view eventName, const Ve
     line["parameters"] = std::move(params);
     line["timed"] = timed;
     line["internal"] = internal;
-    std::ofstream out(config_.analyticsFile, std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    if (!out && !analyticsWarned_) {
+    // Kept to a size as the log is: the file of the last events and the one before it.
+    const bool written = engine::AppendRotating(config_.analyticsFile, line.dump() + '\n', config_.analyticsFileBytes);
+    if (!written && !analyticsWarned_) {
       analyticsWarned_ = true;
       engine::log::Warning("Vexa: analytics file " + config_.analyticsFile.string() +
                            " cannot be written; events are kept in memory only");

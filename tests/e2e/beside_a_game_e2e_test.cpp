@@ -178,6 +178,23 @@ TEST_F(BesideAGame, OneShotCommandsStoppedOrKilledLeaveNoPartialFile) {
   for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 
+// The data folder holds the player's photos: a new one is the player's own (0700) and every file
+// the game makes in it is readable by the player only.
+TEST_F(BesideAGame, ANewDataFolderAndItsFilesArePrivate) {
+  fs::remove_all(Data());
+  ASSERT_EQ(Run({"--scene", "1", "--frames", "60"}), 0) << ReadText(dir_ / "command.txt");
+  ASSERT_EQ(Run({"--import", (dir_ / "photo.png").string()}), 0) << ReadText(dir_ / "command.txt");
+  EXPECT_EQ(fs::status(Data()).permissions() & fs::perms::all, fs::perms::owner_all);
+  const auto owner = fs::perms::owner_read | fs::perms::owner_write;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Data())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(entry.status().permissions() & fs::perms::all, owner) << entry.path();
+  }
+  EXPECT_GE(files, 4) << "the log, the store, the lock and the imported picture at least";
+}
+
 TEST_F(BesideAGame, OutputsThatAreNotRegularFilesAreRefused) {
   fs::create_directory(dir_ / "folder.png");
   fs::create_symlink(dir_ / "photo.png", dir_ / "link.mp4");

@@ -3,6 +3,7 @@
 // non-zero exit; a store that is not ours is set aside for a fresh one, a newer one is left alone.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <string>
@@ -24,6 +25,11 @@ using facet::e2e::ReadText;
 class StopAndStore : public facet::e2e::FolderTest {
  protected:
   StopAndStore() : FolderTest("facet_stop") {}
+  void TearDown() override {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    FolderTest::TearDown();
+  }
+  bool mounted_ = false;
   GameProcessOptions Options(std::vector<std::string> extra) const {
     GameProcessOptions o;
     o.args = {"--headless", "--ads", "never", "--data-dir", dir_.string()};
@@ -84,12 +90,18 @@ TEST_F(StopAndStore, StopSignalsSaveAsOnQuitAndEndWithTheSignal) {
 }
 
 TEST_F(StopAndStore, RefusedWritesAreShownInTheGameAndEndWithAFailure) {
+  // The data folder on a small disk that the game's own log fills while it plays (needs root in a
+  // mount namespace that allows a tmpfs). The output is kept off that disk.
+  if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=160k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  mounted_ = true;
   GameProcessOptions options = Options({"--scene", "2", "--autoplay", "--autoplay-levels", "3", "--frames", "6000"});
   options.consoleLog = true;
-  options.fileSizeLimit = 96 * 1024;
+  const fs::path outputFile = dir_.string() + ".output.txt";
+  options.output = outputFile;
   GameProcess game(options);
   const int status = game.Wait();
-  const std::string output = ReadText(dir_ / "output.txt");
+  const std::string output = ReadText(outputFile);
+  fs::remove(outputFile);
   ASSERT_TRUE(WIFEXITED(status)) << output.substr(0, 4000);
   EXPECT_EQ(WEXITSTATUS(status), 1) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
   EXPECT_NE(output.find("Progress can't be saved"), std::string::npos);

@@ -509,6 +509,13 @@ TEST_F(PreferenceStoreFileTest, FullOrReadOnlyFolderIsNamedWithTheCause) {
   const fs::path mount = dir_ / "disk";
   fs::create_directory(mount);
   if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  // A store made before the disk filled: opening it again needs room for its log.
+  {
+    std::string error;
+    auto store = PreferenceStore::Open(mount / "old.db", &error);
+    ASSERT_NE(store, nullptr) << error;
+    store->SetString("LD", "progress");
+  }
   {
     std::ofstream fill(mount / "filler", std::ios::binary);
     const std::string block(4096, 'f');
@@ -518,8 +525,13 @@ TEST_F(PreferenceStoreFileTest, FullOrReadOnlyFolderIsNamedWithTheCause) {
   std::string error;
   EXPECT_EQ(PreferenceStore::OpenOrSetAside(mount / "prefs.db", &error), nullptr);
   EXPECT_NE(error.find("\"" + mount.string() + "\" is full"), std::string::npos) << error;
+  auto old = PreferenceStore::OpenOrSetAside(mount / "old.db", &error);
+  if (!old) {
+    EXPECT_NE(error.find("\"" + mount.string() + "\" is full"), std::string::npos) << error;
+  }
 
   fs::remove(mount / "filler");
+  fs::remove(mount / "old.db");
   fs::remove(mount / "prefs.db");
   ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
   EXPECT_EQ(PreferenceStore::OpenOrSetAside(mount / "prefs.db", &error), nullptr);
@@ -589,7 +601,9 @@ TEST_F(PreferenceStoreFileTest, AReadOnlyStoreReadsBesideAWriterAndFromAReadOnly
   ASSERT_EQ(::mount("tmpfs", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=256k"), 0);
   auto reader = PreferenceStore::OpenReadOnly(mount / "prefs.db", &error);
   EXPECT_NE(reader, nullptr) << error;
-  if (reader) EXPECT_EQ(reader->GetString("LD"), "kept");
+  if (reader) {
+    EXPECT_EQ(reader->GetString("LD"), "kept");
+  }
   reader.reset();
   umount2(mount.c_str(), MNT_DETACH);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/game_object.h"
@@ -12,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/hud/save_failure_notice.h"
 #include "game/level/diamond_data.h"
@@ -77,9 +79,19 @@ TEST(SaveFailureNotice, ShowsWhileSavesFailAndLetsTapsThrough) {
     textShown = textShown || text->text() == SaveFailureNotice::kText;
   }
   EXPECT_TRUE(textShown);
-  // The strip covers the top of the screen, and a tap there reaches what lies under it.
+  // The strip lies under the game's top bar (back button and progress bar: the top 170 of the
+  // interface's 1080 x 1920 units, scaled by the geometric mean of the two screen ratios), and
+  // a tap on it reaches what lies under it.
   const engine::Vec2 screen = rt.input().screenSize();
-  for (float y : {0.01f, 0.99f}) {
+  engine::Ui().ForceUpdateCanvases();
+  const float scale = std::sqrt(screen.x / 1080.0f * (screen.y / 1920.0f));
+  const engine::Transform* strip = notice->transform().Find("SafeArea")->Find("Strip");
+  ASSERT_NE(strip, nullptr);
+  const engine::Rect r = strip->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+  EXPECT_LE(r.y + r.height, screen.y - 170.0f * scale) << "over the top bar";
+  EXPECT_GT(r.height, 40.0f * scale);
+  EXPECT_FLOAT_EQ(r.width, screen.x);
+  for (float y : {0.01f, (r.y + r.height * 0.5f) / screen.y}) {
     for (const engine::RaycastResult& hit : engine::Ui().RaycastAll({screen.x * 0.5f, screen.y * y})) {
       EXPECT_FALSE(hit.gameObject && hit.gameObject->transform().IsChildOf(&notice->transform()));
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/preference_store.h"
+#include "game/level/diamond_data.h"
 #include "game/level/diamond_level_definitions.h"
 #include "game/level/diamond_level_manager.h"
 
@@ -260,6 +261,33 @@ TEST_F(ValidateTest, LeavesUnusableLayoutsAlone) {
     EXPECT_TRUE(s.sectionsCompleted.empty());
     EXPECT_FALSE(s.completed);
   }
+}
+
+// The stored last and next level, left by another catalogue: a value that does not fit this one
+// becomes its first playable unfinished level; a value that fits stays.
+TEST_F(LevelManagerTest, StoredLevelsThatDoNotFitTheCatalogueAreSetToItsFirstPlayableOne) {
+  Complete({0, 1});
+  defs_.diamondLevels[3].texture = nullptr;  // a level the catalogue could not load
+  defs_.diamondLevels[3].unavailable = "broken picture";
+  struct Case {
+    int stored;
+    int expected;
+  };
+  // 18 levels: group 0 is 0-5 and open, groups 1 and 2 (6-17) are locked; level 2 is the first
+  // unfinished one.
+  const Case cases[] = {{50, 2}, {-1, 2}, {18, 2}, {7, 2}, {12, 2}, {3, 2}, {4, 4}, {0, 0}, {5, 5}};
+  for (const Case& c : cases) {
+    engine::Prefs().SetInt(DiamondData::kLastLevelKey, c.stored);
+    engine::Prefs().SetInt(DiamondData::kNextLevelKey, c.stored);
+    M::FitStoredLevels(data_, defs_);
+    EXPECT_EQ(DiamondData::LastPlayed(), c.expected) << c.stored;
+    EXPECT_EQ(DiamondData::NextLevelIndex(), c.expected) << c.stored;
+  }
+  // Once group 1 opens (four of group 0 finished), its levels fit.
+  Complete({2, 4});
+  engine::Prefs().SetInt(DiamondData::kLastLevelKey, 7);
+  M::FitStoredLevels(data_, defs_);
+  EXPECT_EQ(DiamondData::LastPlayed(), 7);
 }
 
 TEST_F(LevelManagerTest, AskingAboutALevelCreatesItsState) {

@@ -129,6 +129,38 @@ TEST_F(PhotoLibraryTest, FilesThatAreNoPlainPictureAreSkippedWithTheirLine) {
   EXPECT_TRUE(log.Contains("Path does not exist."));
 }
 
+// Library pictures larger than the largest import (64 a side) are played reduced as an import
+// is, up to a bound past which they are skipped with one warning naming the file.
+TEST_F(PhotoLibraryTest, LargePicturesAreReducedOnLoadAndHugeOnesSkippedWithAWarning) {
+  fs::create_directories(Folder());
+  // 300 x 200: a left half red and a right half blue; the centred 200 x 200 square keeps both.
+  engine::Picture large(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) large.SetPixel(x, y, x < 150 ? engine::Color(1, 0, 0, 1) : engine::Color(0, 0, 1, 1));
+  ASSERT_TRUE(large.SavePng(Folder() / "large.png"));
+  engine::Picture huge(1100, 1100);
+  ASSERT_TRUE(huge.SavePng(Folder() / "huge.png"));
+
+  engine::LogCapture log;
+  const engine::PicturePtr reduced = DiamondColorUtility::LoadSavedTexture((Folder() / "large.png").string());
+  ASSERT_NE(reduced, nullptr);
+  EXPECT_EQ(reduced->Width(), 64);
+  EXPECT_EQ(reduced->Height(), 64);
+  EXPECT_EQ(reduced->name, "large");
+  EXPECT_EQ(reduced->filterMode, engine::FilterMode::Point);
+  EXPECT_GT(reduced->GetPixel(10, 32).r, 0.9f);
+  EXPECT_GT(reduced->GetPixel(54, 32).b, 0.9f);
+
+  EXPECT_EQ(DiamondColorUtility::LoadSavedTexture((Folder() / "huge.png").string()), nullptr);
+  int warnings = 0;
+  for (const engine::LogLine& line : log.Lines()) {
+    if (line.level != engine::LogLevel::Warning) continue;
+    ++warnings;
+    EXPECT_NE(line.text.find((Folder() / "huge.png").string()), std::string::npos) << line.text;
+  }
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(PhotoLibraryTest, AFolderThatCannotBeMadeFailsTheSaveWithoutClaimingSuccess) {
   std::ofstream(Folder()) << "a file where the folder should be";
   engine::LogCapture log;

@@ -345,6 +345,26 @@ TEST_F(AdTest, BannerStripSitsAtTheBottomUnderItsCanvas) {
   EXPECT_FLOAT_EQ(r.width, rt_.input().screenSize().x);
 }
 
+TEST_F(AdTest, ABannerTallerThanAQuarterOfTheScreenIsCutDownWithOneWarning) {
+  const int screen = static_cast<int>(rt_.input().screenSize().y);
+  ASSERT_GT(screen, 400);
+  struct Case {
+    int asked, shown;
+  };
+  // From a remote value: as tall as the screen, taller, just over a quarter, a quarter.
+  const Case cases[] = {{screen, screen / 4}, {5000, screen / 4}, {screen / 4 + 1, screen / 4}, {screen / 4, screen / 4}};
+  ASSERT_TRUE(VexaBanners::Show());
+  rt_.Step();
+  for (const Case& c : cases) {
+    Layer().SetBannerHeight(c.asked);
+    EXPECT_EQ(VexaBanners::GetAdHeight(), c.shown) << c.asked;
+  }
+  int warnings = 0;
+  for (const engine::LogLine& line : log_.Lines())
+    if (line.level == engine::LogLevel::Warning && line.text.find("would cover the game") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(AdTest, InterstitialsArePacedAfterTheStartAndAfterEachOneRewardedVideosNever) {
   engine::Runtime rt;
   VexaConfig config = QuickConfig();

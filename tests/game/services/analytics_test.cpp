@@ -191,5 +191,41 @@ TEST(VexaAnalyticsFile, EventsAreAppendedAsJsonLines) {
   EXPECT_TRUE(lines[1]["time"].is_string());
 }
 
+// The file is kept to its size: past it the events go on in a new file and the one before is
+// kept as analytics.1.jsonl; older ones go. A new file is the player's own (0600).
+TEST(VexaAnalyticsFile, TheFileIsRotatedAtItsSizeAndIsPrivate) {
+  engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
+  const auto dir = std::filesystem::temp_directory_path() / "facet_analytics_rotate";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::Runtime rt;
+  VexaConfig config = testing::ServicesTest::QuickConfig();
+  config.analyticsFile = dir / "analytics.jsonl";
+  config.analyticsFileBytes = 1000;
+  rt.Get<VexaManager>().Configure(config);
+  rt.Get<VexaManager>().Initialize();
+  const auto lines = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<int> ids;
+    for (std::string line; std::getline(in, line);) ids.push_back(nlohmann::json::parse(line)["parameters"]["n"]);
+    return ids;
+  };
+  for (int n = 0; n < 60; ++n) {
+    VexaParameters p;
+    p.Set("n", int64_t{n});
+    VexaAnalytics::LogEvent(4, "missionStarted", p, false, false);
+    ASSERT_LE(std::filesystem::file_size(config.analyticsFile), 1000u) << n;
+  }
+  const std::vector<int> current = lines(config.analyticsFile), before = lines(dir / "analytics.1.jsonl");
+  ASSERT_FALSE(current.empty());
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(current.back(), 59);
+  EXPECT_EQ(before.back() + 1, current.front()) << "the kept file ends where the new one starts";
+  EXPECT_LT(before.size() + current.size(), 60u) << "older events are gone";
+  EXPECT_EQ(std::filesystem::status(config.analyticsFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace facet
