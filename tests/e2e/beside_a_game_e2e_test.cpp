@@ -19,6 +19,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/e2e/game_process.h"
+#include "tests/e2e/two_level_catalogue.h"
 #include "tests/support/decoded_video.h"
 
 namespace {
@@ -34,29 +35,7 @@ class BesideAGame : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "facet_beside_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    // A catalogue of two 8 x 8 levels, the first finished in the store.
-    const fs::path folder = dir_ / "assets" / "levels" / "quick";
-    fs::create_directories(folder);
-    for (const char* id : {"done", "open"}) {
-      engine::Picture picture(8, 8);
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, engine::Color(x / 8.0f, 0.5f, y / 8.0f, 1.0f));
-      ASSERT_TRUE(picture.SavePng(folder / (std::string(id) + ".png")));
-    }
-    std::ofstream(folder / "manifest.json")
-        << R"({"catalogue":"quick","groupNames":["Level 1"],"levels":[)"
-        << R"({"id":"done","picture":"done.png","requiresRewardedVideo":false},)"
-        << R"({"id":"open","picture":"open.png","requiresRewardedVideo":false}]})";
-    fs::create_directories(Data());
-    auto store = engine::PreferenceStore::Open(Data() / "preferences.sqlite3");
-    ASSERT_TRUE(store);
-    facet::DiamondSaveData save;
-    facet::DiamondLevelState& done = save.GetStateFor("done");
-    done.SetLevelDimensions(1, 1, 8, 8);
-    for (int p = 63; p >= 0; --p) done.AddPixelToOrder({p});
-    done.SetCompleted(true);
-    store->SetString(facet::DiamondData::kLevelSaveKey, save.ToSaveString());
-    ASSERT_TRUE(store->Flush());
+    facet::e2e::MakeTwoLevelCatalogue(dir_);
     // A photo to import.
     engine::Picture photo(96, 96);
     for (int y = 0; y < 96; ++y)

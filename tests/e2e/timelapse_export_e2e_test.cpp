@@ -12,6 +12,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "tests/e2e/two_level_catalogue.h"
 #include "tests/support/decoded_video.h"
 #include "tests/support/e2e_run.h"
 
@@ -24,29 +25,7 @@ class TimelapseCommand : public facet::e2e::FolderTest {
   TimelapseCommand() : FolderTest("facet_timelapse_cli", true) {}
   void SetUp() override {
     FolderTest::SetUp();
-    const fs::path folder = dir_ / "assets" / "levels" / "quick";
-    fs::create_directories(folder);
-    for (const char* id : {"done", "open"}) {
-      engine::Picture picture(8, 8);
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, engine::Color(x / 8.0f, 0.5f, y / 8.0f, 1.0f));
-      ASSERT_TRUE(picture.SavePng(folder / (std::string(id) + ".png")));
-    }
-    std::ofstream(folder / "manifest.json")
-        << R"({"catalogue":"quick","groupNames":["Level 1"],"levels":[)"
-        << R"({"id":"done","picture":"done.png","requiresRewardedVideo":false},)"
-        << R"({"id":"open","picture":"open.png","requiresRewardedVideo":false}]})";
-    fs::create_directories(dir_ / "data");
-    auto store = engine::PreferenceStore::Open(dir_ / "data" / "preferences.sqlite3");
-    ASSERT_TRUE(store);
-    facet::DiamondSaveData save;
-    facet::DiamondLevelState& done = save.GetStateFor("done");
-    done.SetLevelDimensions(1, 1, 8, 8);
-    for (int p = 63; p >= 0; --p) done.AddPixelToOrder({p});
-    done.SetCompleted(true);
-    save.GetStateFor("open").AddPixelToOrder({0});
-    store->SetString(facet::DiamondData::kLevelSaveKey, save.ToSaveString());
-    ASSERT_TRUE(store->Flush());
+    facet::e2e::MakeTwoLevelCatalogue(dir_);
   }
   int Export(const std::string& level, const fs::path& out) {
     const std::string cmd = "ALSOFT_DRIVERS=null FACET_ASSET_DIR='" + (dir_ / "assets").string() + "' '" + FACET_BINARY +
