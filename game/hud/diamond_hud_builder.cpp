@@ -156,9 +156,13 @@ void BuildTopBar(DiamondUI* hud, Transform* root) {
   hud->colorRowPitch = HudLook::kColorButtonWidth + HudLook::kColorButtonSpacing;
   hud->button_Settings = RoundButton("Settings", topT, At(Vec2(1, 0.5f), Vec2(-90, 0), Vec2(110)), HudIcons::Gear());
   if (DebugControls::Enabled())
-    hud->button_Debug = PillButton("Debug", root, At(Vec2(0, 1), Vec2(130, -250), Vec2(200, 84)), "Debug",
+    hud->button_Debug = PillButton("Debug", root,
+                                   At(Vec2(0, 1), Vec2(130, -HudLook::kTopButtonsDrop), Vec2(200, HudLook::kTopButtonsHeight)),
+                                   "Debug",
                                    Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
-  hud->button_Skip = PillButton("Skip", root, At(Vec2(1, 1), Vec2(-130, -250), Vec2(200, 84)), "Skip  >>",
+  hud->button_Skip = PillButton("Skip", root,
+                                At(Vec2(1, 1), Vec2(-130, -HudLook::kTopButtonsDrop), Vec2(200, HudLook::kTopButtonsHeight)),
+                                "Skip  >>",
                                 Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
 }
 

@@ -46,6 +46,9 @@ struct HudLook {
   /// The top bar (back, progress, restart): its gap under the top of the safe area, its height.
   static constexpr float kTopBarGap = 20.0f;
   static constexpr float kTopBarHeight = 150.0f;
+  /// The debug and skip buttons under it: their centre below the top of the safe area, height.
+  static constexpr float kTopButtonsDrop = 250.0f;
+  static constexpr float kTopButtonsHeight = 84.0f;
   static constexpr float kToolBarBottom = 300.0f;
   static constexpr float kToolBarHeight = 150.0f;
   /// Height of the next-level button's centre: above the tool bar's row, so that it covers

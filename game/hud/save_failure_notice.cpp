@@ -20,9 +20,10 @@ constexpr int kNoticeSortOrder = 31500;
 const engine::Color kStripColor{0.55f, 0.12f, 0.18f, 0.92f};
 const engine::Color kTextColor{1.0f, 0.97f, 0.95f, 1.0f};
 constexpr float kFontSize = 34.0f;
-// The strip, in the game interface's units (the same reference size and scaling): right under
-// the HUD's top bar, so that the back button and the progress bar stay in sight.
-constexpr float kStripTop = HudLook::kTopBarGap + HudLook::kTopBarHeight + 12.0f;
+// The strip, in the game interface's units (the same reference size and scaling): under the
+// HUD's top bar and the skip button below it, so that the back button, the progress bar and the
+// skip button stay in sight.
+constexpr float kStripTop = HudLook::kTopButtonsDrop + HudLook::kTopButtonsHeight / 2 + 12.0f;
 constexpr float kStripHeight = 76.0f;
 
 }  // namespace

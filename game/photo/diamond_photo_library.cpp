@@ -145,7 +145,10 @@ engine::PicturePtr DiamondColorUtility::LoadSavedTexture(const std::string& path
   }
   const int largest = PhotoImportChoice::kSizes[std::size(PhotoImportChoice::kSizes) - 1];
   if (picture->Width() > largest || picture->Height() > largest) {
-    engine::PicturePtr reduced = ReducePhoto(*picture, {largest, PhotoImportChoice::kColours[2]}, &why);
+    PhotoImportChoice choice;  // the centred square, as an import without a crop
+    choice.size = largest;
+    choice.colours = PhotoImportChoice::kColours[2];
+    engine::PicturePtr reduced = ReducePhoto(*picture, choice, &why);
     if (!reduced) {
       engine::log::Warning("The photo library picture \"" + path + "\" is skipped: " + why);
       return nullptr;

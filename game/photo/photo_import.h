@@ -42,7 +42,8 @@ struct PhotoImportChoice {
 };
 
 /// The photo file decoded (PNG or JPEG), upright, transparency laid on white paper, at least
-/// `minShorterSide` on its shorter side when the decoder can scale. Null and `error` (naming the file and the reason) when it cannot be read.
+/// `minShorterSide` on its shorter side when the decoder can scale. Null and `error` (naming the
+/// file and the reason) when it cannot be read.
 engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, std::string* error);
 
 /// The reduced picture of the crop of `photo` for the choice: size x size, 8-bit opaque colours,

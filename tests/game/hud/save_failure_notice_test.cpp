@@ -79,16 +79,16 @@ TEST(SaveFailureNotice, ShowsWhileSavesFailAndLetsTapsThrough) {
     textShown = textShown || text->text() == SaveFailureNotice::kText;
   }
   EXPECT_TRUE(textShown);
-  // The strip lies under the game's top bar (back button and progress bar: the top 170 of the
-  // interface's 1080 x 1920 units, scaled by the geometric mean of the two screen ratios), and
-  // a tap on it reaches what lies under it.
+  // The strip lies under the game's top controls (back button and progress bar, and the skip
+  // button under them: the top 292 of the interface's 1080 x 1920 units, scaled by the geometric
+  // mean of the two screen ratios), and a tap on it reaches what lies under it.
   const engine::Vec2 screen = rt.input().screenSize();
   engine::Ui().ForceUpdateCanvases();
   const float scale = std::sqrt(screen.x / 1080.0f * (screen.y / 1920.0f));
   const engine::Transform* strip = notice->transform().Find("SafeArea")->Find("Strip");
   ASSERT_NE(strip, nullptr);
   const engine::Rect r = strip->gameObject().GetComponent<engine::RectTransform>()->screenRect();
-  EXPECT_LE(r.y + r.height, screen.y - 170.0f * scale) << "over the top bar";
+  EXPECT_LE(r.y + r.height, screen.y - 292.0f * scale) << "over the top controls";
   EXPECT_GT(r.height, 40.0f * scale);
   EXPECT_FLOAT_EQ(r.width, screen.x);
   for (float y : {0.01f, (r.y + r.height * 0.5f) / screen.y}) {
