@@ -22,12 +22,14 @@ FolderHold HoldDataFolder(bool inWindow) {
     return hold;
   }
   hold.refused = true;
-  const std::string message = error + ". Two games on one folder would overwrite each other's progress: "
-                              "go on playing in the game that is open, or close it first.";
+  const std::string why = "Two games on one folder would overwrite each other's progress";
+  const std::string what = "go on playing in the game that is open, or close it first.";
+  const std::string message = error + ". " + why + ": " + what;
   engine::log::PrintedError(message);
   std::cerr << "facet: " << message << "\n";
 #ifdef FACET_HAVE_DESKTOP
-  if (inWindow) engine::ShowErrorMessage("Facet is already running", message);
+  // A message window does not wrap its lines.
+  if (inWindow) engine::ShowErrorMessage("Facet is already running", error + ".\n\n" + why + ":\n" + what);
 #else
   (void)inWindow;
 #endif

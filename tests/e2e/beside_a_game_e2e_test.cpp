@@ -25,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+// The start line of a game in the log ("Facet <version> started; the whole log is in ...").
+constexpr const char* kStarted = " started; the whole log is in ";
 using facet::e2e::GameProcess;
 using facet::e2e::GameProcessOptions;
 using facet::e2e::ReadText;
@@ -74,7 +76,7 @@ class BesideAGame : public ::testing::Test {
 
 TEST_F(BesideAGame, ASecondGameIsRefusedAndTheOneShotCommandsWorkBesideTheFirst) {
   GameProcess first(Options({"--scene", "1", "--frames", "100000000"}, "first.txt"));
-  ASSERT_TRUE(first.WaitForText(Data() / "facet.log", "Facet started", std::chrono::minutes(2)))
+  ASSERT_TRUE(first.WaitForText(Data() / "facet.log", kStarted, std::chrono::minutes(2)))
       << ReadText(dir_ / "first.txt");
 
   // A second game, headless and in a window: refused at once, status 1, before the store.
@@ -93,7 +95,7 @@ TEST_F(BesideAGame, ASecondGameIsRefusedAndTheOneShotCommandsWorkBesideTheFirst)
         << said;
   }
   const std::string log = ReadText(Data() / "facet.log");
-  EXPECT_EQ(log.find("Facet started"), log.rfind("Facet started")) << "the second game never started";
+  EXPECT_EQ(log.find(kStarted), log.rfind(kStarted)) << "the second game never started";
 
   // The one-shot commands run beside it: an import stores its picture, the time-lapse is written.
   EXPECT_EQ(Run({"--import", (dir_ / "photo.png").string()}), 0) << ReadText(dir_ / "command.txt");

@@ -92,8 +92,10 @@ TEST_F(GalleryTest, HighlightFollowsTheLastPlayedLevel) {
   const Case cases[] = {
       {"last played unfinished", 15, false, true, 15},
       {"last played finished: the next level", 15, true, true, 16},
-      {"outside the catalogue, first level finished", 99, false, true, 0},
-      {"outside the catalogue, first level unfinished", 99, false, false, -1},
+      // A stored level that does not fit this catalogue: its first playable unfinished level.
+      {"outside the catalogue: the first unfinished level of the open groups", 99, false, true, 12},
+      {"outside the catalogue, nothing done: the first level", 99, false, false, 0},
+      {"in a locked group: the first level", 20, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
