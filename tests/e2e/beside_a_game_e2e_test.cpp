@@ -18,8 +18,9 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
-#include "tests/e2e/game_process.h"
-#include "tests/e2e/two_level_catalogue.h"
+#include "tests/support/e2e_run.h"
+#include "tests/support/game_process.h"
+#include "tests/support/two_level_catalogue.h"
 #include "tests/support/decoded_video.h"
 
 namespace {
@@ -31,22 +32,17 @@ using facet::e2e::GameProcess;
 using facet::e2e::GameProcessOptions;
 using facet::e2e::ReadText;
 
-class BesideAGame : public ::testing::Test {
+class BesideAGame : public facet::e2e::FolderTest {
  protected:
+  BesideAGame() : FolderTest("facet_beside", true) {}
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "facet_beside_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    FolderTest::SetUp();
     facet::e2e::MakeTwoLevelCatalogue(dir_);
     // A photo to import.
     engine::Picture photo(96, 96);
     for (int y = 0; y < 96; ++y)
       for (int x = 0; x < 96; ++x) photo.SetPixel(x, y, engine::Color(x / 96.0f, y / 96.0f, 0.3f, 1.0f));
     ASSERT_TRUE(photo.SavePng(dir_ / "photo.png"));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!HasFailure()) fs::remove_all(dir_, ec);
   }
   fs::path Data() const { return dir_ / "data"; }
   GameProcessOptions Options(std::vector<std::string> extra, const std::string& output = "output.txt") const {
@@ -71,7 +67,6 @@ class BesideAGame : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
 };
 
 TEST_F(BesideAGame, ASecondGameIsRefusedAndTheOneShotCommandsWorkBesideTheFirst) {

@@ -12,7 +12,7 @@
 #include "engine/storage/preference_store.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
-#include "tests/e2e/two_level_catalogue.h"
+#include "tests/support/two_level_catalogue.h"
 #include "tests/support/decoded_video.h"
 #include "tests/support/e2e_run.h"
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -50,7 +51,10 @@ DiamondSaveData RecordWithPlacements(int count) {
   return data;
 }
 
-TEST(SaveFailureNotice, ShowsWhileSavesFailAndLetsTapsThrough) {
+// On a phone-shaped window and on two landscape ones.
+class SaveFailureNoticeTest : public ::testing::TestWithParam<engine::Vec2> {};
+
+TEST_P(SaveFailureNoticeTest, ShowsWhileSavesFailAndLetsTapsThrough) {
   std::string pattern = (fs::temp_directory_path() / "facet_notice_XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
@@ -59,7 +63,10 @@ TEST(SaveFailureNotice, ShowsWhileSavesFailAndLetsTapsThrough) {
   ASSERT_NE(store, nullptr) << error;
   engine::InstallPrefs(std::move(store));
 
-  engine::Runtime rt;
+  engine::RuntimeOptions options;
+  options.screenWidth = GetParam().x;
+  options.screenHeight = GetParam().y;
+  engine::Runtime rt(std::move(options));
   SaveFailureNotice* notice = SaveFailureNotice::Create();
   EXPECT_EQ(SaveFailureNotice::Create(), notice);
   DiamondData::SaveLevelData(RecordWithPlacements(10));
@@ -108,6 +115,9 @@ TEST(SaveFailureNotice, ShowsWhileSavesFailAndLetsTapsThrough) {
   engine::InstallPrefs(nullptr);
   fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, SaveFailureNoticeTest,
+                         ::testing::Values(engine::Vec2(540, 960), engine::Vec2(1280, 720), engine::Vec2(1024, 768)));
 
 }  // namespace
 }  // namespace facet
