@@ -9,6 +9,7 @@
 #include "game/hud/diamond_ui.h"
 #include "game/level/diamond_data.h"
 #include "game/level/daily_picture.h"
+#include "game/level/my_works.h"
 #include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
@@ -133,6 +134,7 @@ void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
     state.SetCompleted(true);
     SaveData();
     daily_picture::RecordIfPending(levelID);
+    my_works::RecordFinished(levelID);
     if (analytics) analytics->HandleLevelCompleted(levelID);
     DiamondAdManager::NotePictureFinished();
     next = DiamondGameState::Celebration;

@@ -31,6 +31,7 @@
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/photo_picker.h"
 #include "game/scenes/photo_picker_builder.h"
+#include "game/scenes/gallery_tabs_builder.h"
 #include "game/scenes/settings_panel_builder.h"
 #include "game/gallery/diamond_daily_card.h"
 #include "game/services/diamond_banner_manager.h"
@@ -328,7 +329,8 @@ void BuildGalleryScene(engine::Scene&) {
   AddImage(Placed("Gear", &settingsRect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(96.0f)), art::GearIcon(), kAccent);
 
   // The scrolling list of groups.
-  engine::RectTransform* scrollView = Box("ScrollView", safe, Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(0.0f, -kHeaderHeight));
+  engine::RectTransform* scrollView = Box("ScrollView", safe, Vec2(0.0f), Vec2(1.0f), Vec2(0.0f),
+                                          Vec2(0.0f, -kHeaderHeight - kGalleryTabBarHeight));
   AddImage(scrollView, engine::Sprite{}, kClear, true);
   scrollView->gameObject().AddComponent<engine::RectMask2D>();
   auto* scroll = scrollView->gameObject().AddComponent<engine::ScrollRect>();
@@ -460,6 +462,10 @@ void BuildGalleryScene(engine::Scene&) {
   notNow->onClick.AddListener([unlockRef] {
     if (engine::GameObject* o = unlockRef.Get()) o->SetActive(false);
   });
+
+  // The tab bar under the header: made after the screen, so that it starts after the screen has
+  // built its groups.
+  BuildGalleryTabs(safe, kHeaderHeight, scroll, &host->transform(), SectionTemplate(), LevelButtonTemplate());
 
   auto* banner = canvas->gameObject().AddComponent<DiamondBannerManager>();
   banner->canvas_Panels.emplace_back(scrollView);

@@ -20,6 +20,7 @@
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/gallery_tabs.h"
 #include "game/level/diamond_data.h"
 #include "game/scenes/gallery_scene.h"
 #include "game/services/quillo_manager.h"
@@ -59,8 +60,12 @@ class GalleryTest : public ::testing::Test {
   GalleryTest() {
     engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
     QuilloRemoteConfig::ResetForNewRun();
+    GalleryTabs::ForgetForNewRun();
   }
-  ~GalleryTest() override { QuilloRemoteConfig::ResetForNewRun(); }
+  ~GalleryTest() override {
+    QuilloRemoteConfig::ResetForNewRun();
+    GalleryTabs::ForgetForNewRun();
+  }
 
   static VexaConfig QuickConfig() {
     VexaConfig c;

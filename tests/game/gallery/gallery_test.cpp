@@ -104,6 +104,7 @@ TEST_F(GalleryTest, HighlightFollowsTheLastPlayedLevel) {
       for (int i = 0; i < 12; ++i) save.GetStateFor("lvl" + std::to_string(i)).SetCompleted(true);
     if (c.lastCompleted) save.GetStateFor("lvl15").SetCompleted(true);
     DiamondData::SetLastPlayed(c.lastPlayed);
+    GalleryTabs::ForgetForNewRun();  // each case is the first gallery of a run
     Open(Catalogue(30), &save);
     EXPECT_EQ(ui_->highlightedLevel(), c.expected);
     engine::ScrollRect* scroll = ui_->scrollRect.Get();
