@@ -24,6 +24,9 @@ class LineRenderer : public Component, public detail::RenderSlot {
   void SetUseWorldSpace(bool w);
   /// Joins the last point back to the first.
   bool loop = false;
+  /// Drawn before see-through (transparent) surfaces, so that one lying over the line (wax over
+  /// a hair) tints it rather than being drawn under it.
+  bool underSeeThrough = false;
 
   /// Width in world units from startWidth at t = 0 to endWidth at t = 1, multiplied by
   /// widthCurve(t) when the curve has keys.

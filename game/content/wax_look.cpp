@@ -190,10 +190,10 @@ engine::MaterialPtr Skin() {
 engine::MaterialPtr Wax() {
   auto m = engine::Material::Create(engine::ShaderKind::TransparentLit, "wax");
   m->SetColor(kWax);
-  // The body's gentle curves would spread a polished highlight into a pale wash over the wax: a
-  // mirror-like gloss keeps it to a small bright glint, and a warm glow keeps the shadows amber.
+  // No highlight: the body's curves spread one into a pale wash, and a small white glint on the
+  // orange read as a hole in the wax. A warm glow keeps the shadows amber.
   m->SetFloat("_Glossiness", 2.0f);
-  m->SetFloat("_SpecularStrength", 0.05f);
+  m->SetFloat("_SpecularStrength", 0.0f);
   m->SetColor("_EmissionColor", engine::Color(0.16f, 0.06f, 0.0f, 1.0f));
   m->SetDoubleSided(true);
   return m;

@@ -232,6 +232,8 @@ void AddStrand(const std::string& name, Transform* parent, Vec3 position) {
   o->transform().SetPosition(position);
   o->transform().SetRotation(kFacingCamera);
   auto* line = o->AddComponent<engine::LineRenderer>();
+  // Under the wax: a strip spread over the hair tints it, as see-through wax would.
+  line->underSeeThrough = true;
   line->startColor = wax_look::kHair;
   line->endColor = Color(wax_look::kHair.r * 1.6f, wax_look::kHair.g * 1.5f, wax_look::kHair.b * 1.4f, 1.0f);
   auto* strand = o->AddComponent<HairStrand>();
@@ -416,14 +418,15 @@ engine::Button* RoundIconButton(const std::string& name, Transform* parent, Vec2
   return button;
 }
 
-/// The hint card under the header, with the coverage bar below it.
+/// The hint card under the header, and the coverage bar.
 void BuildHint(engine::Canvas* canvas, Transform* safe) {
   engine::RectTransform* card = Placed("Hint", safe, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(0.0f, -250.0f), Vec2(900.0f, 110.0f));
   AddImage(card, art::Pill(), HudLook::kCardFace);
   engine::Text* text = AddText(Box("Label", &card->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(40.0f, 0.0f), Vec2(-40.0f, 0.0f)),
                                "", 44.0f, kInk, engine::TextAnchor::MiddleCenter, true);
   text->wrap = true;
-  engine::RectTransform* bar = Placed("Cover", safe, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(0.0f, -345.0f), Vec2(560.0f, 40.0f));
+  // Just above Next, where the player's eye goes when deciding whether enough is spread.
+  engine::RectTransform* bar = Placed("Cover", safe, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 262.0f), Vec2(560.0f, 40.0f));
   AddImage(bar, art::Pill(), Color(1.0f, 1.0f, 1.0f, 0.85f));
   engine::Image* fill = AddImage(Box("Fill", &bar->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(8.0f), Vec2(-8.0f)),
                                  art::Pill(), HudLook::kGood);
@@ -528,7 +531,9 @@ WaxManager* BuildWaxObjects() {
 
   Transform* intro = Viewpoint("Intro", Vec3(0, -5.0f, -76.0f), Vec3(0, -3.0f, 0));
   Transform* chest = Viewpoint("Chest", Vec3(0, -1.0f, -48.0f), Vec3(0, 2.5f, 0));
-  Transform* belly = Viewpoint("Belly", Vec3(0, -5.0f, -52.0f), Vec3(0, 0.0f, 0));
+  // The belly patch (y -11) sits a little above the middle of the view, clear of the Next button
+  // and the banner on a wide window too.
+  Transform* belly = Viewpoint("Belly", Vec3(0, -15.0f, -50.0f), Vec3(0, -14.0f, 0));
   // The peels are seen from below the body, so that the strip and the hairs rising off the skin
   // show side on, and from far enough that the face reacting to the pull shows above them.
   Transform* chestPeel = Viewpoint("Chest Peel", Vec3(6.0f, -22.0f, -38.0f), Vec3(0, 5.0f, -3.0f));

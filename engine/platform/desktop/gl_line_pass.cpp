@@ -9,9 +9,10 @@ namespace engine {
 using namespace gl;
 
 // Lines: camera-facing strips, their width and colour along the line, tinted by their material.
-void GlRenderer::State::CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world, bool underlay) {
   const Vec3 camUp = cam.transform().up(), camFwd = cam.transform().forward();
   for (LineRenderer* lr : world.lines()) {
+    if (lr->underSeeThrough != underlay) continue;
     const std::vector<Vec3> pts = lr->WorldPoints();
     if (pts.size() < 2) continue;
     std::vector<Vec3> p = pts;

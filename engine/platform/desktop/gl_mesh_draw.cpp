@@ -208,6 +208,17 @@ void MeshDrawer::DrawOpaque(const std::vector<State::MeshItem>& items) {
   BindFrameInstances();
 }
 
+void MeshDrawer::Resume() {
+  prog_ = nullptr;
+  bound_ = nullptr;
+  boundProgram_ = nullptr;
+  frameInstancesBound_ = false;
+  BindFrameInstances();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+}
+
 void MeshDrawer::DrawTransparent(const std::vector<State::FarInstance>& items) {
   if (!items.empty()) {
     glEnable(GL_BLEND);

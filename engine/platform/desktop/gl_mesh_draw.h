@@ -16,6 +16,9 @@ class MeshDrawer {
   void DrawOpaque(const std::vector<State::MeshItem>& items);
   /// Transparent instances back to front, blended, depth kept; neighbours of one group together.
   void DrawTransparent(const std::vector<State::FarInstance>& items);
+  /// Takes up drawing again after another pass has used the GL state in between: programs and
+  /// materials are bound afresh.
+  void Resume();
 
  private:
   /// Makes the variant's program current, its frame uniforms set; false when it does not link.

@@ -31,7 +31,8 @@ uint32_t GlRenderer::State::GroupFor(const Mesh& mesh, const Material& mat, int 
   return static_cast<uint32_t>(groups.size() - 1);
 }
 
-void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world,
+                                   const std::function<void()>& beforeTransparent) {
   const auto t0 = std::chrono::steady_clock::now();
   Frustum frustum;
   frustum.From(viewProj);
@@ -41,11 +42,18 @@ void GlRenderer::State::DrawMeshes(const Camera& cam, const Mat4& viewProj, cons
   stats.cpuCullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   const size_t total = UploadFrameInstances();
-  if (total == 0 && opaqueItems.empty()) return;
+  if (total == 0 && opaqueItems.empty()) {
+    if (beforeTransparent) beforeTransparent();
+    return;
+  }
   OrderMeshItems();
 
   MeshDrawer drawer(*this, cam, viewProj, eye, world);
   drawer.DrawOpaque(opaqueItems);
+  if (beforeTransparent) {
+    beforeTransparent();
+    drawer.Resume();
+  }
   drawer.DrawTransparent(transparentItems);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -329,7 +330,9 @@ struct GlRenderer::State {
   void PrepareBatch(Batch& b);
   void UploadBatch(Batch& b);
   /// The mesh pass of a camera: gather and cull, upload, order, then bind and draw (MeshDrawer).
-  void DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  /// `beforeTransparent` runs between the opaque and the transparent meshes.
+  void DrawMeshes(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world,
+                  const std::function<void()>& beforeTransparent);
 
   // ---- the mesh pass's steps ----
   /// An opaque item of the mesh pass: a per-frame group, or visible ranges of a batch's instances.
@@ -365,9 +368,11 @@ struct GlRenderer::State {
   size_t UploadFrameInstances();
   /// Opaque items by queue (front to back within one), transparent instances back to front.
   void OrderMeshItems();
-  void DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world);
+  /// The sprite pass: with `underlay` only the lines drawn under see-through surfaces
+  /// (LineRenderer::underSeeThrough), otherwise labels, the other lines and particles.
+  void DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world, bool underlay);
   void CollectLabels(const gl::Frustum& frustum, RenderWorld& world);
-  void CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world);
+  void CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world, bool underlay);
   void CollectParticles(const Camera& cam, const gl::Frustum& frustum, RenderWorld& world);
   void AddSpriteQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud,
                      const Color& ca, const Color& cb, const Color& cc, const Color& cd);

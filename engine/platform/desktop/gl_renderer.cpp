@@ -226,8 +226,9 @@ void GlRenderer::State::DrawView(const Camera& cam, int vx, int vy, int vw, int 
   const Mat4 viewProj = cam.ProjectionMatrix(static_cast<float>(vw) / vh) * cam.ViewMatrix();
   const Vec3 eye = cam.transform().position();
   RenderWorld& world = engine::Render();
-  DrawMeshes(cam, viewProj, eye, world);
-  DrawSprites(cam, viewProj, eye, world);
+  // Lines that lie under see-through surfaces go between the opaque and the transparent meshes.
+  DrawMeshes(cam, viewProj, eye, world, [&] { DrawSprites(cam, viewProj, eye, world, true); });
+  DrawSprites(cam, viewProj, eye, world, false);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   stats.cpuSubmitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

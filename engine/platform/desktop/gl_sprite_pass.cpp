@@ -6,14 +6,15 @@ namespace engine {
 
 using namespace gl;
 
-void GlRenderer::State::DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world) {
+void GlRenderer::State::DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world,
+                                    bool underlay) {
   Frustum frustum;
   frustum.From(viewProj);
   spriteVerts.clear();
   spriteBatches.clear();
-  CollectLabels(frustum, world);
-  CollectLines(cam, eye, world);
-  CollectParticles(cam, frustum, world);
+  if (!underlay) CollectLabels(frustum, world);
+  CollectLines(cam, eye, world, underlay);
+  if (!underlay) CollectParticles(cam, frustum, world);
   if (spriteVerts.empty()) return;
 
   // Quads to triangles through a shared index pattern.

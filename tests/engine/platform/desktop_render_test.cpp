@@ -412,6 +412,35 @@ TEST(DesktopRender, TransparentDrawsOverOpaqueAndCanvasGroupFades) {
   EXPECT_TRUE(Near(At(p, Vec2(50, 50)), Color(0.5f, 0, 0.2f, 1), 0.05f));
 }
 
+TEST(DesktopRender, ALineUnderASeeThroughSurfaceIsTintedByItAndAnotherIsDrawnOverIt) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera();
+  s.AddCube(Vec3(0), Material::Create(ShaderKind::Unlit, "white"));
+  // Two red lines in front of the cube, behind a half-black see-through quad.
+  Vec3 at[2] = {Vec3(-0.25f, 0, -0.7f), Vec3(0.25f, 0, -0.7f)};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* o = GameObject::Create("Line");
+    auto* line = o->AddComponent<LineRenderer>();
+    line->SetPoints({at[i] + Vec3(0, -0.4f, 0), at[i] + Vec3(0, 0.4f, 0)});
+    line->startWidth = line->endWidth = 0.2f;
+    line->startColor = line->endColor = Color(1, 0, 0, 1);
+    line->underSeeThrough = i == 0;
+  }
+  auto cover = Material::Create(ShaderKind::TransparentUnlit, "cover");
+  cover->SetColor(Color(0, 0, 0, 0.5f));
+  GameObject* q = GameObject::Create("Cover");
+  q->transform().SetPosition(Vec3(0, 0, -1));
+  q->AddComponent<MeshRenderer>(Mesh::CreateQuad(Vec2(3.0f)), cover);
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(at[0]))), Color(0.5f, 0, 0, 1), 0.06f)) << "under the quad";
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(at[1]))), Color(1, 0, 0, 1), 0.06f)) << "over the quad";
+  // The quad still covers the cube beside the lines.
+  EXPECT_TRUE(Near(At(p, Vec2(cam->WorldToScreenPoint(Vec3(0, 0.45f, -0.5f)))), Color(0.5f, 0.5f, 0.5f, 1), 0.06f));
+}
+
 // A plain panel over the whole screen at full strength (a fade at its darkest) hides the scene,
 // which is then not drawn at all; as soon as it lets the scene through, the scene is drawn again.
 TEST(DesktopRender, AFullScreenCoverLeavesTheSceneUndrawnUntilItFades) {

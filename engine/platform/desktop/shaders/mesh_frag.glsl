@@ -95,8 +95,10 @@ void main() {
   vec3 albedo = base.rgb;
 #endif
   vec3 n = normalize(vNormal);
-  if (uDoubleSided && !gl_FrontFacing) n = -n;
   vec3 toEye = uViewAlong.w > 0.5 ? -normalize(uViewAlong.xyz) : normalize(uCameraPos - vWorld);
+  // A back face of a two-sided surface is lit from its own side, unless its normal already faces
+  // the eye: a fold in a thin sheet (spread wax) keeps the sheet's light instead of going dark.
+  if (uDoubleSided && !gl_FrontFacing && dot(n, toEye) < 0.0) n = -n;
   vec3 toLight = normalize(-uLightDir);
   float diffuse = max(dot(n, toLight), 0.0);
   vec3 h = normalize(toLight + toEye);
