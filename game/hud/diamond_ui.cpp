@@ -157,8 +157,7 @@ void DiamondUI::OnStrokeDone(int strokes) {
 }
 
 void DiamondUI::SetPalette(const std::vector<engine::Color>& palette) {
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const engine::Color& k = palette[i];
+  for (const engine::Color& k : palette) {
     DiamondButton* button = nullptr;
     if (prefab_Button && transform_Scrollview) {
       if (engine::GameObject* o = prefab_Button.Instantiate(transform_Scrollview.Get()))
@@ -171,7 +170,6 @@ void DiamondUI::SetPalette(const std::vector<engine::Color>& palette) {
       engine::log::Warning("No colour button could be made for " + ColorText(k));
     }
     activeColors_.push_back(k);
-    colorIndices_.emplace(k, static_cast<int>(i));
   }
   HideSelectionBar(true);
   if (DiamondButton* first = GetFirstButton()) {
@@ -252,8 +250,7 @@ void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* t
   }
   const int left = s->GetColorCount(color);
   const int max = s->GetMaxColorCount(color);
-  auto indexIt = colorIndices_.find(color);
-  const int index = indexIt == colorIndices_.end() ? -1 : indexIt->second;
+  const int index = Palette().IndexOf(color);
   if (max == left + 1) game->HandleColorBegun(index, s);
   const float p = max > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(max) : 1.0f;
   DiamondButton* button = ButtonFor(color);

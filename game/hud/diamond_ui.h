@@ -178,8 +178,6 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   bool BombMode() const { return bombMode_; }
   /// Colour -> button, one per colour of the picture.
   const std::unordered_map<engine::Color, engine::Ref<DiamondButton>>& buttons() const { return buttons_; }
-  /// Index of each colour in the picture's palette.
-  const std::unordered_map<engine::Color, int>& colorIndices() const { return colorIndices_; }
   /// Colours still to be finished.
   const std::vector<engine::Color>& activeColors() const { return activeColors_; }
   /// Fill of the picture's overall progress (0..1).
@@ -311,7 +309,6 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
 
   engine::Color currentColor_ = engine::Color::Clear();
   std::unordered_map<engine::Color, engine::Ref<DiamondButton>> buttons_;
-  std::unordered_map<engine::Color, int> colorIndices_;
   std::vector<engine::Color> activeColors_;
   /// The canvas's palette, or the HUD's own over prefab_Diamonds while it has none.
   CanvasPalette& Palette();

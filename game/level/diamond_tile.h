@@ -1,7 +1,7 @@
 #pragma once
 // DiamondTile: one cell of the canvas, standing for one pixel of the level picture. Until it is
 // filled it shows the symbol of its colour; filling attaches a diamond object of its colour, counts
-// the tile down on its section and the canvas and tells the HUD.
+// the tile down on its section and the canvas, which tells its listeners.
 //
 // The symbol and the diamond material of each colour come from the tables every canvas shares
 // (CanvasPalette); the static functions below are their faces for the tiles' callers.
@@ -94,8 +94,8 @@ class DiamondTile : public engine::Component {
   /// without one for good.
   void EnableHitTest();
   void SetCoordinate(const engine::Vec2& coord) { coordinate = coord; }
-  /// Attaches a diamond: material of the tile's colour, counts down, tells the HUD, plays the
-  /// "diamond added" burst unless autofilling.
+  /// Attaches a diamond: material of the tile's colour, counts down (the canvas raises the colour
+  /// count's change when `finalize`), plays the "diamond added" burst unless autofilling.
   void SetGameObject(engine::GameObject* o, bool finalize, bool isAutofilling);
   void AddDiamond(engine::GameObject* currentDiamond, bool isAutofilling) {
     SetGameObject(currentDiamond, true, isAutofilling);

@@ -169,7 +169,7 @@ class DiamondTool : public engine::Component {
 
   // --- bomb ------------------------------------------------------------------------------------
   /// Bomb mode began (HUD): the bomb shows and flies over the current section's centre tile; when
-  /// it arrives the HUD shows the detonate button.
+  /// it arrives the tool's listener hears OnBombReady (the HUD shows the detonate button).
   void BeginBombProcess();
   /// The detonate button was tapped: the empty tiles within BOMB_RADIUS of the centre tile are
   /// taken now; the bomb presses down and up and the blast starts 0.2 s after the tap.

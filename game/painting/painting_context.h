@@ -1,8 +1,9 @@
 #pragma once
-// PaintingContext: what the tool and the camera are handed by the scene that builds them, in place
-// of looking the HUD or the controller up: the canvas they paint on (its current section, its
-// tiles, its palette's diamonds, and where a stroke's placements are recorded), the colour being
-// painted, whether painting is allowed now, the scene's effects, and who hears the tool's moments.
+// PaintingContext: what the tool is handed by the scene that builds it, in place of looking the HUD
+// or the controller up: the canvas it paints on (its current section, its tiles, its palette's
+// diamonds, and where a stroke's placements are recorded), the colour being painted, whether
+// painting is allowed now, the scene's effects, and who hears the tool's moments. (The game camera
+// is handed the canvas and the tool the same way.)
 #include <functional>
 #include <vector>
 
@@ -34,7 +35,8 @@ class ToolEvents {
   virtual void OnBombDone() {}
 };
 
-struct PaintingContext {
+class PaintingContext {
+ public:
   /// The canvas painted on.
   engine::Ref<DiamondTexture> canvas;
   /// The colour the tool paints.
