@@ -223,8 +223,11 @@ void DiamondPhotoGallery::RefreshPreview() {
   std::set<std::tuple<int, int, int>> colours;
   for (const engine::Color& c : reduced_->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8()});
   if (engine::Text* info = text_ImportInfo.Get()) {
-    info->SetText(std::to_string(choice_.size) + " x " + std::to_string(choice_.size) + " diamonds, " +
-                  std::to_string(colours.size()) + " colours\nDrag to move, pinch or scroll to zoom");
+    // Colours too alike to tell apart on a chip are one colour: say so when fewer than asked come out.
+    const bool merged = static_cast<int>(colours.size()) < choice_.colours;
+    info->SetText(std::to_string(choice_.size) + " x " + std::to_string(choice_.size) + (merged ? ", " : " diamonds, ") +
+                  std::to_string(colours.size()) + " colours" + (merged ? " (others look alike)" : "") +
+                  "\nDrag to move, pinch or scroll to zoom");
   }
 }
 
