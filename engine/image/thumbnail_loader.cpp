@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/image/square_average.h"
+
 namespace engine {
 
 ThumbnailLoader::ThumbnailLoader(int side, int workers) : side_(std::max(1, side)) {
@@ -70,22 +72,7 @@ PicturePtr ThumbnailLoader::SquareThumbnail(const Picture& picture, int side) {
   const int square = std::min(picture.Width(), picture.Height());
   if (square <= 0) return out;
   const int left = (picture.Width() - square) / 2, bottom = (picture.Height() - square) / 2;
-  const std::vector<Color>& px = picture.GetPixels();
-  std::vector<Color> pixels(static_cast<size_t>(side) * side);
-  for (int j = 0; j < side; ++j) {
-    const int y0 = bottom + j * square / side, y1 = std::max(y0 + 1, bottom + (j + 1) * square / side);
-    for (int i = 0; i < side; ++i) {
-      const int x0 = left + i * square / side, x1 = std::max(x0 + 1, left + (i + 1) * square / side);
-      float r = 0, g = 0, b = 0;
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-          const Color& c = px[static_cast<size_t>(y) * picture.Width() + x];
-          r += c.r, g += c.g, b += c.b;
-        }
-      const float n = static_cast<float>((x1 - x0) * (y1 - y0));
-      pixels[static_cast<size_t>(j) * side + i] = Color(r / n, g / n, b / n, 1.0f);
-    }
-  }
+  const std::vector<Color> pixels = AverageSquare(picture, left, bottom, square, side);
   out->SetPixels(pixels);
   return out;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/image/photo_file.h"
+#include "engine/image/square_average.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/perceptual_palette.h"
 
@@ -50,28 +51,9 @@ engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, st
 }
 
 std::vector<engine::Color> AveragedTiles(const engine::Picture& photo, const PhotoCrop::Pixels& square, int size) {
-  const int side = square.side, left = square.left, bottom = square.bottom;
   // Each tile is the average of its block of the square, so a big photo keeps its shapes.
-  std::vector<engine::Color> tiles(static_cast<size_t>(size) * size);
-  const std::vector<engine::Color>& px = photo.GetPixels();
-  for (int j = 0; j < size; ++j) {
-    const int y0 = bottom + j * side / size, y1 = std::max(y0 + 1, bottom + (j + 1) * side / size);
-    for (int i = 0; i < size; ++i) {
-      const int x0 = left + i * side / size, x1 = std::max(x0 + 1, left + (i + 1) * side / size);
-      double r = 0, g = 0, b = 0;
-      for (int y = y0; y < y1; ++y) {
-        const engine::Color* row = &px[static_cast<size_t>(y) * photo.Width()];
-        for (int x = x0; x < x1; ++x) {
-          r += row[x].r;
-          g += row[x].g;
-          b += row[x].b;
-        }
-      }
-      const double n = static_cast<double>(x1 - x0) * (y1 - y0);
-      tiles[static_cast<size_t>(j) * size + i] =
-          ToStored(engine::Color(static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n), 1.0f));
-    }
-  }
+  std::vector<engine::Color> tiles = engine::AverageSquare(photo, square.left, square.bottom, square.side, size);
+  for (engine::Color& c : tiles) c = ToStored(c);
   return tiles;
 }
 
