@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/visible_change.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -35,7 +36,11 @@ float Canvas::ComputeScaleFactor(Vec2 screen) const {
 void Canvas::OnEnable() { Ui().Register(this); }
 void Canvas::OnDisable() { Ui().Unregister(this); }
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float a) {
+  a = std::clamp(a, 0.0f, 1.0f);
+  if (a != alpha_) NoteVisibleChange();
+  alpha_ = a;
+}
 
 namespace {
 template <class Fn>

@@ -7,6 +7,7 @@
 #include "engine/core/layout_change.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
+#include "engine/core/visible_change.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 
@@ -269,6 +270,12 @@ void UiSystem::ProcessInput() {
 
   const Input& in = runtime_.input();
   Vec2 pos = in.pointerPosition();
+  // A frame with no input, no change on screen and no new layout since the last step finds the
+  // same hit under the pointer and the same button states: the hit test and the sweep of the
+  // buttons' tints are left out.
+  const bool quiet = !held_ && !in.GetPointerDown() && !in.GetPointerUp() && in.mouseScrollDelta() == Vec2(0.0f) &&
+                     pos == lastPosition_ && VisibleChangeCount() == quietChanges_ && layoutPasses_ == quietPasses_;
+  if (quiet) return;
   auto hits = RaycastAll(pos);
   GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
 
@@ -328,6 +335,8 @@ void UiSystem::ProcessInput() {
 
   for (Canvas* c : Canvases())
     for (Selectable* s : c->gameObject().GetComponentsInChildren<Selectable>()) s->ApplyTransition();
+  quietChanges_ = VisibleChangeCount();
+  quietPasses_ = layoutPasses_;
 }
 
 void UiSystem::Advance(float, float) {

@@ -67,7 +67,8 @@ class UiSystem : public RuntimeService {
   std::vector<Graphic*> GraphicsInDrawOrder(const Canvas& canvas) const;
 
   /// The per-frame pointer step: layout, hover, down, drag, up/click, wheel, transition tints.
-  /// Runs at most once per frame.
+  /// Runs at most once per frame; a frame with no input and nothing changed on screen since the
+  /// last step only checks the layout.
   void ProcessInput();
 
   /// Pixels the pointer must move from its press point before a drag begins.
@@ -114,6 +115,9 @@ class UiSystem : public RuntimeService {
   bool eligibleForClick_ = false;
   Vec2 pressPosition_{0.0f};
   Vec2 lastPosition_{0.0f};
+  // The change count and layout passes as the last full pointer step left them.
+  uint64_t quietChanges_ = ~0ull;
+  uint64_t quietPasses_ = ~0ull;
 };
 
 /// The current runtime's UiSystem.
