@@ -36,6 +36,8 @@ float Canvas::ComputeScaleFactor(Vec2 screen) const {
 void Canvas::OnEnable() { Ui().Register(this); }
 void Canvas::OnDisable() { Ui().Unregister(this); }
 
+uint64_t CanvasGroup::LayoutKey() const { return Mix(Mix(Mix(0, interactable), blocksRaycasts), ignoreParentGroups); }
+
 void CanvasGroup::SetAlpha(float a) {
   a = std::clamp(a, 0.0f, 1.0f);
   if (a != alpha_) NoteVisibleChange();

@@ -51,8 +51,11 @@ class Canvas : public Component, public LayoutInput {
 class SafeArea : public Component {};
 
 /// Multiplies opacity down the tree and controls interaction below it.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public LayoutInput {
  public:
+  /// Its switches decide what a pointer step finds, so a change of one makes the next step look
+  /// again (engine/ui/ui_system.h).
+  uint64_t LayoutKey() const override;
   float alpha() const { return alpha_; }
   void SetAlpha(float a);
   /// Buttons, toggles and scroll views below react only while every group above allows it.

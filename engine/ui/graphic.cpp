@@ -45,8 +45,9 @@ void Image::SetSprite(const Sprite& s) {
 }
 
 void Image::SetFillAmount(float amount) {
-  NoteVisibleChange();
-  fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
+  amount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
+  if (amount != fillAmount_) NoteVisibleChange();
+  fillAmount_ = amount;
 }
 
 Vec2 Image::PreferredSize() const {

@@ -276,6 +276,38 @@ TEST_F(UiFixture, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {
   EXPECT_NEAR(fitted->rect().width, 8 * 0.55f * 20, 1e-3f);
 }
 
+TEST_F(UiFixture, UnderAStillPointerHoverAndTintsFollowWhatChanges) {
+  Image* image = ImageBox("Button", root, Vec2(0), Vec2(200, 200));  // 100 x 100 pixels at the centre
+  auto* button = image->gameObject().AddComponent<Button>();
+  auto* group = image->gameObject().AddComponent<CanvasGroup>();
+  rt.input().InjectPointerMove(Vec2(270, 480));
+  rt.Step();
+  ASSERT_EQ(Ui().hoveredObject(), &image->gameObject());
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool hovered;
+    Color tint;
+  } cases[] = {
+      {"nothing", [] {}, true, button->highlightedColor},
+      {"the group no longer interactable", [&] { group->interactable = false; }, true, button->disabledColor},
+      {"the group interactable again", [&] { group->interactable = true; }, true, button->highlightedColor},
+      {"the button moved away", [&] { image->transform().SetLocalPosition(Vec3(300, 0, 0)); }, false, button->normalColor},
+      {"nothing again", [] {}, false, button->normalColor},
+      {"the button moved back", [&] { image->rectTransform()->SetAnchoredPosition(Vec2(0)); }, true,
+       button->highlightedColor},
+      {"the group lets the pointer through", [&] { group->blocksRaycasts = false; }, false, button->normalColor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    rt.Step();
+    rt.Step();
+    EXPECT_EQ(Ui().hoveredObject() == &image->gameObject(), c.hovered);
+    EXPECT_EQ(image->tint(), c.tint);
+  }
+}
+
 TEST_F(UiFixture, HitTestFindsTopmostTargetRespectingFlagsGroupsAndClips) {
   Image* back = ImageBox("Back", root, Vec2(0), Vec2(400, 400));
   Image* front = ImageBox("Front", root, Vec2(100, 0), Vec2(400, 400));
