@@ -1,4 +1,4 @@
-// The video encoder on FFmpeg: libx264 through libavcodec (the codec's own H.264 encoder as the
+// The video encoder on FFmpeg, built as the video module (libfacet_video.so): libx264 through libavcodec (the codec's own H.264 encoder as the
 // fallback), RGBA converted to YUV 4:2:0 by libswscale, written as MP4 by libavformat with the
 // index at the front so that players can start before the whole file is read.
 #include <cerrno>
@@ -205,6 +205,9 @@ class FfmpegVideoEncoder final : public VideoEncoder {
 
 }  // namespace
 
-std::unique_ptr<VideoEncoder> CreateVideoEncoder() { return std::make_unique<FfmpegVideoEncoder>(); }
-
 }  // namespace engine
+
+// The video module's one export (engine/video/video_module.cpp loads it).
+extern "C" __attribute__((visibility("default"))) engine::VideoEncoder* facet_create_video_encoder() {
+  return new engine::FfmpegVideoEncoder();
+}

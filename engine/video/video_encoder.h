@@ -1,7 +1,9 @@
 #pragma once
 // Video encoding: frames of RGBA pixels in, a compressed video file out. The contract is written
 // once here; CreateVideoEncoder() gives the platform's implementation (FFmpeg's libavcodec and
-// libavformat: H.264 in an MP4 file).
+// libavformat: H.264 in an MP4 file), which lives in the video module, libfacet_video.so, loaded
+// on the first call (engine/video/video_module.cpp): a program that never encodes never loads the
+// codec libraries.
 //
 //   auto encoder = engine::CreateVideoEncoder();
 //   engine::VideoSettings settings;  // 720 x 720, 30 frames per second
@@ -47,7 +49,14 @@ class VideoEncoder {
   virtual int64_t FrameCount() const = 0;
 };
 
-/// The platform's encoder (FFmpeg). Never null; Open reports what is missing.
+/// The platform's encoder (FFmpeg). Never null; Open reports what is missing (the codec, or the
+/// video module itself).
 std::unique_ptr<VideoEncoder> CreateVideoEncoder();
+
+/// The video module's file name, looked for beside the program, in lib/facet beside its folder
+/// and in the folder above, and the function it exports that makes an encoder (owned by the
+/// caller).
+inline constexpr const char* kVideoModuleName = "libfacet_video.so";
+inline constexpr const char* kVideoModuleEntry = "facet_create_video_encoder";
 
 }  // namespace engine
