@@ -1,5 +1,4 @@
 #include "engine/core/routine.h"
-#include "engine/core/visible_change.h"
 
 #include <algorithm>
 #include <exception>
@@ -231,7 +230,8 @@ void RoutineScheduler::Tick(double gameTime, double realTime) {
     Component* previousOwner = g_startingOwner;
     g_starting = impl_.get();
     g_startingOwner = e->hasOwner ? e->owner.Get() : nullptr;
-    NoteVisibleChange();
+    // A resumed routine changes the picture only through what it changes, which counts itself
+    // (as an Update's changes do): a poll that finds nothing new leaves the frame still.
     impl_->Resume(id);
     g_starting = previous;
     g_startingOwner = previousOwner;

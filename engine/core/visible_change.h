@@ -1,7 +1,7 @@
 #pragma once
 // A count of the changes that may alter the picture on screen: a transform that moved, a widget
 // that changed, an object that came, went or was switched on or off, an edited mesh, a running
-// tween or particle effect, a resumed routine, input. The runtime compares it from frame to frame: a frame in which
+// tween or particle effect, input. The runtime compares it from frame to frame: a frame in which
 // nothing counted is still, and the front end presents the last picture instead of drawing it
 // again. Main thread only.
 #include <cstdint>

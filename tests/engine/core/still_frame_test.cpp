@@ -1,6 +1,6 @@
 // Still frames: a frame in which nothing that may show changed lets the front end keep the last
-// picture. Moves, tweens, resumed routines, input and objects switched on or off make a frame
-// change; a routine that only waits does not.
+// picture. Moves, tweens, input and objects switched on or off make a frame change; a routine
+// makes its frame change only by what it changes (a poll that finds nothing new leaves it still).
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -13,10 +13,12 @@ namespace {
 
 struct Waiter : Component {
   int resumed = 0;
+  bool moves = false;
   Routine EveryHalfSecond() {
     for (;;) {
       co_await WaitForSeconds(0.5f);
       ++resumed;
+      if (moves) transform().SetLocalPosition(Vec3(static_cast<float>(resumed), 0.0f, 0.0f));
     }
   }
 };
@@ -42,9 +44,12 @@ TEST_F(StillFrames, OnlyFramesWhereSomethingMovesOrHappensCountAsChanged) {
   Waiter* waiter = object->AddComponent<Waiter>();
   waiter->StartRoutine(waiter->EveryHalfSecond());
   Changed(3);
-  // Waiting is still; the frame the routine resumes is not (it may change anything).
-  EXPECT_EQ(Changed(30), 2);
+  // Waiting is still, and so is a resume that changes nothing; one that moves something is not.
+  EXPECT_EQ(Changed(30), 0);
   EXPECT_EQ(waiter->resumed, 2);
+  waiter->moves = true;
+  EXPECT_EQ(Changed(30), 2);
+  EXPECT_EQ(waiter->resumed, 4);
   waiter->StopAllRoutines();
   EXPECT_EQ(Changed(30), 0);
 

@@ -361,8 +361,8 @@ TEST_F(GalleryTest, AGalleryLeftAloneStandsStillUntilTouched) {
     rt_.Step();
     changed += rt_.FrameChanged();
   }
-  // Five seconds: only the video-availability checks every 2 s wake a frame.
-  EXPECT_LE(changed, 3);
+  // Five seconds: the video-availability and banner checks every 2 s find nothing new.
+  EXPECT_EQ(changed, 0);
   EXPECT_FLOAT_EQ(ui_->highlightedButton()->image_Highlight->transform().localScale().x, 1.0f);
   rt_.input().InjectPointerDown(engine::Vec2(100.0f, 400.0f));
   rt_.Step();
