@@ -3,6 +3,8 @@
 set(FACET_HOMEPAGE "https://facetgame.org" CACHE STRING "The game's web page; the metainfo's screenshots are under its screenshots/")
 
 install(TARGETS facet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video module, found by the program in lib/facet beside its folder (engine/video/video_module.cpp).
+install(TARGETS facet_video LIBRARY DESTINATION lib/facet)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/facet)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/facet/screenshots)
 install(FILES ${CMAKE_BINARY_DIR}/facet.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

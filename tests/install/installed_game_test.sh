@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a player gets it: installed into a temporary prefix, its desktop files checked with
 # the desktop's own validators, its manual page rendered, and the installed program run from
-# another folder with the source tree (and the build tree in it) out of reach, playing a level.
+# another folder with the source tree (and the build tree in it) out of reach, playing a level, then
+# making its time-lapse.
 #   installed_game_test.sh BUILD_DIR SOURCE_DIR VERSION LSAN_SUPPRESSIONS
 set -euo pipefail
 build=$1 source=$2 version=$3 suppressions=$4
@@ -12,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 usr=$tmp/usr
-for f in bin/facet share/facet/levels share/facet/icon/facet-128.png share/man/man6/facet.6.gz \
+for f in bin/facet lib/facet/libfacet_video.so share/facet/levels share/facet/icon/facet-128.png share/man/man6/facet.6.gz \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app.svg share/icons/hicolor/48x48/apps/$app.png \
          share/facet/screenshots/gallery.png; do
@@ -53,4 +54,7 @@ grep -q "Assets are read from $usr/share/facet (installed)" "$tmp/data/facet.log
 grep -q "Facet $version started" "$tmp/data/facet.log" || fail "the start line lacks the version"
 grep -q '"levelID":"heart"[^}]*"completed":true' "$tmp/data/facet.log" || fail "level 0 (heart) was not saved as finished"
 grep -q "Autoplay: done" "$tmp/data/facet.log" || fail "the autoplay did not end"
+# The finished level's time-lapse: the installed program loads its video module.
+"$usr/bin/facet" --data-dir "$tmp/data" --export-timelapse 0 --out "$tmp/heart.mp4" || fail "the installed game made no time-lapse"
+[ -s "$tmp/heart.mp4" ] || fail "the time-lapse file is empty"
 echo "installed game: passed"
