@@ -1,11 +1,13 @@
 #include "game/gallery/timelapse_export.h"
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/storage/safe_write.h"
 #include "engine/video/video_encoder.h"
+#include "game/gallery/timelapse_frame_queue.h"
 #include "game/gallery/timelapse_raster.h"
 
 namespace facet {
@@ -63,19 +65,39 @@ void TimelapseExport::Run(TimelapseScript script) {
     Finish(false, "The time-lapse cannot be written into " + path_.parent_path().string() + ": " + error);
     return;
   }
-  TimelapseRaster raster(script, kVideoSize);
-  std::vector<uint8_t> frame;
   const auto stopped = [&] {
     encoder.reset();
     cancelled_ = true;
     Finish(false, "The time-lapse was stopped");
   };
+  // The frames are drawn on a thread of their own, a few ahead of the encoder, which takes most
+  // of the time: drawing and encoding overlap instead of taking turns.
+  TimelapseFrameQueue queue(3);
+  std::thread drawer([&] {
+    TimelapseRaster raster(script, kVideoSize);
+    for (int f = 0; f < script.frameCount; ++f) {
+      TimelapseFrameQueue::Frame* frame = queue.TakeFree();
+      if (!frame) return;
+      raster.DrawFrame(f, frame);
+      queue.PutFull(frame);
+    }
+  });
+  bool stop = false;
   for (int f = 0; f < script.frameCount; ++f) {
-    if (cancel_.load()) return stopped();
-    raster.DrawFrame(f, &frame);
-    if (!encoder->AddFrame(frame.data(), kVideoSize * 4, &error)) break;
+    if (cancel_.load()) {
+      stop = true;
+      break;
+    }
+    TimelapseFrameQueue::Frame* frame = queue.TakeFull();
+    if (!frame) break;
+    const bool added = encoder->AddFrame(frame->data(), kVideoSize * 4, &error);
+    queue.PutFree(frame);
+    if (!added) break;
     progress_ = static_cast<float>(f + 1) / static_cast<float>(script.frameCount);
   }
+  queue.Close();
+  drawer.join();
+  if (stop) return stopped();
   const bool encoded = encoder->FrameCount() == script.frameCount && encoder->Finish(&error);
   // A stop asked for while the last frames were encoded still keeps nothing.
   if (cancel_.load()) return stopped();

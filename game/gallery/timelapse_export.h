@@ -1,7 +1,8 @@
 #pragma once
 // Writes a finished painting's time-lapse as an MP4 video (H.264, 720 x 720, 30 frames per
-// second) on a worker thread: the script's frames are drawn (TimelapseRaster) and encoded
-// (engine::VideoEncoder) there, while the caller polls the progress between its own frames.
+// second) on a worker thread: the script's frames are drawn (TimelapseRaster, on a second thread
+// a few frames ahead) and encoded (engine::VideoEncoder) there, while the caller polls the
+// progress between its own frames.
 //
 // The video is written under a new temporary name in the target folder (engine::TemporaryOutput)
 // and renamed when complete, so a failure (a folder that cannot be written, a full disk) leaves no
