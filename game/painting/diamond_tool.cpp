@@ -116,8 +116,19 @@ void DiamondTool::Update() {
   if (firstInput) return;
 
   if (input.GetPointer() && isFingerDown_) {
-    const engine::Vec2 delta = currentPos_ - previousPos_;
-    if (!paintAtTouch_) inputOffset_ -= delta * InputModifier();
+    // While the applicator picks up fresh diamonds the cursor waits on the tile its next stroke
+    // will take: the finger's movement meanwhile is not carried over, as during a stroke, so the
+    // cursor never runs ahead over tiles that get nothing.
+    // The first frame the applicator is ready again takes the stroke there too.
+    const bool wait =
+        !paintAtTouch_ && (cursorWaiting_ || IsCurrentDiamondNull()) && NextStrokeLandsOn(waitingTile_.Get());
+    cursorWaiting_ = wait && IsCurrentDiamondNull();
+    if (wait) {
+      inputOffset_ = currentPos_ - HoldScreenPoint();
+      if (cursorWaiting_) return;
+    } else if (!paintAtTouch_) {
+      inputOffset_ -= (currentPos_ - previousPos_) * InputModifier();
+    }
     const engine::Vec2 cursor = currentPos_ - inputOffset_;
     engine::Camera* rays = RaycastCamera();
     if (!rays) return;
@@ -125,11 +136,22 @@ void DiamondTool::Update() {
     if (!hit) return;
     if (engine::Transform* hold = transform_Hold.Get()) hold->SetPosition(hit->point);
     DiamondTile* tile = GetTileFromCollider(hit->collider);
+    waitingTile_ = tile;
     if (!tile || IsCurrentDiamondNull()) return;
-    if ((context.currentColor && tile->color == context.CurrentColor()) || IsPowerUp(currentMode_)) BeginStroke(tile);
+    if (IsStrokeTile(tile)) BeginStroke(tile);
   } else if (input.GetPointerUp()) {
     isFingerDown_ = false;
   }
+}
+
+bool DiamondTool::IsStrokeTile(DiamondTile* tile) const {
+  return tile && ((context.currentColor && tile->color == context.CurrentColor()) || IsPowerUp(currentMode_));
+}
+
+bool DiamondTool::NextStrokeLandsOn(DiamondTile* tile) {
+  if (!IsStrokeTile(tile)) return false;
+  const std::vector<DiamondTile*>& footprint = GetImpactedTiles(tile);
+  return !footprint.empty() && std::none_of(footprint.begin(), footprint.end(), [](DiamondTile* t) { return !t; });
 }
 
 void DiamondTool::SetCursorShown(bool shown) {

@@ -202,6 +202,11 @@ class DiamondTool : public engine::Component {
   void PlayEffect(DiamondEffectType type) const;
   /// Shows the cursor marker while there is something to paint, hides it otherwise.
   void SetCursorShown(bool shown);
+  /// A tile a stroke starts on when the cursor comes to it: of the colour being painted (any
+  /// tile in a power-up mode).
+  bool IsStrokeTile(DiamondTile* tile) const;
+  /// Whether a stroke started with the cursor on `tile` would place its whole footprint.
+  bool NextStrokeLandsOn(DiamondTile* tile);
   void BeginStroke(DiamondTile* tile);
   void PressStroke(engine::Transform* v, float t);
   void HandOver(engine::Transform* v, float t);
@@ -227,6 +232,11 @@ class DiamondTool : public engine::Component {
   engine::Vec2 previousPos_{0.0f};
   engine::Vec2 currentPos_{0.0f};
   bool isFingerDown_ = false;
+  /// The tile under the cursor when it last moved: the next stroke's, if its colour is the one
+  /// being painted.
+  engine::Ref<DiamondTile> waitingTile_;
+  /// The cursor waited on waitingTile_ for the applicator in the last frame.
+  bool cursorWaiting_ = false;
   /// The press in progress paints under the finger (the player's setting, read at each press).
   bool paintAtTouch_ = false;
   bool cursorShown_ = true;

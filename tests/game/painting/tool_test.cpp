@@ -149,6 +149,69 @@ TEST_F(ToolTest, DragMovesTheCursorLikeATrackpadAndPaintsTheTileUnderIt) {
   EXPECT_FALSE(tool->isFingerDown());
 }
 
+// The rhythm of a sweep at 30 frames a second with the fast stroke times. A single stroke takes
+// 5 frames: the glide (0.03 s) and the press (0.045 s) end in the stroke's first three frames, the
+// diamond lands at the bottom, the rise (0.045 s) takes two more; a triple stroke (0.075 s) takes
+// 7 (3 down, 3 up, then the next). The finger's movement while a stroke runs is not carried over,
+// and while the applicator picks up fresh diamonds the cursor waits on the tile the next stroke
+// takes. So a sweep places exactly the strokes that fit in it, on the tiles one after the other.
+TEST_F(ToolTest, ASweepPlacesExactlyTheStrokesThatFitInItTileAfterTile) {
+  struct Case {
+    const char* name;
+    DiamondToolMode mode;
+    float seconds;   ///< the sweep over the row, from tile 0 to tile 7 as the cursor would go
+    int strokes;     ///< -1: not worked out, the invariants below only
+  } cases[] = {
+      // 7 frames: strokes start at frames 1 (tile 1) and 6 (tile 2, where the cursor waited).
+      {"quick single", DiamondToolMode::Single, 0.23f, 2},
+      // 7 frames: one stroke from frame 2 (tiles 1-3; tile 0 is blue); the next would be frame 9.
+      {"quick triple", DiamondToolMode::Tri_Horizontal, 0.23f, 1},
+      {"glide single", DiamondToolMode::Single, 1.2f, -1},
+      {"slow single", DiamondToolMode::Single, 4.0f, -1},
+      // Two whole triples fit in the row after the blue tile (1-3, 4-6); tile 7 alone takes none.
+      {"slow triple", DiamondToolMode::Tri_Horizontal, 4.0f, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt.reset();
+    engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
+    rt = std::make_unique<engine::Runtime>();
+    levels = {};
+    StartPainting(RedWithBlue({{0, 7}}));
+    tool->SetToolMode(c.mode);
+    StepSeconds(0.2f);
+    PressOnBlue();
+    const float x0 = Tile(0, 7)->transform().position().x;
+    const float pitch = Tile(1, 7)->transform().position().x - x0;
+    const engine::Vec2 from = Screen(Tile(0, 7)->transform().position());
+    const engine::Vec2 to = Screen(Tile(7, 7)->transform().position());
+    const int frames = static_cast<int>(std::lround(c.seconds * 30.0f));
+    const engine::Vec2 step = (to - from) / 2.06f / static_cast<float>(frames);
+    const auto filledUpTo = [&] {  // tiles 1.. filled without a gap; -1 on a gap
+      int last = 0;
+      for (int x = 1; x < 8; ++x) {
+        if (!Tile(x, 7)->finalized()) continue;
+        if (x != last + 1) return -1;
+        last = x;
+      }
+      return last;
+    };
+    for (int f = 0; f < frames; ++f) {
+      MoveBy(step);
+      const int last = filledUpTo();
+      ASSERT_GE(last, 0) << "a tile was skipped at frame " << f;
+      const int cursor = static_cast<int>(std::lround((tool->transform_Hold->position().x - x0) / pitch));
+      // The next stroke takes the tile under the cursor (a triple one its middle tile).
+      const int reach = c.mode == DiamondToolMode::Single ? 1 : 2;
+      EXPECT_LE(cursor, last + reach) << "the cursor ran ahead at frame " << f;
+    }
+    Release();
+    StepSeconds(0.5f);
+    if (c.strokes >= 0) EXPECT_EQ(tool->tileCount(), c.strokes);
+    EXPECT_EQ(filledUpTo(), tool->tileCount() * (c.mode == DiamondToolMode::Single ? 1 : 3));
+  }
+}
+
 TEST_F(ToolTest, PaintWhereITouchLandsTheHoldPointUnderThePressAndFollowsOneToOne) {
   DiamondData::SetPaintAtTouch(true);
   StartPainting(RedWithBlue({{3, 3}}));
@@ -491,3 +554,4 @@ TEST_F(ToolTest, WithTheAlternateCameraTheToolShrinksOnAHideAndGrowsBackOnAShow)
 
 }  // namespace
 }  // namespace facet::testing
+
