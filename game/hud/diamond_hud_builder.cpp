@@ -349,6 +349,16 @@ void BuildNextLevelButton(DiamondUI* hud, Transform* root) {
   engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, HudLook::kNextLevelButtonY), Vec2(600, 160)), "Next level",
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
+
+  // The finished picture's words, under the top bar, over the picture's sky.
+  GameObject* words = Node("Finished", root, At(Vec2(0.5f, 1), Vec2(0, -300), Vec2(860, 230)));
+  AddCard(words, HudLook::kCardFace, 48);
+  Label("Title", &words->transform(), Span(Vec2(0, 0.45f), Vec2(1, 1), Vec2(0, -6), Vec2(-60, -12)), "Finished!", 84.0f,
+        HudLook::kAccent, true);
+  hud->text_FinishedName = Label("Name", &words->transform(), Span(Vec2(0, 0), Vec2(1, 0.45f), Vec2(0, 14), Vec2(-60, -10)),
+                                 "", 48.0f, HudLook::kInk, false);
+  words->SetActive(false);
+  hud->panel_Finished = words;
 }
 
 void BuildBombButton(DiamondUI* hud, Transform* root) {

@@ -23,6 +23,7 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
+#include "game/level/level_title.h"
 #include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
@@ -576,6 +577,7 @@ void DiamondUI::PlayFinalCelebration() {
 // --- level end and navigation --------------------------------------------------------------------
 
 void DiamondUI::ShowNextLevelButton() {
+  ShowFinishedWords();
   if (engine::Button* b = button_NextLevel.Get()) {
     engine::Transform& t = b->transform();
     engine::Tweens().KillTweensOf(&t);
@@ -593,7 +595,24 @@ void DiamondUI::ShowNextLevelButton() {
     DiamondAdManager::ShowRateUs();
 }
 
+void DiamondUI::ShowFinishedWords() {
+  engine::GameObject* panel = panel_Finished.Get();
+  if (!panel) return;
+  if (engine::Text* name = text_FinishedName.Get()) {
+    const DiamondGameManager* game = Game();
+    const DiamondTexture* canvas = Canvas();
+    name->SetText(game && game->playingPhoto() ? std::string("My picture")
+                                               : canvas ? LevelTitle(canvas->GetLevelID()) : std::string());
+  }
+  engine::Transform& t = panel->transform();
+  engine::Tweens().KillTweensOf(&t);
+  t.SetLocalScale(engine::Vec3(0.0f));
+  panel->SetActive(true);
+  engine::Tweens().Scale(&t, engine::Vec3(1.0f), kNextLevelPopSeconds).SetDelay(kNextLevelDelay).SetEase(engine::EaseType::OutBounce);
+}
+
 void DiamondUI::HideNextLevelButton() {
+  if (engine::GameObject* panel = panel_Finished.Get()) panel->SetActive(false);
   if (engine::Button* b = button_NextLevel.Get()) b->gameObject().SetActive(false);
   if (engine::Button* skip = button_Skip.Get()) skip->gameObject().SetActive(true);
 }

@@ -122,6 +122,9 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   engine::Ref<engine::GameObject> panel_TapTutorial;
   std::vector<engine::Ref<engine::ParticleBurst>> particle_Celebration;
   engine::Ref<engine::Button> button_NextLevel;
+  /// The words of the finished picture, shown with the way on: "Finished!" and the picture's name.
+  engine::Ref<engine::GameObject> panel_Finished;
+  engine::Ref<engine::Text> text_FinishedName;
   engine::Ref<engine::Button> button_Skip;
   engine::Ref<engine::Button> button_Back;
   engine::Ref<engine::Button> button_Restart;
@@ -252,6 +255,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   void PlayFinalCelebration();
   void ShowNextLevelButton();
   void HideNextLevelButton();
+  /// Pops the finished picture's words in (with the next-level button).
+  void ShowFinishedWords();
   void NextLevel();
   void SkipLevel();
   void MoveToNextLevel();
