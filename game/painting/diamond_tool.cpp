@@ -554,12 +554,14 @@ void DiamondTool::SetToolMode(DiamondToolMode mode) {
   rainbowCount_ = 0;
   ClearCurrentDiamond();
   currentMode_ = mode;
+  // The rainbow's colour cycle lives on the rainbow visual; it is found there even while the
+  // hidden tool's visual is switched off.
   if (mode != DiamondToolMode::RV_Rainbow)
-    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(false)) effect->StopRainbowEffect();
+    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(true)) effect->StopRainbowEffect();
   for (ToolModeMapping& m : toolModes)
     if (engine::GameObject* o = m.mode_Object.Get()) o->SetActive(m.mode == mode);
   if (mode == DiamondToolMode::RV_Rainbow)
-    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(false)) effect->StartRainbowEffect();
+    if (auto* effect = gameObject().GetComponentInChildren<DiamondRainbowEffect>(true)) effect->StartRainbowEffect();
   selectedTiles_.assign(FootprintLength(mode), nullptr);
   if (!GetModeMapping(mode)) engine::log::Warning("The tool has no visual for mode " + std::to_string(static_cast<int>(mode)));
   if (context.currentColor) SetColor(context.CurrentColor());
@@ -639,14 +641,21 @@ void DiamondTool::HideTool(bool instantly) {
   }
   engine::Transform* viz = bind_Viz.Get();
   if (!viz) return;
+  // Once up in its hidden pose the visual is switched off: a camera pulled far back over a large
+  // picture (the celebration, the finished view) would otherwise see it hanging above the board.
   if (instantly) {
     viz->SetLocalPosition(kHiddenPose);
+    viz->gameObject().SetActive(false);
     return;
   }
+  engine::Ref<engine::Transform> vizRef(viz);
   visTween_ = engine::Tweens()
                   .MoveLocal(viz, kHiddenPose, kVisSeconds)
                   .SetEase(engine::EaseType::InQuad)
-                  .OnComplete([this] { visTween_.Reset(); });
+                  .OnComplete([this, vizRef] {
+                    visTween_.Reset();
+                    if (engine::Transform* v = vizRef.Get()) v->gameObject().SetActive(false);
+                  });
 }
 
 void DiamondTool::ShowTool(bool instantly) {
@@ -669,6 +678,7 @@ void DiamondTool::ShowTool(bool instantly) {
   }
   engine::Transform* viz = bind_Viz.Get();
   if (!viz) return;
+  viz->gameObject().SetActive(true);
   if (instantly) {
     viz->SetLocalPosition(engine::Vec3(0.0f));
     return;

@@ -450,7 +450,9 @@ TEST_F(ToolTest, HideAndShowMoveTheVisualAndBlockPaintingWhileMoving) {
   StartPainting(RedWithBlue({}));
   tool->HideTool(true);
   EXPECT_EQ(tool->bind_Viz->localPosition(), DiamondTool::kHiddenPose);
+  EXPECT_FALSE(tool->bind_Viz->gameObject().activeSelf()) << "out of every camera's sight";
   tool->ShowTool(false);
+  EXPECT_TRUE(tool->bind_Viz->gameObject().activeSelf());
   EXPECT_FALSE(tool->visTween().IsEmpty());
   Press(FreePoint());
   // The press during the show is not seen as a press.
@@ -458,6 +460,13 @@ TEST_F(ToolTest, HideAndShowMoveTheVisualAndBlockPaintingWhileMoving) {
   StepSeconds(1.1f);
   EXPECT_TRUE(tool->visTween().IsEmpty());
   EXPECT_EQ(tool->bind_Viz->localPosition(), engine::Vec3(0.0f));
+  // A hide that moves up switches the visual off once it is there.
+  tool->HideTool(false);
+  StepSeconds(0.5f);
+  EXPECT_TRUE(tool->bind_Viz->gameObject().activeSelf());
+  StepSeconds(0.6f);
+  EXPECT_EQ(tool->bind_Viz->localPosition(), DiamondTool::kHiddenPose);
+  EXPECT_FALSE(tool->bind_Viz->gameObject().activeSelf());
 }
 
 TEST_F(ToolTest, StrokeTimeUsedIsTheSingleOneForSingleAndRainbowAndTheTripleOneElse) {
