@@ -45,19 +45,23 @@ bool CheckOutputTarget(const fs::path& target, std::string* error) {
 
 void RemoveStaleTemporaries(const fs::path& target) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string head = "." + target.filename().string() + ".";
+  // ".<name>.<pid>.<6 random>.part", of any target in the folder (a photo library's pictures each
+  // have a name of their own): only the files of a process that no longer runs.
+  constexpr size_t kTail = 1 + 6 + 5;  // ".XXXXXX.part"
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= head.size() + 5 || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - 5, 5, ".part") != 0) {
+    if (name.size() < 1 + kTail + 2 || name[0] != '.' || name.compare(name.size() - 5, 5, ".part") != 0 ||
+        name[name.size() - kTail] != '.') {
       continue;
     }
-    // ".<name>.<pid>.<random>.part": only the files of a process that no longer runs.
-    const std::string rest = name.substr(head.size());
-    char* endOfPid = nullptr;
-    const long pid = std::strtol(rest.c_str(), &endOfPid, 10);
-    if (pid <= 0 || *endOfPid != '.') continue;
+    const size_t pidEnd = name.size() - kTail;
+    const size_t pidStart = name.rfind('.', pidEnd - 1);
+    if (pidStart == std::string::npos || pidStart == 0 || pidStart + 1 >= pidEnd) continue;
+    const std::string digits = name.substr(pidStart + 1, pidEnd - pidStart - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
     if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);

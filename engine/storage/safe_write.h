@@ -4,7 +4,7 @@
 // is renamed over the target only once it is whole. A device, a folder or a link at the target is
 // refused, and a link planted where the temporary file would be is never followed (its name is
 // new each time). Temporary files are named ".<target name>.<process id>.<random>.part"; those
-// left by a process that is gone (killed mid-write) are removed by the next write of that target.
+// left by a process that is gone (killed mid-write) are removed by the next write in that folder.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -48,7 +48,8 @@ class TemporaryOutput {
 bool WriteFileSafely(const std::filesystem::path& target, const void* data, size_t size, std::string* error,
                      mode_t mode = 0644);
 
-/// Removes the temporary files of `target` whose process is gone.
+/// Removes the temporary files in the folder of `target` (of any target there) whose process is
+/// gone.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 /// Renames `from` to `to` unless something is at `to` already (never replacing it). False with

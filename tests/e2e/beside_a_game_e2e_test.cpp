@@ -140,10 +140,12 @@ TEST_F(BesideAGame, OneShotCommandsStoppedOrKilledLeaveNoPartialFile) {
     for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) {
       if (name.front() != '.') EXPECT_NE(engine::Picture::LoadPng(Data() / "DiamondPhotos" / name), nullptr) << name;
     }
-    // A stop keeps no partial file; only a kill may, until the next run.
+    // A stopped run keeps no partial file of its own (".<name>.<pid>.<random>.part"); only a
+    // killed one may, until a later run writes that target.
     if (signal == SIGTERM) {
+      const std::string own = "." + std::to_string(run.pid()) + ".";
       for (const fs::path& folder : {video.parent_path(), Data() / "DiamondPhotos"})
-        for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+        for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(own), std::string::npos) << name;
     }
   }
   // The next runs clear what killed ones left.

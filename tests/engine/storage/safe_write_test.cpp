@@ -1,6 +1,7 @@
 // Writes that only ever replace a regular file: devices, folders, links and pipes at the target
 // are refused and left as they are; the temporary file is new each time, so a link planted
-// beside the target is never followed; leftovers of a killed writer go at the next write. And
+// beside the target is never followed; leftovers of a killed writer go at the next write in the
+// folder. And
 // the one-game-per-folder lock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -102,7 +103,8 @@ TEST_F(SafeWriteTest, TheTemporaryFileIsNewAndLeftoversOfAGoneWriterAreRemoved) 
   Write(dir_ / (".clip.mp4." + dead + ".a1b2c3.part"), "half a video");       // a killed writer's
   fs::create_symlink(dir_ / "victim", dir_ / (".clip.mp4." + dead + ".zzzzzz.part"));  // not a file
   Write(dir_ / (".clip.mp4." + alive + ".d4e5f6.part"), "being written");      // a running writer's
-  Write(dir_ / (".other.mp4." + dead + ".a1b2c3.part"), "another target's");
+  Write(dir_ / (".other.mp4." + dead + ".a1b2c3.part"), "another target's");       // gone too
+  Write(dir_ / ".notes.1234.part", "not one of ours");                                 // no random part
 
   TemporaryOutput out(target, 0644, nullptr);
   ASSERT_TRUE(out.Ok());
@@ -119,7 +121,8 @@ TEST_F(SafeWriteTest, TheTemporaryFileIsNewAndLeftoversOfAGoneWriterAreRemoved) 
   EXPECT_FALSE(fs::exists(dir_ / (".clip.mp4." + dead + ".a1b2c3.part")));
   EXPECT_TRUE(fs::is_symlink(dir_ / (".clip.mp4." + dead + ".zzzzzz.part")));
   EXPECT_TRUE(fs::exists(dir_ / (".clip.mp4." + alive + ".d4e5f6.part")));
-  EXPECT_TRUE(fs::exists(dir_ / (".other.mp4." + dead + ".a1b2c3.part")));
+  EXPECT_FALSE(fs::exists(dir_ / (".other.mp4." + dead + ".a1b2c3.part")));
+  EXPECT_TRUE(fs::exists(dir_ / ".notes.1234.part"));
   EXPECT_TRUE(fs::is_symlink(dir_ / ".clip.mp4.part"));
 
   {
