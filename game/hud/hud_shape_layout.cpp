@@ -21,11 +21,13 @@ engine::RectTransform* RectOf(engine::Component* c) { return c ? RectOf(&c->tran
 constexpr float kToggleRowX = 30.0f;
 /// The room the toggle takes at the left of the row; the colour bar starts after it.
 constexpr float kToggleRoom = HudLook::kToolBarHeight + 2.0f * kToggleRowX;
-/// Landscape: the tool row opens above the toggle instead of beside it.
-constexpr float kHubAbove = HudLook::kToolBarHeight + 20.0f;
-/// Landscape: the Skip and Debug buttons in the top bar's row, beside its round buttons.
-constexpr engine::Vec2 kSkipInTopRow{-420.0f, -95.0f};
-constexpr engine::Vec2 kDebugInTopRow{300.0f, -95.0f};
+/// Landscape: the tool row opens above the colour bar, this far over its top, instead of beside
+/// the toggle.
+constexpr float kHubOverBar = 16.0f;
+/// Landscape: the Skip and Debug buttons in the top bar's row: Skip left of the gear, Debug right
+/// of the back and restart buttons.
+constexpr engine::Vec2 kSkipInTopRow{-270.0f, -95.0f};
+constexpr engine::Vec2 kDebugInTopRow{410.0f, -95.0f};
 
 }  // namespace
 
@@ -98,8 +100,9 @@ void HudShapeLayout::Lay(bool landscape) {
   const engine::Vec2 shift(cut * 0.5f, 0.0f), narrower(-cut, 0.0f);
   for (Place* p : {&barShow_, &barHide_}) Put(*p, shift, narrower, false);
   for (Place* p : {&bar_, &rainbow_}) Put(*p, shift, narrower, true);
-  // The tool row opens above the toggle, from the left edge.
-  const engine::Vec2 up(-hubShow_.anchoredPosition.x, kHubAbove);
+  // The tool row opens above the colour bar, from the left edge.
+  const float barTop = HudLook::kSelectionBarBottom + HudLook::kSelectionBarHeight;
+  const engine::Vec2 up(-hubShow_.anchoredPosition.x, barTop + kHubOverBar - toggleAt.y);
   for (Place* p : {&hubShow_, &hubHide_}) Put(*p, up, none, false);
   Put(skip_, kSkipInTopRow - skip_.anchoredPosition, none, false);
   Put(debug_, kDebugInTopRow - debug_.anchoredPosition, none, false);

@@ -135,6 +135,25 @@ TEST_P(BoardFraming, SectionTilesCelebrationAndFinishedViewLieInsideTheBoardArea
   ExpectInside(OnScreen(gems, canvas->tileScale), area, "a diamond of the finished view");
 }
 
+TEST_P(BoardFraming, TheToolRowOpensWholeOnScreenClearOfTheColourBar) {
+  const Shape shape = GetParam();
+  rt->input().SetScreenSize(engine::Vec2(shape.width, shape.height));
+  AddLevel(PictureOf(24, 16, [](int x, int y) { return x < 8 ? kRed : (y < 8 ? kBlue : kGreen); }, "shapes"));
+  Start();
+  Choose(canvas->sections[0]);
+  DiamondToolSelection* tools = hud->panel_ToolSelection.Get();
+  tools->Show(false);  // as the toggle does
+  StepSeconds(1.0f);
+  ASSERT_TRUE(tools->visible());
+  const engine::Rect row = ScreenRectOf(tools->transform_Hub.Get());
+  const engine::Rect bar = ScreenRectOf(hud->transform_SelectionBarShow.Get());
+  EXPECT_GE(row.x, -0.5f);
+  EXPECT_LE(row.x + row.width, shape.width + 0.5f);
+  EXPECT_GE(row.y, bar.y + bar.height - 0.5f) << "the tool row lies over the colour bar";
+  const engine::Rect top = ScreenRectOf(hud->button_Back->transform().parent());
+  EXPECT_LE(row.y + row.height, top.y + 0.5f) << "the tool row runs into the top bar";
+}
+
 TEST_P(BoardFraming, ANewWindowSizeFramesTheSectionAgainAtOnce) {
   // Painting in an upright phone window, which then takes the shape under test.
   rt->input().SetScreenSize(engine::Vec2(540, 960));
