@@ -188,6 +188,27 @@ engine::PicturePtr HudIcons::BackArrow(int size) {
   });
 }
 
+engine::PicturePtr HudIcons::Magnifier(int size) {
+  return Cached("magnifier" + std::to_string(size), [size] {
+    const float s = static_cast<float>(size);
+    const Vec2 c(s * 0.42f, s * 0.58f);
+    return Draw("HudMagnifier", size, size, [=](Vec2 p) {
+      const float ring = std::abs(glm::length(p - c) - s * 0.22f) - s * 0.06f;
+      return std::min(ring, Segment(p, c + Vec2(s * 0.17f, -s * 0.17f), Vec2(s * 0.8f, s * 0.2f), s * 0.075f));
+    });
+  });
+}
+
+engine::PicturePtr HudIcons::Pointer(int size) {
+  return Cached("pointer" + std::to_string(size), [size] {
+    const float s = static_cast<float>(size);
+    return Draw("HudPointer", size, size, [=](Vec2 p) {
+      const float head = Triangle(p, Vec2(0.9f, 0.5f) * s, Vec2(0.45f, 0.88f) * s, Vec2(0.45f, 0.12f) * s);
+      return std::min(head, Segment(p, Vec2(0.12f, 0.5f) * s, Vec2(0.5f, 0.5f) * s, s * 0.13f));
+    });
+  });
+}
+
 engine::PicturePtr HudIcons::Restart(int size) {
   return Cached("restart" + std::to_string(size), [size] {
     const float s = static_cast<float>(size);

@@ -24,6 +24,10 @@ struct HudIcons {
   static engine::PicturePtr Restart(int size = 96);
   static engine::PicturePtr Gear(int size = 96);
   static engine::PicturePtr SkipArrows(int size = 96);
+  /// A magnifying glass, for the hint button.
+  static engine::PicturePtr Magnifier(int size = 96);
+  /// A broad arrow pointing right (+x), for pointing at what lies off the screen.
+  static engine::PicturePtr Pointer(int size = 96);
   /// A soft glow disc (alpha falls off from the centre), for the tap hint.
   static engine::PicturePtr Glow(int size = 128);
   /// A pointing hand: a rounded finger over a palm, for the tutorial and the tap hint.

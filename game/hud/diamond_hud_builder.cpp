@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/hud_icons.h"
 #include "game/hud/diamond_button.h"
+#include "game/hud/diamond_hint.h"
 #include "game/hud/diamond_hud_keys.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
@@ -422,6 +423,21 @@ void BuildNoVideoPanel(DiamondUI* hud, Transform* root) {
   hud->panel_NoVideoAd = noVideo;
 }
 
+/// The hint for the last tiles: its button under the skip button, and the arrow it shows at the
+/// screen's edge (on the overlay, over everything).
+void BuildHint(Transform* root, Transform* overlay) {
+  GameObject* host = Node("Hint", root, Fill());
+  auto* hint = host->AddComponent<DiamondHint>();
+  hint->button = RoundButton("Hint Button", root,
+                             At(Vec2(1, 1), Vec2(-95, -(HudLook::kTopButtonsDrop + 130.0f)), Vec2(110)),
+                             HudIcons::Magnifier());
+  GameObject* arrow = Node("Hint Arrow", overlay, At(Vec2(0.5f), Vec2(0), Vec2(110)));
+  Picture("Rim", &arrow->transform(), Span(Vec2(0), Vec2(1), Vec2(0), Vec2(16)), HudIcons::Pointer(), Color::White());
+  Picture("Arrow", &arrow->transform(), Fill(), HudIcons::Pointer(), HudLook::kAccent);
+  hint->arrow = arrow->GetComponent<engine::RectTransform>();
+  arrow->SetActive(false);
+}
+
 /// The question before a restart: a dimmed screen that takes every tap, with a card and its two
 /// answers. Restarting throws away what the last save does not hold.
 void BuildRestartQuestion(DiamondUI* hud, Transform* root) {
@@ -529,6 +545,7 @@ DiamondUI* BuildGameHud() {
   BuildRestartQuestion(hud, root);
   BuildDebugPanel(hud, root, group);
   BuildOverlays(hud, &canvas->transform());
+  BuildHint(root, &canvas->transform());
   BuildCelebration(hud);
   return hud;
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/selectable.h"
+#include "game/hud/diamond_hint.h"
 #include "game/hud/diamond_tool_selection.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
@@ -530,6 +531,84 @@ TEST_F(HudFlowTest, ColourRowRestsWithEveryChipWholeAtItsEdges) {
     EXPECT_GE(s.x, v.x - 0.5f);
     EXPECT_LE(s.x + s.width, v.x + v.width + 0.5f);
   }
+}
+
+}  // namespace
+}  // namespace facet::testing
+
+namespace facet::testing {
+namespace {
+
+/// 8 x 8 red with three green tiles in its last row.
+engine::PicturePtr ThreeGreen() {
+  return MakePicture("three", 8, 8, [](int x, int y) { return y == 7 && x < 3 ? kGreen : kRed; });
+}
+
+TEST_F(HudFlowTest, TheLastTilesOfAColourPulseAfterAWaitAndTheHintButtonShowsThemAtOnce) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({ThreeGreen()});
+  StepSeconds(0.5f);
+  ASSERT_EQ(State(), DiamondGameState::Paint_Section);
+  DiamondHint* hint = Hud().gameObject().GetComponentInChildren<DiamondHint>();
+  ASSERT_NE(hint, nullptr);
+  DiamondSection* section = Canvas().GetCurrentSection();
+
+  // Red has 61 tiles left: no hint however long the player waits, until the button asks.
+  Hud().SetColor(kRed);
+  StepSeconds(DiamondHint::kIdleSeconds + 1.0f);
+  EXPECT_FALSE(hint->Showing());
+  hint->button->Press();
+  StepSeconds(0.1f);
+  EXPECT_EQ(hint->HintedTiles().size(), 61u);
+
+  // Green has 3: they pulse after the wait, and only then.
+  Hud().SetColor(kGreen);
+  StepSeconds(0.1f);
+  EXPECT_FALSE(hint->Showing()) << "a colour change ends the hint";
+  for (DiamondTile* t : section->tiles)
+    if (t->color == kRed) EXPECT_EQ(t->highlight && t->highlight->activeSelf(), false) << "red's markers are off again";
+  StepSeconds(DiamondHint::kIdleSeconds - 1.0f);
+  EXPECT_FALSE(hint->Showing());
+  StepSeconds(1.2f);
+  ASSERT_TRUE(hint->Showing());
+  std::vector<DiamondTile*> hinted = hint->HintedTiles();
+  ASSERT_EQ(hinted.size(), 3u);
+  float smallest = 10.0f, largest = 0.0f;
+  for (int i = 0; i < 24; ++i) {
+    rt_.Step();
+    const float s = hinted[0]->highlight->transform().localScale().x;
+    smallest = std::min(smallest, s);
+    largest = std::max(largest, s);
+  }
+  EXPECT_TRUE(hinted[0]->highlight->activeSelf());
+  EXPECT_GT(largest - smallest, 0.2f) << "the marker pulses";
+  EXPECT_FALSE(hint->ArrowShown()) << "the tiles are in view";
+
+  // A diamond placed ends it; the wait starts again.
+  Place(hinted[0]);
+  rt_.Step();
+  EXPECT_FALSE(hint->Showing());
+  EXPECT_FLOAT_EQ(hinted[1]->highlight->transform().localScale().x, 1.0f);
+
+  // With the tiles out of the camera's view, an arrow at the screen's edge points towards them.
+  StepSeconds(DiamondHint::kIdleSeconds + 0.5f);
+  ASSERT_TRUE(hint->Showing());
+  engine::Camera* view = DiamondCamera::Instance()->camera_Raycast.Get();
+  const engine::Vec3 tile = hinted[1]->transform().position();
+  view->transform().SetPosition(view->transform().position() + engine::Vec3(60.0f, 0.0f, 0.0f));
+  rt_.Step();
+  const engine::Vec3 seen = view->WorldToScreenPoint(tile);
+  const engine::Vec2 screen(rt_.input().screenWidth(), rt_.input().screenHeight());
+  ASSERT_GT(seen.z, 0.0f);
+  ASSERT_TRUE(seen.x < 0 || seen.y < 0 || seen.x > screen.x || seen.y > screen.y) << seen.x << "," << seen.y;
+  rt_.Step();
+  ASSERT_TRUE(hint->ArrowShown());
+  const engine::Vec3 at = hint->arrow->transform().position();
+  EXPECT_TRUE(at.x >= 0 && at.x <= screen.x && at.y >= 0 && at.y <= screen.y) << at.x << "," << at.y;
+  // It points from the screen's middle towards where the tile projects.
+  const engine::Vec2 towards = glm::normalize(engine::Vec2(seen.x, seen.y) - screen * 0.5f);
+  const engine::Vec3 pointing = hint->arrow->transform().rotation() * engine::Vec3(1.0f, 0.0f, 0.0f);
+  EXPECT_GT(glm::dot(glm::normalize(engine::Vec2(pointing.x, pointing.y)), towards), 0.95f);
 }
 
 }  // namespace
