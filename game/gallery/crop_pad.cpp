@@ -20,8 +20,12 @@ void CropPad::Pan(engine::Vec2 screenDelta, float padPixels) {
   if (padPixels <= 0.0f) return;
   const float photoPerScreen = crop_.side * std::min(width_, height_) / padPixels;
   // The photo follows the finger, so the square moves the other way.
-  crop_.centreX -= screenDelta.x * photoPerScreen / width_;
-  crop_.centreY -= screenDelta.y * photoPerScreen / height_;
+  MoveSquare(engine::Vec2(-screenDelta.x * photoPerScreen / width_, -screenDelta.y * photoPerScreen / height_));
+}
+
+void CropPad::MoveSquare(engine::Vec2 photoFraction) {
+  crop_.centreX += photoFraction.x;
+  crop_.centreY += photoFraction.y;
   Changed();
 }
 

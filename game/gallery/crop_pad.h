@@ -27,6 +27,8 @@ class CropPad : public engine::Component, public engine::IDragHandler, public en
 
   /// Moves the square by a drag of `screenDelta` pixels over a pad `padPixels` wide on screen.
   void Pan(engine::Vec2 screenDelta, float padPixels);
+  /// Moves the square's centre by this fraction of the photo's width and height.
+  void MoveSquare(engine::Vec2 photoFraction);
   /// Multiplies the square's side by `factor` (below 1: closer in), keeping its centre.
   void Zoom(float factor);
 

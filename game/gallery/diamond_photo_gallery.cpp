@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/content/gallery_art.h"
 #include "game/content/mosaic_preview.h"
+#include "game/gallery/crop_inset.h"
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
@@ -190,6 +191,7 @@ void DiamondPhotoGallery::Offer(const std::string& path) {
   photo_ = std::move(photo);
   choice_ = PhotoImportChoice{};
   if (CropPad* pad = pad_Crop.Get()) pad->Reset(photo_->Width(), photo_->Height());
+  if (CropInset* inset = inset_Crop.Get()) inset->Show(photo_);
   SetActive(panel_Import, true);
   RefreshPreview();
   engine::log::Info("Import card for " + path);
@@ -210,6 +212,7 @@ void DiamondPhotoGallery::SetCrop(const PhotoCrop& crop) {
 void DiamondPhotoGallery::RefreshPreview() {
   MarkChoiceButtons();
   if (!photo_) return;
+  if (CropInset* inset = inset_Crop.Get()) inset->Mark(choice_.crop, photo_->Width(), photo_->Height());
   std::string error;
   reduced_ = ReducePhoto(*photo_, choice_, &error);
   if (engine::Button* add = button_ImportAdd.Get()) add->SetInteractable(reduced_ != nullptr);

@@ -18,6 +18,7 @@
 
 namespace facet {
 
+class CropInset;
 class CropPad;
 class DiamondGallerySection;
 class PhotoPicker;
@@ -43,6 +44,8 @@ class DiamondPhotoGallery : public engine::Component {
   engine::Ref<engine::Image> image_ImportPreview;
   /// On the preview: drag and pinch or wheel choose the square of the photo.
   engine::Ref<CropPad> pad_Crop;
+  /// Beside it: the whole photo with the chosen square.
+  engine::Ref<CropInset> inset_Crop;
   engine::Ref<engine::Text> text_ImportInfo;
   std::vector<engine::Ref<engine::Button>> buttons_Size;     ///< 32, 48, 64
   std::vector<engine::Ref<engine::Button>> buttons_Colours;  ///< 8, 16, 32

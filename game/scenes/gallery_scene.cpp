@@ -28,6 +28,7 @@
 #include "game/scenes/props_scene.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
+#include "game/gallery/crop_inset.h"
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/photo_picker.h"
 #include "game/scenes/photo_picker_builder.h"
@@ -235,14 +236,32 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   photos->panel_Remove = &remove->transform().parent()->gameObject();
 
   engine::RectTransform* import = Popup("ImportPanel", safe, Vec2(900.0f, 1500.0f), "Add this picture?", "");
+  // The mosaic preview on the left, the whole photo with the chosen square on the right.
   engine::RectTransform* previewFrame =
-      Placed("Preview", &import->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -180.0f), Vec2(560.0f));
+      Placed("Preview", &import->transform(), Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(56.0f, -180.0f), Vec2(520.0f));
   AddImage(previewFrame, art::RoundedCard(), Color(0.10f, 0.08f, 0.13f, 1.0f));
   photos->image_ImportPreview = AddImage(
       Box("Mosaic", &previewFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(14.0f), Vec2(-14.0f)), engine::Sprite{},
       Color::White());
   photos->image_ImportPreview.Get()->raycastTarget = true;
   photos->pad_Crop = photos->image_ImportPreview.Get()->gameObject().AddComponent<CropPad>();
+  engine::RectTransform* insetFrame =
+      Placed("PhotoInset", &import->transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-56.0f, -180.0f), Vec2(240.0f));
+  AddImage(insetFrame, art::RoundedCard(), Color(0.10f, 0.08f, 0.13f, 1.0f), true);
+  auto* inset = insetFrame->gameObject().AddComponent<CropInset>();
+  engine::RectTransform* insetPhoto = Box("Photo", &insetFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(10.0f), Vec2(-10.0f));
+  auto* fitter = insetPhoto->gameObject().AddComponent<engine::AspectRatioFitter>();
+  fitter->aspectMode = engine::AspectRatioFitter::AspectMode::FitInParent;
+  inset->image_Photo = AddImage(insetPhoto, engine::Sprite{}, Color::White());
+  inset->fitter_Photo = fitter;
+  engine::RectTransform* square = Box("Square", &insetPhoto->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(square, art::RoundedRing(), kAccent);
+  inset->rect_Square = square;
+  inset->pad = photos->pad_Crop;
+  photos->inset_Crop = inset;
+  AddText(Placed("InsetCaption", &import->transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-56.0f, -430.0f),
+                 Vec2(240.0f, 120.0f)),
+          "Your photo", 30.0f, kSubtle, engine::TextAnchor::UpperCenter, false);
   photos->text_ImportInfo = AddText(
       Box("Info", &import->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -862.0f), Vec2(-40.0f, -752.0f)),
       "", 34.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);

@@ -14,6 +14,8 @@
 
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pictures_folder.h"
+#include "engine/ui/rect_transform.h"
+#include "game/gallery/crop_inset.h"
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/photo_picker.h"
 #include "game/gallery/diamond_photo_gallery.h"
@@ -192,6 +194,10 @@ TEST_F(PhotoGalleryTest, APhotoChosenInThePickerAndCroppedLandsInMyPicturesWithT
   EXPECT_FLOAT_EQ(photos->choice().crop.side, 0.5f);
   EXPECT_FLOAT_EQ(photos->choice().crop.centreX, 0.25f);
   EXPECT_FLOAT_EQ(photos->choice().crop.centreY, 0.75f);
+  // The whole photo beside the preview marks the same square: its top-left quarter.
+  engine::RectTransform* square = photos->inset_Crop->rect_Square.Get();
+  EXPECT_EQ(square->anchorMin(), engine::Vec2(0.0f, 0.5f));
+  EXPECT_EQ(square->anchorMax(), engine::Vec2(0.5f, 1.0f));
   const std::string id = photos->ConfirmImport();
   ASSERT_FALSE(id.empty());
   const DiamondLevel level = photo_levels::Find(id);
