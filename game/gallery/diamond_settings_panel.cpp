@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "game/level/diamond_data.h"
+#include "game/level/sound_settings.h"
+#include "game/services/music_player.h"
 #include "game/services/vexa.h"
 
 namespace facet {
@@ -20,6 +22,15 @@ void DiamondSettingsPanel::Initialize() {
   };
   bind(btn_Haptics.button, &DiamondSettingsPanel::ToggleHaptics);
   bind(btn_Audio.button, &DiamondSettingsPanel::ToggleAudio);
+  bind(btn_Music.button, &DiamondSettingsPanel::ToggleMusic);
+  if (engine::Slider* s = slider_SoundVolume.Get())
+    s->onValueChanged.AddListener([](float v) { sound_settings::SetSoundVolume(static_cast<int>(v * 100.0f + 0.5f)); });
+  if (engine::Slider* s = slider_MusicVolume.Get()) {
+    s->onValueChanged.AddListener([](float v) {
+      sound_settings::SetMusicVolume(static_cast<int>(v * 100.0f + 0.5f));
+      if (MusicPlayer* music = MusicPlayer::Instance()) music->Refresh();
+    });
+  }
   bind(btn_PaintAtTouch.button, &DiamondSettingsPanel::TogglePaintAtTouch);
   bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
   bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
@@ -42,6 +53,12 @@ void DiamondSettingsPanel::ToggleAudio() {
   btn_Audio.SetEnabled(DiamondData::UseAudio());
 }
 
+void DiamondSettingsPanel::ToggleMusic() {
+  sound_settings::SetUseMusic(!sound_settings::UseMusic());
+  btn_Music.SetEnabled(sound_settings::UseMusic());
+  if (MusicPlayer* music = MusicPlayer::Instance()) music->Refresh();
+}
+
 void DiamondSettingsPanel::TogglePaintAtTouch() {
   DiamondData::SetPaintAtTouch(!DiamondData::PaintAtTouch());
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
@@ -62,6 +79,9 @@ void DiamondSettingsPanel::ShowPrivacySettings() { VexaManager::Instance().ShowP
 void DiamondSettingsPanel::OnEnable() {
   btn_Haptics.SetEnabled(DiamondData::UseHaptics());
   btn_Audio.SetEnabled(DiamondData::UseAudio());
+  btn_Music.SetEnabled(sound_settings::UseMusic());
+  if (engine::Slider* s = slider_SoundVolume.Get()) s->SetValue(sound_settings::SoundVolume() / 100.0f, false);
+  if (engine::Slider* s = slider_MusicVolume.Get()) s->SetValue(sound_settings::MusicVolume() / 100.0f, false);
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
   const bool privacySettings = VexaManager::Instance().ShouldShowPrivacySettings();
   if (engine::GameObject* p = panel_PrivacySettings.Get()) p->SetActive(privacySettings);

@@ -1,6 +1,6 @@
 #pragma once
 // The player's settings pop-up, in the gallery and behind the game's gear: switches for sound,
-// vibration and painting where the finger touches, which write the preferences at once, the
+// music, vibration and painting where the finger touches, volume sliders for sound and music, which write the preferences at once, the
 // desktop keys, and links to the publisher's privacy screens. Also DiamondLoadingIcon, a spinning
 // icon for waiting screens.
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 
 namespace facet {
 
@@ -27,6 +28,10 @@ class DiamondSettingsPanel : public engine::Component {
 
   SettingsButton btn_Haptics;
   SettingsButton btn_Audio;
+  /// The music's own switch, and the volumes of sound effects and music (sound_settings).
+  SettingsButton btn_Music;
+  engine::Ref<engine::Slider> slider_SoundVolume;
+  engine::Ref<engine::Slider> slider_MusicVolume;
   /// "Paint where I touch" (DiamondData::PaintAtTouch).
   SettingsButton btn_PaintAtTouch;
   engine::Ref<engine::Button> button_PrivacySettings;
@@ -43,6 +48,7 @@ class DiamondSettingsPanel : public engine::Component {
   void Initialize();
   void ToggleHaptics();
   void ToggleAudio();
+  void ToggleMusic();
   void TogglePaintAtTouch();
   /// Opens and closes the panel (its object).
   void Open();

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "game/content/gallery_art.h"
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/scenes/scene_ui.h"
@@ -21,7 +22,7 @@ using namespace scene_ui;
 
 const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
 const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
-constexpr Vec2 kCardSize{880.0f, 1400.0f};
+constexpr Vec2 kCardSize{880.0f, 1560.0f};
 /// Heights of the switch rows below the card's top edge, and the gap between rows.
 constexpr float kFirstRowY = -270.0f;
 constexpr float kRowStep = 150.0f;
@@ -63,6 +64,26 @@ DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, con
   return sw;
 }
 
+/// A volume slider on a switch row, between its words and its track: a pill track, a fill up to
+/// the value and a round handle.
+engine::Slider* VolumeSlider(engine::Transform* card, const std::string& name, float y) {
+  engine::RectTransform* rect = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f - 190.0f - 40.0f, y),
+                                       Vec2(300.0f, 70.0f));
+  AddImage(rect, engine::Sprite{}, Color(1.0f, 1.0f, 1.0f, 0.0f), true);  // the whole row takes the finger
+  engine::RectTransform* track = Box("Track", &rect->transform(), Vec2(0.0f, 0.5f), Vec2(1.0f, 0.5f), Vec2(0.0f, -9.0f),
+                                     Vec2(0.0f, 9.0f));
+  AddImage(track, art::Pill(), kTrack);
+  engine::RectTransform* fill = Box("Fill", &track->transform(), Vec2(0.0f), Vec2(1.0f));
+  AddImage(fill, art::Pill(), kSwitchOn);
+  engine::RectTransform* handle = Placed("Handle", &rect->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(54.0f));
+  AddImage(handle, art::Disc(), Color::White());
+  AddImage(Placed("Ring", &handle->transform(), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(30.0f)), art::Disc(), kSwitchOn);
+  auto* slider = rect->gameObject().AddComponent<engine::Slider>();
+  slider->fillRect = fill;
+  slider->handleRect = handle;
+  return slider;
+}
+
 }  // namespace
 
 DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
@@ -72,16 +93,19 @@ DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
   root.SetActive(false);
   auto* panel = root.AddComponent<DiamondSettingsPanel>();
   panel->btn_Audio = SettingsSwitch(cardT, "Sound", "Sound", kFirstRowY);
-  panel->btn_Haptics = SettingsSwitch(cardT, "Vibration", "Vibration", kFirstRowY - kRowStep);
-  panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", "Paint where I touch", kFirstRowY - 2 * kRowStep,
+  panel->slider_SoundVolume = VolumeSlider(cardT, "SoundVolume", kFirstRowY);
+  panel->btn_Music = SettingsSwitch(cardT, "Music", "Music", kFirstRowY - kRowStep);
+  panel->slider_MusicVolume = VolumeSlider(cardT, "MusicVolume", kFirstRowY - kRowStep);
+  panel->btn_Haptics = SettingsSwitch(cardT, "Vibration", "Vibration", kFirstRowY - 2 * kRowStep);
+  panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", "Paint where I touch", kFirstRowY - 3 * kRowStep,
                                            "Off: drag anywhere, the cursor follows");
-  AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kFirstRowY - 3 * kRowStep - 150.0f),
-              Vec2(-80.0f, kFirstRowY - 3 * kRowStep + 50.0f)),
+  AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kFirstRowY - 4 * kRowStep - 150.0f),
+              Vec2(-80.0f, kFirstRowY - 4 * kRowStep + 50.0f)),
           kDesktopKeysText, 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
 
   // Credits: the licence of the emoji images the level pictures are made from.
-  AddText(Box("Credits", cardT, Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(80.0f, 462.0f), Vec2(-80.0f, 528.0f)),
-          kEmojiCreditText, 24.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+  AddText(Box("Credits", cardT, Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(80.0f, 468.0f), Vec2(-80.0f, 548.0f)),
+          kEmojiCreditText, 22.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
 
   engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", cardT, Vec2(0.0f), Vec2(1.0f));
   panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),

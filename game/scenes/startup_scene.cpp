@@ -12,6 +12,7 @@
 #include "game/hud/save_failure_notice.h"
 #include "game/level/diamond_data.h"
 #include "game/scenes/scenes.h"
+#include "game/services/music_player.h"
 #include "game/services/quillo_manager.h"
 
 namespace facet {
@@ -74,6 +75,7 @@ void BuildStartupScene(engine::Scene&) {
   if (options.level >= 0) DiamondData::SetNextLevelIndex(options.level);
 
   SaveFailureNotice::Create();
+  MusicPlayer::Ensure();
   engine::FrameStatsOverlay::Create();
   engine::GameObject* object = engine::GameObject::Create("QuilloManager");
   QuilloManager* quillo = object->AddComponent<QuilloManager>();

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/haptics/haptics.h"
 #include "game/level/diamond_data.h"
+#include "game/level/sound_settings.h"
 
 namespace facet {
 
@@ -59,7 +60,7 @@ void DiamondEffectManager::PlayAudio(const DiamondEffectMapping& mapping) {
   source->SetPitch(1.0f);
   const float r = engine::Rand().Range(mapping.volumeVariance.x, mapping.volumeVariance.y);
   const int index = engine::Rand().Range(0, static_cast<int>(mapping.audioClips.size()));
-  const float volume = base + base * r;
+  const float volume = (base + base * r) * static_cast<float>(sound_settings::SoundVolume()) / 100.0f;
   // PlayOneShot scales by the source's own volume; ask for the absolute volume.
   if (source->volume > 0.0f) source->PlayOneShot(mapping.audioClips[index], volume / source->volume);
   source->SetPitch(1.0f + engine::Rand().Range(mapping.pitchVariance.x, mapping.pitchVariance.y));
