@@ -280,6 +280,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   /// The card's "Watch": plays the offered power-up's video.
   void WatchPowerUpVideo();
   void HidePowerUpOffer();
+  /// Asks the player whether to watch a video for `powerUp` (its offer card).
+  void OfferPowerUp(DiamondToolMode powerUp) { ShowPowerUpOffer(powerUp); }
   void HandleBombSelection();
   void StartBombMode();
   void ShowBombButton();

@@ -17,6 +17,7 @@
 #include "game/content/catalogue_loader.h"
 #include "game/content/effect_sounds.h"
 #include "game/flow/diamond_game_manager.h"
+#include "game/flow/house_ad_routes.h"
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/diamond_finished_view_builder.h"
@@ -139,6 +140,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   game->takeViewRequest = [](int index) { return DiamondFinishedView::TakeViewRequest(index); };
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
+  engine::GameObject::Create("House Ad Routes")->AddComponent<HouseAdRoutes>();
   auto* tool = engine::GameObject::Create("Tool")->AddComponent<DiamondTool>();
   ToolLook::SetUpTool(*tool);
 

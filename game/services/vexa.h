@@ -245,6 +245,9 @@ class VexaManager : public engine::RuntimeService {
   VexaEvent<int> onBannerStatusChange;
   VexaEvent<bool> onRemoteFetchCompleted;
   VexaEvent<bool> onRemoteValueProviderReady;
+  /// A tap on an interstitial's house ad: the ad closes (its continuation runs first), then this
+  /// is raised with the feature the card promotes (vexa_house_ads.h).
+  VexaEvent<std::string> onHouseAdChosen;
 
   // --- inspection and scripting (tests, the debug controls, the autoplay driver) ---
   enum class OverlayKind { Interstitial, Rewarded, RateUs, PrivacySettings, PrivacyPolicy, TermsOfUse };

@@ -74,11 +74,11 @@ Color PowerUps(int x, int y) {
 const std::vector<VexaHouseAd>& VexaHouseAds() {
   static const std::vector<VexaHouseAd> ads = {
       {"Your photo as a painting", "Take a picture and turn it into diamonds of its own colours.",
-       Color(0.93f, 0.36f, 0.52f), Draw("house_ad_photo", Sunset)},
+       Color(0.93f, 0.36f, 0.52f), Draw("house_ad_photo", Sunset), kFeaturePhoto},
       {"Try the wax mini-game", "Warm wax, a steady hand and one satisfying pull.", Color(0.95f, 0.6f, 0.2f),
-       Draw("house_ad_wax", WaxJar)},
+       Draw("house_ad_wax", WaxJar), kFeatureWax},
       {"Power up your painting", "A bomb fills a whole patch; a rainbow diamond paints every colour.",
-       Color(0.45f, 0.4f, 0.9f), Draw("house_ad_powerups", PowerUps)},
+       Color(0.45f, 0.4f, 0.9f), Draw("house_ad_powerups", PowerUps), kFeaturePowerUps},
   };
   return ads;
 }

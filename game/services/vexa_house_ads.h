@@ -16,7 +16,14 @@ struct VexaHouseAd {
   engine::Color accent;
   /// Pixel artwork of the card (made once and shared).
   engine::PicturePtr artwork;
+  /// What a tap on the card leads to (VexaManager::onHouseAdChosen): kFeatureWax, kFeaturePhoto
+  /// or kFeaturePowerUps.
+  std::string feature;
 };
+
+inline constexpr const char* kFeatureWax = "wax";
+inline constexpr const char* kFeaturePhoto = "photo";
+inline constexpr const char* kFeaturePowerUps = "powerups";
 
 /// The cards, in the order they take turns.
 const std::vector<VexaHouseAd>& VexaHouseAds();

@@ -107,6 +107,19 @@ void VexaManager::BuildAdView(Overlay& overlay) {
   face->type = engine::Image::Type::Sliced;
   face->SetColor(kPanelColor);
   face->raycastTarget = false;
+  if (!rewarded) {
+    // The card leads to what it promotes.
+    face->raycastTarget = true;
+    engine::Button* open = card->AddComponent<engine::Button>();
+    open->targetGraphic = face;
+    const uint64_t cardId = overlay.id;
+    const std::string feature = ad.feature;
+    open->onClick.AddListener([this, cardId, feature] {
+      CloseOverlay(cardId);
+      engine::log::Info("Vexa: house ad for " + feature + " tapped");
+      onHouseAdChosen.Raise(feature);
+    });
+  }
   // The artwork hangs from the top of the card's upper part and shrinks to stay in it where the
   // card is short (a wide window), clear of the title below.
   engine::GameObject* slot = Area("Artwork Slot", &card->transform(), {0.0f, 0.4f}, {1.0f, 1.0f});

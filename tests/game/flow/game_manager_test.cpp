@@ -2,7 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/selectable.h"
+#include "game/flow/house_ad_routes.h"
 #include "game/level/diamond_level_manager.h"
+#include "game/services/diamond_ad_manager.h"
+#include "game/services/vexa.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {
@@ -258,6 +262,61 @@ TEST_F(GameFlow, SaveOnPauseAndQuit) {
   game->AddPixelToOrder(nullptr, {canvas->GetTile(2, 1)});
   rt->SendQuit();
   EXPECT_EQ(StoredState("two").pixelOrder.size(), 2u);
+}
+
+}  // namespace
+}  // namespace facet::testing
+
+namespace facet::testing {
+namespace {
+
+TEST_F(GameFlow, ATappedHouseAdSavesAndLeadsToWhatItPromotes) {
+  AddLevel(TwoSections());
+  StartAds();
+  Start();
+  engine::GameObject::Create("Routes")->AddComponent<HouseAdRoutes>();
+  for (int index : {HouseAdRoutes::kWaxScene, HouseAdRoutes::kCaptureScene})
+    rt->scenes().Register(index, "side " + std::to_string(index), [](engine::Scene&) {});
+  Choose(canvas->sections[0]);
+  rt->Step();
+  const auto tapCard = [&](const std::string& title) {
+    // The cards take turns: show interstitials until this one comes up, closing the others.
+    for (int i = 0; i < 3; ++i) {
+      Layer().SetInterstitialReady(true);
+      int continued = 0;
+      DiamondAdManager::ShowSectionInterstitial([&continued] { ++continued; });
+      EXPECT_EQ(Layer().Overlays().size(), 1u);
+      if (Layer().Overlays().empty()) return false;
+      if (Layer().Overlays()[0].card != title) {
+        StepSeconds(0.6f);
+        Layer().PressClose();
+        rt->Step();
+        continue;
+      }
+      engine::Transform* card = nullptr;
+      for (engine::GameObject* o : rt->scenes().PersistentScene().GetRootObjects())
+        if (o->name == VexaManager::kOverlayCanvasName) card = o->transform().Find("Interstitial/Card");
+      if (!card) return false;
+      card->gameObject().GetComponent<engine::Button>()->Press();
+      EXPECT_EQ(continued, 1) << "the game's own continuation runs first";
+      EXPECT_TRUE(Layer().Overlays().empty());
+      return true;
+    }
+    return false;
+  };
+
+  // The power-ups card offers the bomb for the section being painted.
+  ASSERT_TRUE(tapCard("Power up your painting"));
+  EXPECT_TRUE(hud->PowerUpOfferShown());
+  hud->HidePowerUpOffer();
+
+  // The wax card: the progress is saved, then the wax game loads.
+  Fill(canvas->sections[0]->tiles[0]);
+  game->AddPixelToOrder(canvas->sections[0], {canvas->sections[0]->tiles[0]});
+  ASSERT_TRUE(tapCard("Try the wax mini-game"));
+  EXPECT_EQ(StoredState(canvas->GetLevelID()).pixelOrder.size(), 1u) << "saved before leaving";
+  rt->Step();
+  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), HouseAdRoutes::kWaxScene);
 }
 
 }  // namespace
