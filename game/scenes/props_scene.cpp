@@ -320,9 +320,11 @@ engine::Text* Caption(engine::Transform* parent, const std::string& name, const 
                  engine::TextAnchor::MiddleCenter, bold);
 }
 
-/// A caption on a soft card, readable over the props.
-engine::Text* CardCaption(engine::Transform* parent, const std::string& name, const std::string& text, float y) {
-  engine::RectTransform* card = Placed(name, parent, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, y), Vec2(900.0f, 96.0f));
+/// A caption on a soft card, readable over the props, `y` from the bottom (or from the top with a
+/// top anchor).
+engine::Text* CardCaption(engine::Transform* parent, const std::string& name, const std::string& text, float y,
+                          Vec2 anchor = Vec2(0.5f, 0.0f)) {
+  engine::RectTransform* card = Placed(name, parent, anchor, Vec2(0.5f), Vec2(0.0f, y), Vec2(900.0f, 96.0f));
   AddImage(card, art::Pill(), Color(1.0f, 1.0f, 1.0f, 0.82f));
   return AddText(Box("Text", &card->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(30.0f, 0.0f), Vec2(-30.0f, 0.0f)), text,
                  40.0f, kInk, engine::TextAnchor::MiddleCenter, false);
@@ -331,6 +333,10 @@ engine::Text* CardCaption(engine::Transform* parent, const std::string& name, co
 engine::GameObject* Panel(const std::string& name, engine::Transform* parent) {
   return &Box(name, parent, Vec2(0.0f), Vec2(1.0f))->gameObject();
 }
+
+/// Where a tab's hint stands: under the title.
+const Vec2 kTop{0.5f, 1.0f};
+constexpr float kHintY = -215.0f;
 
 void BuildNailPanel(engine::Transform* panel, PropsShowcase* screen) {
   engine::RectTransform* ring = Placed("ProgressRing", panel, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(0.0f, -360.0f), Vec2(230.0f));
@@ -405,7 +411,7 @@ void BuildPropsScene(engine::Scene&) {
                                      Vec2(360.0f, 120.0f), kAccent, "Insert");
   screen->button_Snap = PillButton("Snap", &framePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
                                    Vec2(360.0f, 120.0f), kVideo, "Snap");
-  CardCaption(&framePanel->transform(), "Hint", "Tap Insert to glide a picture in, or Snap to place it", 560.0f);
+  CardCaption(&framePanel->transform(), "Hint", "Tap Insert to glide a picture in, or Snap to place it", kHintY, kTop);
   screen->text_Picture = CardCaption(&framePanel->transform(), "PictureName", "Which picture will it be?", 440.0f);
   engine::GameObject* inkPanel = Panel("InkPanel", safe);
   screen->button_NewInk = PillButton("NewInk", &inkPanel->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 300.0f),
@@ -416,8 +422,9 @@ void BuildPropsScene(engine::Scene&) {
                                       Vec2(360.0f, 120.0f), kAccent, "New pose");
   screen->button_RagDoll = PillButton("RagDoll", &posePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
                                       Vec2(360.0f, 120.0f), kVideo, "Rag doll");
-  CardCaption(&posePanel->transform(), "Hint", "Tap Rag doll and watch the figure flop down", 560.0f);
-  screen->text_Pose = CardCaption(&posePanel->transform(), "PoseName", "", 440.0f);
+  // Above the figure, clear of its fall.
+  CardCaption(&posePanel->transform(), "Hint", "Tap Rag doll and watch the figure flop down", kHintY, kTop);
+  screen->text_Pose = CardCaption(&posePanel->transform(), "PoseName", "", kHintY - 110.0f, kTop);
 
   // Tabs along the bottom.
   const char* tabNames[PropsShowcase::kTabCount] = {"Nail", "Frame", "Ink", "Pose"};
