@@ -194,7 +194,9 @@ FaceManager* BuildFace() {
   for (const char* name : {"Corner_L", "Corner_R", "Upper_Lip", "Lower_Lip"})
     bones.push_back(&GameObject::Create(name, &mouth->transform())->transform());
   auto* skinned = mouth->AddComponent<engine::SkinnedMeshRenderer>(
-      wax_look::SkinnedMouth(2.3f, 1.0f), wax_look::Lit(Color(0.55f, 0.1f, 0.16f, 1.0f), 0.5f, "mouth"));
+      wax_look::SkinnedMouth(2.3f, 1.0f),
+      // Matte: seen from below (the swab views) a glossy mouth washed out to pink.
+      wax_look::Lit(Color(0.55f, 0.1f, 0.16f, 1.0f), 0.08f, "mouth"));
   skinned->SetBones(bones);
 
   auto* manager = face->AddComponent<FaceManager>();
@@ -360,13 +362,16 @@ Tool* BuildSwab(int side, GameObject* hairs) {
   tool->transform_QTipStart = &startObject->transform();
   tool->transform_QTipEnd = &endObject->transform();
   tool->bind_QTip = hairs;
-  // The track's guide: a soft glowing lane shown while the swab is in hand.
+  // The track's guide, shown while the swab is in hand: a narrow glow that tapers to a point at
+  // the end the swab goes to, faint at the start, so that it reads as a way to go rather than as
+  // a strip stuck on the arm.
   GameObject* guide = GameObject::Create("Swab" + tag + " Track");
   auto* lane = guide->AddComponent<engine::LineRenderer>();
   lane->SetPoints({start + Vec3(0, 0, -0.4f), end + Vec3(0, 0, -0.4f)});
-  lane->startWidth = lane->endWidth = 2.4f;
-  lane->colorGradient = engine::ColorGradient({{0.0f, Color(1, 1, 1, 0.05f)}, {0.5f, Color(1, 1, 1, 0.35f)},
-                                               {1.0f, Color(0.4f, 0.9f, 0.6f, 0.6f)}});
+  lane->startWidth = 1.3f;
+  lane->endWidth = 0.2f;
+  lane->colorGradient = engine::ColorGradient({{0.0f, Color(1, 1, 1, 0.0f)}, {0.35f, Color(1, 1, 1, 0.22f)},
+                                               {1.0f, Color(0.5f, 0.95f, 0.65f, 0.5f)}});
   guide->SetActive(false);
   tool->hideWhenInactive = guide;
   return tool;

@@ -48,8 +48,15 @@ void HairStrand::BuildLine() {
   built_ = true;
   engine::Random& random = engine::Rand();
   engine::Vec3 p(0.0f);
+  // Each sideways step turns only part of the way towards a fresh random one, so that a hair
+  // seen from the front curls instead of zigzagging.
+  engine::Vec2 side(0.0f);
   for (int i = 0; i < POINT_COUNT; ++i) {
-    if (i > 0) p += engine::Vec3(random.Range(-0.5f, 0.5f), height, random.Range(-0.5f, 0.5f));
+    if (i > 0) {
+      const engine::Vec2 fresh(random.Range(-0.5f, 0.5f), random.Range(-0.5f, 0.5f));
+      side = i == 1 ? fresh : side + (fresh - side) * CURL_TURN;
+      p += engine::Vec3(side.x, height, side.y);
+    }
     cachedLocalPoints[i] = p;
     cachedWorldPoints[i] = transform().TransformPoint(p);
   }

@@ -24,6 +24,8 @@ class HairStrand : public engine::Component {
   /// Distance from the root at which a hair tied to wax snaps.
   static constexpr float WAX_SNAP_DISTANCE = 7.5f;
   static constexpr int POINT_COUNT = 6;
+  /// How far each sideways step of the drawn hair turns towards a fresh random one (0..1).
+  static constexpr float CURL_TURN = 0.35f;
 
   // Scene data.
   engine::LineRenderer* line = nullptr;

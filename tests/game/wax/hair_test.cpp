@@ -29,6 +29,22 @@ TEST_F(HairTest, LaidOnTheSkinAsASixPointTaperingLineRisingByItsHeight) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Hair: Lost could not bind to host"));
 }
 
+TEST_F(HairTest, AHairCurlsItsSidewaysStepsTurnOnlyPartOfTheWayEachTime) {
+  // Each sideways step moves 0.35 of the way from the last towards a fresh draw in [-0.5, 0.5],
+  // so two steps in a row differ by at most 0.35 a side (fresh draws alone would differ by up to 1).
+  std::vector<HairStrand*> strands;
+  for (int i = 0; i < 40; ++i) strands.push_back(MakeStrand(Vec3(static_cast<float>(i), 0, -4)));
+  rt->Step();
+  for (HairStrand* strand : strands) {
+    for (int i = 2; i < 6; ++i) {
+      const Vec3 before = strand->cachedLocalPoints[i - 1] - strand->cachedLocalPoints[i - 2];
+      const Vec3 step = strand->cachedLocalPoints[i] - strand->cachedLocalPoints[i - 1];
+      EXPECT_LE(std::abs(step.x - before.x), 0.35f + 1e-5f);
+      EXPECT_LE(std::abs(step.z - before.z), 0.35f + 1e-5f);
+    }
+  }
+}
+
 /// A wax surface at the origin with an identity pose, so that distances are exact.
 class WaxTieTest : public HairTest {
  protected:
