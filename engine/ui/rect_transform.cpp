@@ -5,6 +5,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -73,8 +75,18 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     writtenLocal_ += delta;
     Vec3 local = transform().localPosition();
     transform().SetLocalPosition(Vec3(writtenLocal_, local.z));
+    // That is where a pass would put it (a scrolled content, a tweened badge), unless the pass
+    // places this rect itself.
+    if (!PlacedByLayout()) return;
   }
   MarkDirty();
+}
+
+bool RectTransform::PlacedByLayout() const {
+  const GameObject& o = gameObject();
+  if (o.GetComponent<AspectRatioFitter>() || o.GetComponent<SafeArea>()) return true;
+  const Transform* parent = transform().parent();
+  return parent && parent->gameObject().GetComponent<LayoutGroup>();
 }
 
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }

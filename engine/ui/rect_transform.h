@@ -112,6 +112,9 @@ class RectTransform : public Component {
  private:
   friend class UiSystem;
   void MarkDirty();
+  /// Whether the layout pass sets this rect's position itself (a parent's layout group, an
+  /// aspect fitter or a safe area on it).
+  bool PlacedByLayout() const;
   /// Takes a Transform local position set from outside back into anchoredPosition.
   void SyncFromTransform() const;
 

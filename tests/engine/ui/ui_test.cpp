@@ -243,6 +243,8 @@ TEST_F(UiFixture, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {
       {"a loose text's words", [&] { loose->SetText("Paint"); }, false},
       {"an object outside the canvases moved", [&] { world->transform().SetLocalPosition(Vec3(1, 2, 3)); }, false},
       {"an object outside the canvases made", [&] { GameObject::Create("More", &world->transform()); }, false},
+      {"a loose rect moved by its position", [&] { fitted->SetAnchoredPosition(Vec2(100, 0)); }, false},
+      {"a group's child moved by its position", [&] { b->SetAnchoredPosition(Vec2(300, 0)); }, true},
       {"a group's spacing", [&] { group->spacing = 30; }, true},
       {"words of a text in a group", [&] { inGroup->SetText("Level"); }, true},
       {"words of a fitted text", [&] { fittedText->SetText("Level 12"); }, true},
@@ -274,6 +276,7 @@ TEST_F(UiFixture, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {
   EXPECT_NEAR(top(b), 500, 1e-3f);
   EXPECT_NEAR(top(a), 500 - 60 - 30, 1e-3f);
   EXPECT_NEAR(fitted->rect().width, 8 * 0.55f * 20, 1e-3f);
+  EXPECT_NEAR(fitted->screenRect().center().x, 270 + 100 * 0.5f, 1e-3f) << "the loose rect stays where it was put";
 }
 
 TEST_F(UiFixture, UnderAStillPointerHoverAndTintsFollowWhatChanges) {
