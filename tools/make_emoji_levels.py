@@ -20,11 +20,12 @@ files; --check compares instead of writing (exit status 1 when something differs
 
 import hashlib
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from preview import read_png  # noqa: E402  (the asset tools' PNG reader)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIST = os.path.join(ROOT, "tools", "art", "emoji", "pictures.txt")
@@ -96,50 +97,6 @@ def emoji_bitmaps(font_path, codepoints):
     return out
 
 
-def read_png_rgba(data):
-    """Rows (top first) of (r, g, b) tuples from an 8-bit RGBA, non-interlaced PNG."""
-    pos = 8
-    idat = b""
-    width = height = 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if (depth, colour_type, interlace) != (8, 6, 0):
-                fail("expected an 8-bit RGBA picture from facet_level_picture")
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 4
-    rows = []
-    previous = bytearray(stride)
-    at = 0
-    for _ in range(height):
-        kind = raw[at]
-        line = bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + pred) & 255
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, 4)])
-        previous = line
-    return rows
-
-
 def source_text(title, rows):
     """The level source: palette in order of first appearance, then the grid."""
     chars = {}
@@ -202,8 +159,8 @@ def build(tool, font):
                 f.write(bitmaps[cp])
             subprocess.run([tool, src, out, "--size", str(SIZE), "--colours", str(COLOURS),
                             "--background", background], check=True, stdout=subprocess.DEVNULL)
-            with open(out, "rb") as f:
-                rows = read_png_rgba(f.read())
+            _, _, rgba = read_png(out)
+            rows = [[pixel[:3] for pixel in row] for row in rgba]
             title = "Emoji U+%04X %s" % (cp, level_id.replace("_", " "))
             outputs[os.path.join(SOURCE_DIR, level_id + ".txt")] = source_text(title, rows)
     outputs[ORDER] = order_text(themes)
