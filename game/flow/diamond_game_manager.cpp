@@ -44,6 +44,13 @@ DiamondGameManager::DiamondGameManager()
 
 DiamondGameManager::~DiamondGameManager() = default;
 
+void DiamondGameManager::Wire(DiamondTexture* canvas, DiamondTool* tool, DiamondUI* hud, DiamondCamera* camera) {
+  texture_ = canvas;
+  tool_ = tool;
+  hud_ = hud;
+  camera_ = camera;
+}
+
 DiamondTexture* DiamondGameManager::Texture() {
   if (!texture_) texture_ = engine::FindFirstObjectOfType<DiamondTexture>();
   return texture_.Get();
@@ -96,7 +103,7 @@ void DiamondGameManager::SetCurrentSection(DiamondSection* section) {
   DiamondTexture* canvas = Texture();
   if (canvas) canvas->SetCurrentSection(section);
   if (!section) return;
-  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->FocusOnSection(section, nullptr, false);
+  if (DiamondCamera* camera = camera_.Get()) camera->FocusOnSection(section, nullptr, false);
   if (DiamondAnalytics* analytics = DiamondAnalytics::Instance())
     analytics->HandleSectionStarted(canvas ? canvas->GetLevelID() : std::string(), section->sectionID);
 }
@@ -143,7 +150,7 @@ void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
   CameraCallback arrived = [self, next] {
     if (DiamondGameManager* game = self.Get()) game->SetState(next);
   };
-  if (DiamondCamera* camera = DiamondCamera::Instance()) {
+  if (DiamondCamera* camera = camera_.Get()) {
     camera->FocusOnTexture(canvas, false, std::move(arrived), done);
   } else {
     arrived();
@@ -202,7 +209,7 @@ void DiamondGameManager::OnSectionAdClosed() {
 engine::Routine DiamondGameManager::HandleSegmentAd() {
   lockForAd_ = true;
   if (DiamondTool* tool = Tool()) tool->HideTool(false);
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->HideSelectionBar(false);
+  if (DiamondUI* hud = hud_.Get()) hud->HideSelectionBar(false);
   co_await engine::WaitForSeconds(kAdDelay);
   engine::Ref<DiamondGameManager> self(this);
   DiamondAdManager::ShowSegmentInterstitial([self] {
@@ -213,7 +220,7 @@ engine::Routine DiamondGameManager::HandleSegmentAd() {
 void DiamondGameManager::OnSegmentAdClosed() {
   lockForAd_ = false;
   // A power-up keeps the colour bar away until it ends (and brings it back itself).
-  if (DiamondUI* hud = DiamondUI::Instance(); hud && !hud->PowerUpRunning()) hud->ShowSelectionBar(false);
+  if (DiamondUI* hud = hud_.Get(); hud && !hud->PowerUpRunning()) hud->ShowSelectionBar(false);
   if (DiamondTool* tool = Tool()) tool->ShowTool(false);
 }
 
@@ -292,8 +299,8 @@ void DiamondGameManager::Start() {
     SaveData();
   }
 
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->Initialize();
-  if (DiamondCamera* camera = DiamondCamera::Instance()) camera->Initialize();
+  if (DiamondUI* hud = hud_.Get()) hud->Initialize();
+  if (DiamondCamera* camera = camera_.Get()) camera->Initialize();
 
   if (viewOnly) {
     canvas->LoadState(state);
@@ -309,7 +316,7 @@ void DiamondGameManager::Start() {
 
   DiamondSection* section = canvas->LoadState(state);
   // A resumed picture's bar reads what is already painted, as its gallery card does.
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->UpdateProgress(canvas->GetCompletion());
+  if (DiamondUI* hud = hud_.Get()) hud->UpdateProgress(canvas->GetCompletion());
   if (canvas->GetMaxSections() == 1) section = canvas->GetFirstSection();
   if (!section) {
     SetState(DiamondGameState::Select_Section);
@@ -328,7 +335,7 @@ void DiamondGameManager::Update() {
   const engine::Input& input = engine::GetInput();
   if (DebugControls::Enabled() && input.GetKeyDown(engine::Key::M)) {
     if (playingPhoto_) photo_levels::ClearPending(); else DiamondData::SetNextLevelIndex(GetNextLevelIndex());
-    if (DiamondUI* hud = DiamondUI::Instance()) hud->ShowNextLevelButton();
+    if (DiamondUI* hud = hud_.Get()) hud->ShowNextLevelButton();
   }
   if (engine::GetTime().frameCount % kReclaimFrames == 0)
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->ReleaseUnusedAssets();
@@ -354,7 +361,7 @@ void DiamondGameManager::OnApplicationQuit() { SaveData(); }
 void DiamondGameManager::HandleBeginState(DiamondGameState state) {
   engine::log::Info("Begin state: " + std::string(EnumName(state)));
   DiamondTexture* canvas = Texture();
-  DiamondUI* hud = DiamondUI::Instance();
+  DiamondUI* hud = hud_.Get();
   DiamondTool* tool = Tool();
   switch (state) {
     case DiamondGameState::Select_Section:
@@ -404,14 +411,14 @@ void DiamondGameManager::HandleBeginState(DiamondGameState state) {
 
 void DiamondGameManager::HandleEndState(DiamondGameState state) {
   if (state == DiamondGameState::Select_Section)
-    if (DiamondUI* hud = DiamondUI::Instance()) hud->HideTapTutorial();
+    if (DiamondUI* hud = hud_.Get()) hud->HideTapTutorial();
 }
 
 void DiamondGameManager::HandleSelectSectionEvent() {
   DiamondTexture* canvas = Texture();
   if (canvas && !canvas->IsCompleted())
     if (DiamondSection* first = canvas->GetFirstSection()) first->StartHighlight();
-  if (DiamondUI* hud = DiamondUI::Instance()) hud->HideSelectionBar(false);
+  if (DiamondUI* hud = hud_.Get()) hud->HideSelectionBar(false);
 }
 
 }  // namespace facet

@@ -20,8 +20,10 @@
 
 namespace facet {
 
+class DiamondCamera;
 class DiamondTexture;
 class DiamondTool;
+class DiamondUI;
 class DiamondSection;
 class DiamondTile;
 
@@ -62,9 +64,11 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   /// The level catalogue in use (empty when there is none).
   const DiamondLevelDefinitions& levelManager() const;
 
-  /// The scene's canvas, looked up on first use and kept.
+  /// The scene's wiring: the canvas, the tool, the HUD and the game camera the controller calls.
+  void Wire(DiamondTexture* canvas, DiamondTool* tool, DiamondUI* hud, DiamondCamera* camera);
+  /// The scene's canvas (wired, or looked up on first use and kept).
   DiamondTexture* Texture();
-  /// The scene's placement tool, looked up on first use and kept (null when there is none).
+  /// The scene's placement tool (wired, or looked up on first use and kept; null when there is none).
   DiamondTool* Tool();
 
   bool IsNewGame() const { return isNewGame_; }
@@ -142,6 +146,8 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   std::unique_ptr<StateMachine<DiamondGameState>> gameState_;
   engine::Ref<DiamondTexture> texture_;
   engine::Ref<DiamondTool> tool_;
+  engine::Ref<DiamondUI> hud_;
+  engine::Ref<DiamondCamera> camera_;
   bool isNewGame_ = false;
   bool playingPhoto_ = false;
   bool lockForAd_ = false;

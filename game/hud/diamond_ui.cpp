@@ -45,24 +45,6 @@ std::string ColorText(const engine::Color& c) {
   return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
 }
 
-DiamondGameManager* Game() { return DiamondGameManager::Instance(); }
-
-DiamondGameState GameState() {
-  DiamondGameManager* game = Game();
-  return game ? game->GetGameState() : DiamondGameState::None;
-}
-
-DiamondTexture* Canvas() {
-  DiamondGameManager* game = Game();
-  return game ? game->Texture() : nullptr;
-}
-
-DiamondTool* Tool() {
-  if (DiamondGameManager* game = Game())
-    if (DiamondTool* tool = game->Tool()) return tool;
-  return engine::FindFirstObjectOfType<DiamondTool>(false);
-}
-
 void LoadScene(int buildIndex) {
   if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(buildIndex);
 }
@@ -72,6 +54,20 @@ void ReloadScene() {
 }
 
 }  // namespace
+
+// --- the scene's wiring --------------------------------------------------------------------------
+
+void DiamondUI::Wire(DiamondGameManager* game, DiamondTexture* canvas, DiamondTool* tool, DiamondCamera* camera) {
+  game_ = game;
+  canvas_ = canvas;
+  tool_ = tool;
+  camera_ = camera;
+}
+
+DiamondGameState DiamondUI::GameState() const {
+  const DiamondGameManager* game = Game();
+  return game ? game->GetGameState() : DiamondGameState::None;
+}
 
 // --- colour side ---------------------------------------------------------------------------------
 
@@ -510,7 +506,7 @@ void DiamondUI::ShowTapTutorial() {
   if (engine::Runtime::Current()) engine::Ui().ForceUpdateCanvases();
   DiamondTexture* canvas = Canvas();
   DiamondSection* first = canvas && !canvas->IsCompleted() ? canvas->GetFirstSection() : nullptr;
-  DiamondCamera* gameCamera = DiamondCamera::Instance();
+  DiamondCamera* gameCamera = camera_.Get();
   engine::Camera* camera = gameCamera && gameCamera->camera_Raycast ? gameCamera->camera_Raycast.Get() : engine::Camera::main();
   if (first && camera) {
     const engine::Vec3 screen = camera->WorldToScreenPoint(first->transform().position());
@@ -852,7 +848,7 @@ void DiamondUI::StartBombMode() {
   bombMode_ = true;
   HideSelectionBar(false);
   DiamondTexture* canvas = Canvas();
-  if (DiamondCamera* camera = DiamondCamera::Instance())
+  if (DiamondCamera* camera = camera_.Get())
     if (canvas && canvas->GetCurrentSection()) camera->FocusOnSection(canvas->GetCurrentSection(), nullptr, false);
   if (DiamondTool* tool = Tool()) {
     tool->BeginBombProcess();

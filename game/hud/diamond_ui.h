@@ -34,21 +34,24 @@ class ParticleBurst;
 class RectTransform;
 class ScrollRect;
 class Text;
-class Text;
 class Transform;
 }  // namespace engine
 
 namespace facet {
 
 class DiamondButton;
+class DiamondCamera;
 class DiamondColorIndicator;
 class DiamondDebug;
+class DiamondGameManager;
 class DiamondSection;
 class DiamondTabButton;
 class DiamondTexture;
 class DiamondTile;
+class DiamondTool;
 class DiamondToolButton;
 class DiamondToolSelection;
+enum class DiamondGameState : int;
 
 class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents, public ToolEvents {
  public:
@@ -296,7 +299,14 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
 
   void Update() override;
 
+  /// The scene's wiring: the controller, the canvas, the tool and the game camera the HUD calls.
+  void Wire(DiamondGameManager* game, DiamondTexture* canvas, DiamondTool* tool, DiamondCamera* camera);
+
  private:
+  DiamondGameManager* Game() const { return game_.Get(); }
+  DiamondGameState GameState() const;
+  DiamondTexture* Canvas() const { return canvas_.Get(); }
+  DiamondTool* Tool() const { return tool_.Get(); }
   /// Shows or hides the tool bar's toggle button together with the colour bar.
   void SetToolToggleShown(bool shown);
   /// Both requests: logged, refused while no power-up can start, the no-video panel when no video
@@ -320,6 +330,10 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   /// The canvas's palette, or the HUD's own over prefab_Diamonds while it has none.
   CanvasPalette& Palette();
   engine::Ref<DiamondTexture> paletteCanvas_;
+  engine::Ref<DiamondGameManager> game_;
+  engine::Ref<DiamondTexture> canvas_;
+  engine::Ref<DiamondTool> tool_;
+  engine::Ref<DiamondCamera> camera_;
   CanvasPalette ownPalette_;
   float progress_ = 0.0f;
   bool tutorialActive_ = false;

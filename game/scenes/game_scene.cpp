@@ -223,6 +223,9 @@ void WirePlayCore(DiamondTexture& canvas, DiamondUI& hud, DiamondGameManager& ga
   tool.camera = &camera;
   camera.canvas = &canvas;
   camera.tool = &tool;
+  // Calls go down: the controller and the HUD are handed what they call.
+  game.Wire(&canvas, &tool, &hud, &camera);
+  hud.Wire(&game, &canvas, &tool, &camera);
 }
 
 }  // namespace facet
