@@ -18,6 +18,11 @@ class GalleryAutoplay : public engine::Component {
   float retrySeconds = 3.0f;
   /// Taps tried before giving up.
   int maxTaps = 3;
+  /// Drags that scroll the highlighted level into view: at most kMaxScrolls, each over
+  /// kScrollFrames frames, then scrollSettleSeconds for the list to come to rest.
+  static constexpr int kMaxScrolls = 30;
+  static constexpr int kScrollFrames = 8;
+  float scrollSettleSeconds = 0.8f;
 
   void Start() override;
 
@@ -29,6 +34,7 @@ class GalleryAutoplay : public engine::Component {
   void GiveUp(const std::string& why);
   autoplay::Finger finger_;
   int taps_ = 0;
+  int scrolls_ = 0;
 };
 
 }  // namespace facet

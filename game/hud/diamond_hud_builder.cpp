@@ -144,7 +144,7 @@ void BuildTopBar(DiamondUI* hud, Transform* root) {
   Transform* topT = &top->transform();
   hud->button_Back = RoundButton("Back", topT, At(Vec2(0, 0.5f), Vec2(95, 0), Vec2(120)), HudIcons::BackArrow());
   hud->button_Restart = RoundButton("Restart", topT, At(Vec2(0, 0.5f), Vec2(225, 0), Vec2(110)), HudIcons::Restart());
-  GameObject* progress = Node("Progress", topT, At(Vec2(0.5f), Vec2(20, 0), Vec2(520, 48)));
+  GameObject* progress = Node("Progress", topT, At(Vec2(0.5f), Vec2(-10, 0), Vec2(440, 48)));
   AddPanel(progress, Color(0, 0, 0, 0.28f), 24);
   GameObject* fillObject = Node("Fill", &progress->transform(), {Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(-12)});
   engine::Image* fill = AddImage(fillObject, nullptr, HudLook::kGold);
@@ -423,14 +423,15 @@ void BuildNoVideoPanel(DiamondUI* hud, Transform* root) {
   hud->panel_NoVideoAd = noVideo;
 }
 
-/// The hint for the last tiles: its button under the skip button, and the arrow it shows at the
+/// The hint for the last tiles: its button in the top bar, and the arrow it shows at the
 /// screen's edge (on the overlay, over everything).
-void BuildHint(Transform* root, Transform* overlay) {
+void BuildHint(DiamondUI* hud, Transform* root, Transform* overlay) {
   GameObject* host = Node("Hint", root, Fill());
   auto* hint = host->AddComponent<DiamondHint>();
-  hint->button = RoundButton("Hint Button", root,
-                             At(Vec2(1, 1), Vec2(-95, -(HudLook::kTopButtonsDrop + 130.0f)), Vec2(110)),
-                             HudIcons::Magnifier());
+  // In the top bar, between the progress and the gear: never over the board.
+  Transform* topBar = hud->button_Settings ? hud->button_Settings->transform().parent() : root;
+  hint->button = RoundButton("Hint Button", topBar, At(Vec2(1, 0.5f), Vec2(-225, 0), Vec2(110)), HudIcons::Magnifier());
+  hud->button_Hint = hint->button.Get();
   GameObject* arrow = Node("Hint Arrow", overlay, At(Vec2(0.5f), Vec2(0), Vec2(110)));
   Picture("Rim", &arrow->transform(), Span(Vec2(0), Vec2(1), Vec2(0), Vec2(16)), HudIcons::Pointer(), Color::White());
   Picture("Arrow", &arrow->transform(), Fill(), HudIcons::Pointer(), HudLook::kAccent);
@@ -545,7 +546,7 @@ DiamondUI* BuildGameHud() {
   BuildRestartQuestion(hud, root);
   BuildDebugPanel(hud, root, group);
   BuildOverlays(hud, &canvas->transform());
-  BuildHint(root, &canvas->transform());
+  BuildHint(hud, root, &canvas->transform());
   BuildCelebration(hud);
   return hud;
 }

@@ -129,6 +129,8 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   engine::Ref<engine::GameObject> panel_Finished;
   engine::Ref<engine::Text> text_FinishedName;
   engine::Ref<engine::Button> button_Skip;
+  /// The hint for the last tiles (DiamondHint), in the top bar.
+  engine::Ref<engine::Button> button_Hint;
   engine::Ref<engine::Button> button_Back;
   engine::Ref<engine::Button> button_Restart;
   /// The card that asks before a restart throws away the diamonds placed since the last save,

@@ -28,6 +28,8 @@ constexpr float kHubOverBar = 16.0f;
 /// of the back and restart buttons.
 constexpr engine::Vec2 kSkipInTopRow{-270.0f, -95.0f};
 constexpr engine::Vec2 kDebugInTopRow{410.0f, -95.0f};
+/// Landscape: the hint button moves left of Skip, which takes its place beside the gear.
+constexpr engine::Vec2 kHintBesideSkip{-220.0f, 0.0f};
 
 }  // namespace
 
@@ -53,6 +55,7 @@ void HudShapeLayout::Remember() {
   keep(hubHide_, RectOf(tools ? tools->transform_Hide.Get() : nullptr));
   keep(skip_, RectOf(ui->button_Skip.Get()));
   keep(debug_, RectOf(ui->button_Debug.Get()));
+  keep(hint_, RectOf(ui->button_Hint.Get()));
 }
 
 void HudShapeLayout::Put(Place& place, engine::Vec2 shift, engine::Vec2 grow, bool keepY) {
@@ -87,7 +90,8 @@ void HudShapeLayout::Apply() {
 void HudShapeLayout::Lay(bool landscape) {
   const engine::Vec2 none(0.0f);
   if (!landscape) {
-    for (Place* p : {&toolBar_, &barShow_, &barHide_, &hubShow_, &hubHide_, &skip_, &debug_}) Put(*p, none, none, false);
+    for (Place* p : {&toolBar_, &barShow_, &barHide_, &hubShow_, &hubHide_, &skip_, &debug_, &hint_})
+      Put(*p, none, none, false);
     for (Place* p : {&bar_, &rainbow_}) Put(*p, none, none, true);
     return;
   }
@@ -106,6 +110,7 @@ void HudShapeLayout::Lay(bool landscape) {
   for (Place* p : {&hubShow_, &hubHide_}) Put(*p, up, none, false);
   Put(skip_, kSkipInTopRow - skip_.anchoredPosition, none, false);
   Put(debug_, kDebugInTopRow - debug_.anchoredPosition, none, false);
+  Put(hint_, kHintBesideSkip, none, false);
 }
 
 void HudShapeLayout::Update() { Apply(); }

@@ -41,7 +41,7 @@ class HudShapeLayout : public engine::Component {
 
   bool remembered_ = false;
   int landscape_ = -1;  ///< the layout applied: -1 none yet, 0 upright, 1 landscape
-  Place toolBar_, bar_, barShow_, barHide_, rainbow_, hubShow_, hubHide_, skip_, debug_;
+  Place toolBar_, bar_, barShow_, barHide_, rainbow_, hubShow_, hubHide_, skip_, debug_, hint_;
 };
 
 }  // namespace facet
