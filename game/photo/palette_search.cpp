@@ -33,7 +33,9 @@ int FirstNearestOfRows(const uint16_t* const rows[4], size_t padded) {
 }
 
 #if defined(__x86_64__)
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
+// Off when a caller asks for the scalar loops.
+bool useAvx2 = kCpuHasAvx2;
 
 // Channels from -1 to 2 keep every term below 2^18 and the sum of four exact in a float.
 bool InSearchRange(float v) { return v >= -1.0f && v <= 2.0f; }
@@ -109,6 +111,16 @@ __attribute__((target("avx2"))) int NearestEight(const float c[4], const std::ve
 
 }  // namespace
 
+bool PaletteSearch::UseVectorUnits(bool use) {
+#if defined(__x86_64__)
+  useAvx2 = use && kCpuHasAvx2;
+  return useAvx2;
+#else
+  (void)use;
+  return false;
+#endif
+}
+
 void PaletteSearch::Set(const std::vector<Color>& palette) {
   palette_ = palette;
   termsBuilt_ = false;
@@ -128,7 +140,7 @@ void PaletteSearch::Set(const std::vector<Color>& palette) {
 
 int PaletteSearch::Nearest(const Color& color) const {
 #if defined(__x86_64__)
-  if (!InSearchRange(color) || palette_.empty() || !kHaveAvx2) return PaletteQuantizer::GetNearestColor(color, palette_);
+  if (!InSearchRange(color) || palette_.empty() || !useAvx2) return PaletteQuantizer::GetNearestColor(color, palette_);
   const float c[4] = {color.r, color.g, color.b, color.a};
   // With the palette's one alpha every alpha term is 0 and can be left out.
   return alphaShared_ && color.a == sharedAlpha_ ? NearestEight<3>(c, channels_) : NearestEight<4>(c, channels_);
@@ -179,7 +191,7 @@ int PaletteSearch::NearestBytes(const Color& color, uint32_t rgba) {
       &terms_[(3 * 256 + (rgba >> 24)) * padded],
   };
 #if defined(__x86_64__)
-  if (kHaveAvx2) {
+  if (useAvx2) {
     const int index = FirstNearestOfRowsAvx2(rows, padded);
     if (index >= 0) return index;
   }

@@ -19,6 +19,10 @@ class PaletteSearch {
  public:
   static constexpr size_t kMaxTableEntries = 64;
 
+  /// Whether the searches of every PaletteSearch use the processor's vector units where it has
+  /// them (the default); false falls back to the scalar loops, which give the same answers.
+  /// Returns whether they are used from now on.
+  static bool UseVectorUnits(bool use);
   /// Searches `palette` from now on (a copy is kept).
   void Set(const std::vector<engine::Color>& palette);
   /// The first palette entry nearest to `color`; 0 for an empty palette.

@@ -113,7 +113,15 @@ TEST(DiamondColorUtility, ModifySaturationRaisesHexconeSaturationWithoutLimit) {
       {"white", Color(1, 1, 1, 1), 0.1f, Color(1, 0.9f, 0.9f, 1)},
       // Second sector: h = 1/4, s 2/3 -> 0.7667.
       {"green", Color(0.4f, 0.6f, 0.2f, 1), 0.1f, Color(0.37f, 0.6f, 0.14f, 1)},
+      // Third sector: h = 4/9, s 0.75 -> 0.85, v 0.8; the smallest channel 0.8 x 0.15 = 0.12 and
+      // the middle one 0.12 + (0.8 - 0.12) x 2/3.
+      {"sea green", Color(0.2f, 0.8f, 0.6f, 1), 0.1f, Color(0.12f, 0.8f, 0.573333f, 1)},
+      // Fourth sector: h = 3.875 / 6, s 0.8 -> 0.9.
       {"blue", Color(0.2f, 0.3f, 1.0f, 1), 0.1f, Color(0.1f, 0.2125f, 1.0f, 1)},
+      // Fifth sector: h = 14/18.
+      {"violet", Color(0.6f, 0.2f, 0.8f, 1), 0.1f, Color(0.573333f, 0.12f, 0.8f, 1)},
+      // Sixth sector: h = 16/18.
+      {"pink", Color(0.8f, 0.2f, 0.6f, 0.5f), 0.1f, Color(0.8f, 0.12f, 0.573333f, 0.5f)},
       // Saturation 1.25: the smallest channel goes below 0.
       {"pushed past 1", Color(0.8f, 0.4f, 0.2f, 1), 0.5f, Color(0.8f, 0.133333f, -0.2f, 1)},
       {"zero keeps the colour", Color(0.3f, 0.2f, 0.1f, 0.4f), 0.0f, Color(0.3f, 0.2f, 0.1f, 0.4f)},
@@ -198,29 +206,63 @@ TEST(DiamondColorUtility, ThirtySixPixelsOfThreeColoursEachGetTheirOwnBoostedLea
   }
 }
 
-// A plain median cut: a full sort at every split, ties by position in the list of distinct colours.
+// A plain median cut: a full sort at every split, ties by position in the list of distinct
+// colours; its widest channel, mean and saturation boost are worked out here on their own.
 struct ReferenceCut {
   std::map<std::tuple<float, float, float, float>, Color> out;
 
   static std::tuple<float, float, float, float> Key(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
+  static int Widest(const std::vector<Color>& colors) {
+    float range[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      float lo = 1e30f, hi = -1e30f;
+      for (const Color& c : colors) {
+        const float v = ch == 0 ? c.r : ch == 1 ? c.g : c.b;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      range[ch] = hi - lo;
+    }
+    const int candidate = range[0] > range[2] ? 0 : 2;  // red over blue only when strictly wider
+    return range[candidate] > range[1] ? candidate : 1;
+  }
+  // The mean raised by 0.1 in hexcone saturation: the largest channel stays, the smallest drops by
+  // a tenth of the largest, the middle one keeps its place between them (that is the hue); a grey
+  // turns red (hue 0).
+  static Color Boosted(const std::vector<Color>& colors) {
+    double sum[3] = {0, 0, 0};
+    for (const Color& c : colors)
+      for (int ch = 0; ch < 3; ++ch) sum[ch] += ch == 0 ? c.r : ch == 1 ? c.g : c.b;
+    float mean[3];
+    for (int ch = 0; ch < 3; ++ch) mean[ch] = static_cast<float>(sum[ch]) / static_cast<float>(colors.size());
+    const float hi = std::max({mean[0], mean[1], mean[2]}), lo = std::min({mean[0], mean[1], mean[2]});
+    if (hi == 0.0f) return Color(0, 0, 0, 1);
+    const float newLo = lo - 0.1f * hi;
+    float boosted[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      if (hi == lo) boosted[ch] = ch == 0 ? hi : newLo;
+      else if (mean[ch] == hi) boosted[ch] = hi;
+      else boosted[ch] = newLo + (mean[ch] - lo) / (hi - lo) * (hi - newLo);
+    }
+    return Color(boosted[0], boosted[1], boosted[2], 1.0f);
+  }
+
   void Run(std::vector<std::pair<Color, size_t>> list, int generation) {
+    std::vector<Color> colors;
+    for (const auto& e : list) colors.push_back(e.first);
     if (generation > 0 && list.size() >= 2) {
-      std::vector<Color> colors;
-      for (const auto& e : list) colors.push_back(e.first);
-      const int ch = DiamondColorUtility::GetMaxChannel(colors);
+      const int ch = Widest(colors);
       auto value = [ch](const Color& c) { return ch == 0 ? c.r : ch == 1 ? c.g : c.b; };
       std::sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
         return value(a.first) != value(b.first) ? value(a.first) < value(b.first) : a.second < b.second;
       });
-      const size_t half = static_cast<size_t>(static_cast<float>(list.size()) * 0.5f);
+      const size_t half = list.size() / 2;
       Run({list.begin(), list.begin() + static_cast<ptrdiff_t>(half)}, generation - 1);
       Run({list.begin() + static_cast<ptrdiff_t>(half), list.end()}, generation - 1);
       return;
     }
-    std::vector<Color> colors;
-    for (const auto& e : list) colors.push_back(e.first);
-    const Color replacement = DiamondColorUtility::ModifySaturation(DiamondColorUtility::GetAverageColor(colors), 0.1f);
+    const Color replacement = Boosted(colors);
     for (const Color& c : colors) out.emplace(Key(c), replacement);
   }
 
@@ -276,7 +318,7 @@ TEST(DiamondColorUtility, PaletteMatchesAPlainSortingMedianCut) {
       const Color k(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key));
       const Color* got = palette.Find(k);
       ASSERT_NE(got, nullptr) << c.name;
-      EXPECT_EQ(*got, value) << c.name;
+      ExpectNear(*got, value, 2e-6f, c.name);
       replacements.insert(ReferenceCut::Key(*got));
     }
     EXPECT_LE(replacements.size(), 32u) << c.name;
@@ -291,8 +333,11 @@ TEST(DiamondColorUtility, MedianCutAddsOnlyNewKeys) {
   DiamondColorUtility::MedianCut(colors, palette, 0);  // no generation left: one leaf
   EXPECT_EQ(palette.size(), 3u);
   EXPECT_EQ(*palette.Find(kept), Color(0, 0, 1));
-  const Color mean = DiamondColorUtility::ModifySaturation(Color(0.5f, 0.5f, 0.2333333f), 0.1f);
+  // The mean of all three, (0.5, 0.5, 0.2333), raised by 0.1: red and green stay, blue drops by
+  // a tenth of 0.5.
+  const Color mean(0.5f, 0.5f, 0.1833333f, 1.0f);
   ExpectNear(*palette.Find(Color(0.2f, 0.2f, 0.2f)), mean, 1e-6f, "leaf average");
+  ExpectNear(*palette.Find(Color(0.4f, 0.4f, 0.4f)), mean, 1e-6f, "leaf average");
   EXPECT_THAT(colors, testing::UnorderedElementsAre(kept, Color(0.2f, 0.2f, 0.2f), Color(0.4f, 0.4f, 0.4f)));
 }
 
@@ -361,6 +406,35 @@ TEST(DiamondColorUtility, SortYiqKeepsScanOrderAmongEqualColours) {
   EXPECT_EQ(out->GetPixel(1, 0).A8(), 255);
   EXPECT_EQ(out->GetPixel(0, 1).A8(), 100);
   EXPECT_EQ(out->GetPixel(1, 1).A8(), 50);
+}
+
+TEST(DiamondColorUtility, SortYiqOrdersEqualLumaByIThenQAndKeepsScanOrderAmongManyEquals) {
+  // Marked by their alpha: three byte colours of one luma whose i runs -0.134, -0.040, 0.068;
+  // two colours of one luma and one i whose q differ in the seventh digit (b's is smaller); and
+  // 27 pixels of one light grey, equal in every key, spread over the scan.
+  const Color iHigh = Color::FromBytes(45, 3, 27, 1), iMid = Color::FromBytes(0, 30, 6, 2),
+              iLow = Color::FromBytes(12, 0, 129, 3);
+  const Color qHigh(0.5f, 0.400000006f, 0.600000024f, 4 / 255.0f), qLow(0.499999911f, 0.400000095f, 0.599999785f, 5 / 255.0f);
+  const YIQColor a = DiamondColorUtility::ToYIQ(iHigh), b = DiamondColorUtility::ToYIQ(iMid),
+                 c = DiamondColorUtility::ToYIQ(iLow), d = DiamondColorUtility::ToYIQ(qHigh),
+                 e = DiamondColorUtility::ToYIQ(qLow);
+  ASSERT_TRUE(a.y == b.y && b.y == c.y && c.i < b.i && b.i < a.i);
+  ASSERT_TRUE(d.y == e.y && d.i == e.i && e.q < d.q);
+
+  engine::Picture source(8, 4);
+  int grey = 0;
+  const std::map<int, Color> marked = {{3, iHigh}, {9, qHigh}, {14, iMid}, {20, qLow}, {31, iLow}};
+  for (int k = 0; k < 32; ++k) {
+    const auto m = marked.find(k);
+    source.SetPixel(k % 8, k / 8, m != marked.end() ? m->second : Color::FromBytes(220, 220, 220, static_cast<uint8_t>(10 + grey++)));
+  }
+  const engine::PicturePtr sorted = DiamondColorUtility::SortYIQ(&source);
+  ASSERT_NE(sorted, nullptr);
+  std::vector<int> alphas;
+  for (const Color& p : sorted->GetPixels()) alphas.push_back(p.A8());
+  std::vector<int> expected = {3, 2, 1, 5, 4};
+  for (int k = 0; k < 27; ++k) expected.push_back(10 + k);
+  EXPECT_EQ(alphas, expected);
 }
 
 }  // namespace

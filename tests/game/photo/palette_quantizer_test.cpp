@@ -10,13 +10,11 @@
 
 #include "engine/core/random.h"
 #include "game/photo/color_comparers.h"
-#include "game/photo/color_extension.h"
 #include "game/photo/palette_quantizer.h"
 
 namespace {
 
 using engine::Color;
-using facet::ColorExtension;
 using facet::PaletteQuantizer;
 
 struct Hsv255 {
@@ -24,8 +22,51 @@ struct Hsv255 {
   int s;
   int v;
 };
+// Hexcone hue, saturation and value times 255, truncated, worked out plainly here.
 Hsv255 Components(const Color& c) {
-  return {ColorExtension::GetHue(c), ColorExtension::GetSaturation(c), ColorExtension::GetBrightness(c)};
+  const float max = std::max({c.r, c.g, c.b}), min = std::min({c.r, c.g, c.b}), delta = max - min;
+  float h = 0.0f;
+  if (delta > 0.0f) {
+    if (max == c.r) {
+      h = (c.g - c.b) / delta;
+      if (h < 0.0f) h += 6.0f;
+    } else if (max == c.g) {
+      h = 2.0f + (c.b - c.r) / delta;
+    } else {
+      h = 4.0f + (c.r - c.g) / delta;
+    }
+    h /= 6.0f;
+  }
+  const float s = max > 0.0f ? delta / max : 0.0f;
+  return {static_cast<int>(h * 255.0f), static_cast<int>(s * 255.0f), static_cast<int>(max * 255.0f)};
+}
+int Component(const Color& c, int which) {
+  const Hsv255 k = Components(c);
+  return which == 0 ? k.h : which == 1 ? k.s : k.v;
+}
+// The packed key and back, red in the highest byte.
+uint32_t PlainKey(const Color& c) {
+  return static_cast<uint32_t>(static_cast<int>(c.r * 255)) << 24 | static_cast<uint32_t>(static_cast<int>(c.g * 255)) << 16 |
+         static_cast<uint32_t>(static_cast<int>(c.b * 255)) << 8 | static_cast<uint32_t>(static_cast<int>(c.a * 255));
+}
+Color PlainColor(uint32_t key) {
+  return Color((key >> 24) / 255.0f, (key >> 16 & 255) / 255.0f, (key >> 8 & 255) / 255.0f, (key & 255) / 255.0f);
+}
+
+// The first palette entry with the smallest sum of squared, truncated channel differences.
+int PlainNearest(const Color& c, const std::vector<Color>& palette) {
+  long best = -1;
+  int index = 0;
+  for (size_t k = 0; k < palette.size(); ++k) {
+    const long d[4] = {static_cast<long>((c.r - palette[k].r) * 255), static_cast<long>((c.g - palette[k].g) * 255),
+                       static_cast<long>((c.b - palette[k].b) * 255), static_cast<long>((c.a - palette[k].a) * 255)};
+    const long sum = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] + d[3] * d[3];
+    if (best < 0 || sum < best) {
+      best = sum;
+      index = static_cast<int>(k);
+    }
+  }
+  return index;
 }
 
 TEST(PaletteQuantizer, PacksRedHighestAndAlphaLowest) {
@@ -87,7 +128,7 @@ Color FromHsv(float h, float s, float v) {
   const float f = h6 - static_cast<float>(static_cast<int>(h6));
   const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   const float rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  return PaletteQuantizer::FromArgb(PaletteQuantizer::ToArgb(Color(rgb[i][0], rgb[i][1], rgb[i][2], 1.0f)));
+  return PlainColor(PlainKey(Color(rgb[i][0], rgb[i][1], rgb[i][2], 1.0f)));
 }
 
 TEST(PaletteQuantizer, RootLevelChoosesTheComponentByItsCount) {
@@ -241,7 +282,7 @@ TEST(PaletteQuantizer, IndicesAreCachedWrappedAndSurviveClear) {
   std::uniform_real_distribution<float> any(-0.5f, 1.5f);
   for (int n = 0; n < 200; ++n) {
     const Color c(any(rng), any(rng), any(rng), n % 3 == 0 ? any(rng) : 1.0f);
-    const uint8_t expected = static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(c, palette));
+    const uint8_t expected = static_cast<uint8_t>(PlainNearest(c, palette));
     EXPECT_EQ(q.GetPaletteIndex(c), expected);
     EXPECT_EQ(q.GetPaletteIndex(c), expected);
   }
@@ -251,7 +292,7 @@ TEST(PaletteQuantizer, IndicesAreCachedWrappedAndSurviveClear) {
   for (const Color& p : palette) {
     if (p.R8() >= 254) continue;
     const Color between = Color::FromBytes(static_cast<uint8_t>(p.R8() + 1), p.G8(), p.B8(), 255);
-    EXPECT_EQ(q.GetPaletteIndex(between), static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(between, palette)));
+    EXPECT_EQ(q.GetPaletteIndex(between), static_cast<uint8_t>(PlainNearest(between, palette)));
   }
 
   q.Clear();
@@ -268,11 +309,12 @@ TEST(PaletteQuantizer, IndicesAreCachedWrappedAndSurviveClear) {
 }
 
 // The rules read plainly: a map of counts, the keys' random numbers drawn in the order first
-// seen and stably sorted, every reduction a scan with a set, the count order a stable sort.
+// seen and stably sorted, every reduction a scan with a set of the component's whole numbers, the
+// count order a stable sort.
 class PlainQuantizer {
  public:
   void AddColor(const Color& c) {
-    const uint32_t key = PaletteQuantizer::ToArgb(c);
+    const uint32_t key = PlainKey(c);
     if (counts_[key]++ == 0) keys_.push_back(key);
   }
   int GetColorCount() const { return static_cast<int>(keys_.size()); }
@@ -285,12 +327,12 @@ class PlainQuantizer {
     for (uint32_t key : keys_) drawn.push_back({engine::Rand().Value(), key});
     std::stable_sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Color> colors;
-    for (const auto& d : drawn) colors.push_back(PaletteQuantizer::FromArgb(d.second));
+    for (const auto& d : drawn) colors.push_back(PlainColor(d.second));
     if (keys_.size() > static_cast<size_t>(colorCount)) {
       colors = Root(colorCount, colors);
       if (colors.size() > static_cast<size_t>(colorCount)) {
         std::stable_sort(colors.begin(), colors.end(), [&](const Color& a, const Color& b) {
-          return counts_.at(PaletteQuantizer::ToArgb(a)) < counts_.at(PaletteQuantizer::ToArgb(b));
+          return counts_.at(PlainKey(a)) < counts_.at(PlainKey(b));
         });
         colors.resize(static_cast<size_t>(colorCount));
       }
@@ -299,31 +341,27 @@ class PlainQuantizer {
   }
 
  private:
-  static std::vector<Color> Distinct(const std::vector<Color>& colors, const facet::ColorComparer& rule) {
+  enum { kHue, kSaturation, kValue };
+  static std::vector<Color> Distinct(const std::vector<Color>& colors, int component) {
     std::vector<Color> out;
     std::set<int> seen;
     for (const Color& c : colors) {
-      if (seen.insert(rule.GetHashCode(c)).second) out.push_back(c);
+      if (seen.insert(Component(c, component)).second) out.push_back(c);
     }
     return out;
   }
   static std::vector<Color> Root(int n, const std::vector<Color>& colors) {
-    const facet::ColorHueComparer hue;
-    const facet::ColorSaturationComparer saturation;
-    const facet::ColorBrightnessComparer brightness;
-    const std::vector<Color> h = Distinct(colors, hue), s = Distinct(colors, saturation),
-                             b = Distinct(colors, brightness);
-    if (h.size() > s.size() && h.size() > b.size()) return Second(h, saturation, brightness, n);
-    if (s.size() < h.size() && s.size() < b.size()) return Second(s, hue, brightness, n);
-    return Second(b, hue, saturation, n);
+    const std::vector<Color> h = Distinct(colors, kHue), s = Distinct(colors, kSaturation), b = Distinct(colors, kValue);
+    if (h.size() > s.size() && h.size() > b.size()) return Second(h, kSaturation, kValue, n);
+    if (s.size() < h.size() && s.size() < b.size()) return Second(s, kHue, kValue, n);
+    return Second(b, kHue, kSaturation, n);
   }
-  static std::vector<Color> Second(const std::vector<Color>& colors, const facet::ColorComparer& first,
-                                   const facet::ColorComparer& second, int n) {
+  static std::vector<Color> Second(const std::vector<Color>& colors, int first, int second, int n) {
     if (colors.size() <= static_cast<size_t>(n)) return colors;
     const std::vector<Color> a = Distinct(colors, first), b = Distinct(colors, second);
     return a.size() > b.size() ? Third(a, second, n) : Third(b, first, n);
   }
-  static std::vector<Color> Third(const std::vector<Color>& colors, const facet::ColorComparer& second, int n) {
+  static std::vector<Color> Third(const std::vector<Color>& colors, int second, int n) {
     if (colors.size() <= static_cast<size_t>(n)) return colors;
     std::vector<Color> reduced = Distinct(colors, second);
     return reduced.size() < static_cast<size_t>(n) ? colors : reduced;
@@ -332,6 +370,46 @@ class PlainQuantizer {
   std::unordered_map<uint32_t, int> counts_;
   std::vector<uint32_t> keys_;
 };
+
+// Every colour of an hue x saturation x value grid seen the same number of times, so that the
+// palette's make-up rests on the reductions and the random order alone.
+TEST(PaletteQuantizer, EqualCountsAtAFixedSeedFollowEveryReductionLevel) {
+  struct Case {
+    const char* name;
+    std::vector<float> hues, saturations, values;
+    std::vector<int> asked;
+  };
+  const std::vector<float> six = {0.0f, 1 / 6.0f, 2 / 6.0f, 3 / 6.0f, 4 / 6.0f, 5 / 6.0f};
+  const std::vector<Case> cases = {
+      // Hue first; then saturation against brightness, then the third level's cut-off either way.
+      {"hues lead", six, {1.0f, 0.5f}, {0.8f, 0.6f, 0.4f}, {1, 2, 3, 4, 5, 6, 7}},
+      {"saturations fewest", {0.0f, 2 / 6.0f, 4 / 6.0f}, {0.0f, 1.0f}, {0.3f, 0.45f, 0.6f, 0.75f, 0.9f}, {1, 2, 3, 4, 5}},
+      {"brightness otherwise", {0.0f, 2 / 6.0f}, {0.0f, 1.0f}, {0.3f, 0.45f, 0.6f, 0.75f, 0.9f}, {2, 3, 4, 5, 6}},
+      {"hue equals brightness", {0.0f, 1 / 6.0f, 3 / 6.0f}, {1.0f, 0.6f, 0.3f, 0.2f}, {0.9f, 0.5f, 0.7f}, {2, 3, 4, 8}},
+  };
+  for (const Case& c : cases) {
+    for (int repeats : {1, 3}) {
+      PaletteQuantizer fast;
+      PlainQuantizer plain;
+      for (float h : c.hues)
+        for (float s : c.saturations)
+          for (float v : c.values)
+            for (int n = 0; n < repeats; ++n) {
+              fast.AddColor(FromHsv(h, s, v));
+              plain.AddColor(FromHsv(h, s, v));
+            }
+      ASSERT_EQ(fast.GetColorCount(), plain.GetColorCount()) << c.name;
+      for (int asked : c.asked) {
+        for (uint64_t seed : {3u, 11u}) {
+          engine::Rand().Seed(seed);
+          const std::vector<Color> expected = plain.GetPalette(asked);
+          engine::Rand().Seed(seed);
+          EXPECT_EQ(fast.GetPalette(asked), expected) << c.name << ", " << asked << " asked, seed " << seed;
+        }
+      }
+    }
+  }
+}
 
 // Pixels of a made-up photograph: smooth shading with noise, so that most colours are distinct
 // but neighbours are close, some flat patches (repeats), a few translucent pixels and a few whose
@@ -384,7 +462,7 @@ TEST(PaletteQuantizer, AgreesWithAPlainReadingOfTheRules) {
       for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = 0; k < pixels.size(); k += step) {
           ASSERT_EQ(fast.GetPaletteIndex(pixels[k]),
-                    static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(pixels[k], palette)))
+                    static_cast<uint8_t>(PlainNearest(pixels[k], palette)))
               << asked << " colours, pixel " << k;
         }
       }
@@ -402,7 +480,7 @@ TEST(PaletteQuantizer, AgreesWithAPlainReadingOfTheRules) {
     engine::Rand().Seed(seed);
     ASSERT_EQ(fast.GetPalette(16), expected);
     for (const Color& c : later) {
-      ASSERT_EQ(fast.GetPaletteIndex(c), static_cast<uint8_t>(PaletteQuantizer::GetNearestColor(c, expected)));
+      ASSERT_EQ(fast.GetPaletteIndex(c), static_cast<uint8_t>(PlainNearest(c, expected)));
     }
   }
 }
