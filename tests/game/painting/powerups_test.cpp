@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/ui/selectable.h"
@@ -487,6 +488,128 @@ TEST_F(PowerUpTest, ModeChangeDuringAStrokePlacesAndRecordsExactlyWhatTheStrokeC
   Release();
   EXPECT_EQ(Filled(), 4);
   EXPECT_EQ(RecordedPixels(), 4u);
+}
+
+// --- choreography ----------------------------------------------------------------------------------
+
+TEST_F(PowerUpTest, BombFliesLevelAndItsButtonShrinksOnlyASecondAfterTheTap) {
+  StartPainting(Stripes(8, 8));
+  // The tool held above the board's plane: the flight keeps that height, whatever the tiles'.
+  const float height = section->GetCenterTile()->transform().position().y + 0.7f;
+  engine::Vec3 at = tool->transform().position();
+  at.y = height;
+  tool->transform().SetPosition(at);
+  hud->StartBombMode();
+  ASSERT_TRUE(hud->BombMode());
+  const engine::Vec3 centre = tool->bombTile()->transform().position();
+  for (int frame = 0; frame < 33; ++frame) {
+    rt->Step();
+    EXPECT_NEAR(tool->transform().position().y, height, 1e-4f) << "frame " << frame;
+  }
+  EXPECT_NEAR(tool->transform().position().x, centre.x, 1e-4f);
+  EXPECT_NEAR(tool->transform().position().z, centre.z, 1e-4f);
+
+  ASSERT_TRUE(StepUntil([&] { return hud->button_Bomb->transform().localScale().x > 0.999f; }, 1.0f));
+  hud->button_Bomb->Press();
+  // Full size for a second, then gone in a quarter of a second.
+  StepSeconds(0.9f);
+  EXPECT_NEAR(hud->button_Bomb->transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_TRUE(hud->button_Bomb->gameObject().activeSelf());
+  StepSeconds(0.4f);
+  EXPECT_NEAR(hud->button_Bomb->transform().localScale().x, 0.0f, 1e-4f);
+  EXPECT_FALSE(hud->button_Bomb->gameObject().activeSelf());
+}
+
+TEST_F(PowerUpTest, BlastTakesEveryEmptyTileWithinFifteenUnitsAndNoneBeyond) {
+  StartPainting(Stripes(8, 8));
+  Watch(DiamondToolMode::RV_Bomb);
+  DiamondTile* centre = tool->bombTile();
+  ASSERT_NE(centre, nullptr);
+  const engine::Vec3 c = centre->transform().position();
+  // The whole section lies well within the radius: a few empty tiles are set out around it, just
+  // inside and just outside, straight along each axis and on the diagonal; the rest is painted.
+  struct Placed {
+    engine::Vec3 offset;
+    bool inside;
+  };
+  const std::vector<Placed> placed = {
+      {{14.98f, 0, 0}, true},       {{15.03f, 0, 0}, false},   {{0, 0, -14.98f}, true}, {{0, 0, 15.03f}, false},
+      {{10.59f, 0, 10.59f}, true},  {{-10.62f, 0, 10.62f}, false}, {{0, 14.98f, 0}, true}, {{-9, 9, -9}, false},
+  };
+  std::vector<DiamondTile*> tiles;
+  for (DiamondTile* t : section->tiles) {
+    if (t != centre && tiles.size() < placed.size()) {
+      tiles.push_back(t);
+      t->transform().SetPosition(c + placed[tiles.size() - 1].offset);
+    } else {
+      Fill(t);
+    }
+  }
+  Detonate();
+  for (size_t k = 0; k < placed.size(); ++k) {
+    EXPECT_EQ(tiles[k]->finalized(), placed[k].inside) << "tile " << k << " at " << glm::length(placed[k].offset);
+  }
+}
+
+TEST_F(PowerUpTest, EndingTheRainbowOutsideItLeavesTheToolAsItWas) {
+  StartPainting(Stripes(16, 8), 8);
+  const engine::Vec3 panelAt = hud->panel_RainbowMode->position();
+  for (DiamondToolMode mode : {DiamondToolMode::Vertical, DiamondToolMode::Horizontal, DiamondToolMode::Tri_Vertical,
+                               DiamondToolMode::Tri_Horizontal}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    tool->SetToolMode(mode);
+    // The 125th ordinary stroke and a finished section both ask for the rainbow's end.
+    hud->OnStrokeDone(DiamondTool::MAX_RAINBOW_COUNT);
+    hud->EndRainbowMode();
+    StepSeconds(0.2f);
+    EXPECT_EQ(tool->CurrentMode(), mode);
+    EXPECT_NEAR(glm::distance(hud->panel_RainbowMode->position(), panelAt), 0.0f, 1e-3f);
+  }
+}
+
+TEST_F(PowerUpTest, RainbowPanelSlidesToItsShownPlace) {
+  StartPainting(Stripes(16, 8), 8);
+  const engine::Vec3 hidden = hud->transform_SelectionBarHide->position();
+  const engine::Vec3 shown = hud->transform_SelectionBarShow->position();
+  ASSERT_GT(glm::distance(hidden, shown), 10.0f);
+  EXPECT_NEAR(glm::distance(hud->panel_RainbowMode->position(), hidden), 0.0f, 1.0f);
+  Watch(DiamondToolMode::RV_Rainbow);
+  // Out-quad over a second: past halfway at a quarter of it, there at the end.
+  StepSeconds(0.3f);
+  const float left = glm::distance(hud->panel_RainbowMode->position(), shown) / glm::distance(hidden, shown);
+  EXPECT_GT(left, 0.2f);
+  EXPECT_LT(left, 0.65f);
+  StepSeconds(0.8f);
+  EXPECT_NEAR(glm::distance(hud->panel_RainbowMode->position(), shown), 0.0f, 1.0f);
+}
+
+TEST_F(PowerUpTest, RainbowColourRunsThereAndBackEveryTwoSecondsAndTheBaseComesBack) {
+  StartPainting(Stripes(8, 8));
+  engine::GameObject* o = engine::GameObject::Create("rainbow probe");
+  const engine::MaterialPtr base = engine::Material::Create(engine::ShaderKind::Lit, "probe");
+  auto* renderer = o->AddComponent<engine::MeshRenderer>(nullptr, base);
+  auto* effect = o->AddComponent<DiamondRainbowEffect>();
+  effect->renderer_Rainbow = engine::Ref<engine::MeshRenderer>(renderer);
+  const engine::Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+  effect->gradient_Rainbow = engine::ColorGradient({{0.0f, red}, {1.0f, blue}});
+  effect->StartRainbowEffect();
+  ASSERT_NE(renderer->material(), base);
+  // Seconds after the start and the share of blue then: up over two seconds, down over two.
+  const std::vector<std::pair<float, float>> samples = {{0.5f, 0.25f}, {1.5f, 0.75f}, {2.5f, 0.75f},
+                                                        {3.5f, 0.25f}, {4.5f, 0.25f}, {5.5f, 0.75f}};
+  float at = 0.0f;
+  for (const auto& [seconds, blueShare] : samples) {
+    StepSeconds(seconds - at);
+    at = seconds;
+    const engine::Color got = renderer->material()->color();
+    EXPECT_NEAR(got.b, blueShare, 0.04f) << seconds << " s";
+    EXPECT_NEAR(got.r, 1.0f - blueShare, 0.04f) << seconds << " s";
+  }
+  EXPECT_EQ(base->color(), engine::Material::Create(engine::ShaderKind::Lit, "fresh")->color()) << "the base is never coloured";
+  effect->StopRainbowEffect();
+  EXPECT_EQ(renderer->material(), base);
+  EXPECT_FALSE(effect->IsCycling());
+  engine::GameObject::Destroy(o);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -221,6 +222,23 @@ TEST(FigureTest, PosesKeepANumberUpToTwelveAndPickOneToElevenOtherwise) {
       EXPECT_EQ(o->GetComponent<poses>()->pose, pose);
     }
   }
+}
+
+TEST(FigureTest, APickedPoseCanBeEveryNumberFromOneToElevenAndNoOther) {
+  std::set<int> drawn;
+  for (uint64_t seed = 1; seed <= 150; ++seed) {
+    engine::RuntimeOptions options;
+    options.seed = seed;
+    engine::Runtime rt(std::move(options));
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddInt("pose", 0);
+    engine::GameObject* o = engine::GameObject::Create("Figure");
+    auto* animator = o->AddComponent<engine::Animator>(controller);
+    o->AddComponent<poses>()->pose = seed % 2 ? 0 : 13;
+    rt.Step();
+    drawn.insert(animator->GetInteger("pose"));
+  }
+  EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSecondsAndGoesLimp) {

@@ -240,6 +240,59 @@ TEST_F(MorpherTest, PushesNearTheTouchRaiseProgressAndANewTouchDoesNotJumpFromTh
   EXPECT_LE(m->_retractionTimer, 0.0f);
 }
 
+TEST_F(MorpherTest, AutoCompletionStartsWhenTheProgressEqualsItsMark) {
+  // A mark whose share is exact in binary: the progress meets it exactly, not just above.
+  for (float progress : {0.7499f, 0.75f}) {
+    ShapesMorpher* m = Make({Grid(3, 0.0f), Grid(3, 1.0f)});
+    m->_autocompletePercentage = 0.75f;
+    SetAll(m, Vec3(progress));
+    ASSERT_EQ(m->CalculatePercantage(), progress);
+    rt->Step();
+    EXPECT_EQ(m->_isAutocompleting, progress == 0.75f) << progress;
+    engine::GameObject::Destroy(&m->gameObject());
+    rt->Step();
+  }
+}
+
+TEST_F(MorpherTest, HorizontalAndVerticalInfluencesApplyToTheirOwnAxesInThePushAndThePullBack) {
+  // Every vertex moves alike between the shapes (push multiplier 5) and feels the touch fully.
+  ShapesMorpher* m = Make({Grid(5, 0.0f), Grid(5, 1.0f)});
+  m->_horizontalStrength = 0.02f;
+  m->_verticalStrength = 0.005f;
+  m->_horizontalFlow = 0.0001f;
+  m->_verticalFlow = 0.00003f;
+  engine::Input& input = rt->input();
+  input.InjectPointerDown(Screen(Vec3(0.0f, 0.0f, 0.0f)));
+  rt->Step();
+  // A push from progress 0: a gain of force x strength 1 x influence x 5 on each axis.
+  input.InjectPointerMove(Screen(Vec3(0.05f, 0.0f, 0.0f)));
+  rt->Step();
+  const float force = m->_currentManipulateForce;
+  ASSERT_NEAR(force, 0.15f, 2e-3f);
+  ASSERT_LE(m->_retractionTimer, 0.0f);
+  for (int k : {0, 12, 24}) {
+    const Vec3 p = m->_pointsNormalizedPos[k];
+    EXPECT_NEAR(p.x, force * 0.02f * 5.0f, 1e-6f) << k;
+    EXPECT_NEAR(p.z, force * 0.02f * 5.0f, 1e-6f) << k;
+    EXPECT_NEAR(p.y, force * 0.005f * 5.0f, 1e-6f) << k;
+  }
+  input.InjectPointerUp(Screen(Vec3(0.05f, 0.0f, 0.0f)));
+  rt->Step();
+
+  // The pull-back from progress 0.5 after a fast push: strength -40 x the share of its time left,
+  // the pull-back curve 1, the flows as influences.
+  SetAll(m, Vec3(0.5f));
+  m->_retractionTimer = 1.5f;
+  rt->Step();
+  const float strength = -40.0f * (1.5f / 2.0f);
+  for (int k : {0, 12, 24}) {
+    const Vec3 p = m->_pointsNormalizedPos[k];
+    EXPECT_NEAR(p.x, 0.5f + strength * 0.0001f * 5.0f, 1e-6f) << k;
+    EXPECT_NEAR(p.z, 0.5f + strength * 0.0001f * 5.0f, 1e-6f) << k;
+    EXPECT_NEAR(p.y, 0.5f + strength * 0.00003f * 5.0f, 1e-6f) << k;
+  }
+}
+
 TEST_F(MorpherTest, CompleteNailPutsTheLastShapeAtOnceAndNotificationsNeedNoHandler) {
   ShapesMorpher* m = Make({Grid(3, 0.0f), Grid(3, 1.0f), Grid(3, 3.0f)});
   m->CompleteNail();
