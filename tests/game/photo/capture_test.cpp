@@ -147,6 +147,25 @@ TEST_F(CaptureTest, KeysStoreTheReducedPictureAndReadTheLibraryBack) {
   }
 }
 
+TEST_F(CaptureTest, AKeyHeldDownActsOnce) {
+  WriteFrame(64, 64);
+  facet::DiamondCapture* capture = StartCapture(8);
+  runtime_->Step();
+  runtime_->input().InjectKey(engine::Key::S, true);
+  for (int i = 0; i < 6; ++i) runtime_->Step();
+  runtime_->input().InjectKey(engine::Key::L, true);
+  for (int i = 0; i < 6; ++i) runtime_->Step();
+  EXPECT_EQ(capture->savedCount(), 1);
+  EXPECT_EQ(StoredFiles(), 1u);
+  EXPECT_EQ(capture->debugTextures.size(), 1u);
+  // Let go and pressed again: once more.
+  runtime_->input().InjectKey(engine::Key::S, false);
+  runtime_->Step();
+  PressS();
+  EXPECT_EQ(capture->savedCount(), 2);
+  EXPECT_EQ(StoredFiles(), 2u);
+}
+
 TEST_F(CaptureTest, LogsEachCameraDeviceOnStart) {
   WriteFrame(16, 16);
   engine::LogCapture log;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 
 #include "engine/core/log.h"
@@ -73,6 +74,24 @@ TEST_F(PhotoLibraryTest, TwoSavesGiveTwoGuidNamedFilesThatReadBackAsSaved) {
   }
   EXPECT_EQ(matched, 2);
   EXPECT_EQ(log.Count("Added texture. Readable? True"), 2);
+}
+
+TEST_F(PhotoLibraryTest, TheSaveLineGivesTheFilesSizeInWholeKilobytes) {
+  // Noise does not compress: pictures of a few and of many kilobytes.
+  std::mt19937 rng(6);
+  for (int side : {24, 40, 90}) {
+    engine::Picture noise(side, side);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        noise.SetPixel(x, y, engine::Color::FromBytes(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                                                      static_cast<uint8_t>(rng()), 255));
+    engine::LogCapture log;
+    const std::string path = DiamondColorUtility::SaveTexture(noise);
+    ASSERT_FALSE(path.empty());
+    const uintmax_t bytes = fs::file_size(path);
+    ASSERT_GT(bytes, 1000u);
+    EXPECT_TRUE(log.Contains(std::to_string(bytes / 1024) + "Kb was saved as: " + path)) << bytes << " bytes";
+  }
 }
 
 TEST_F(PhotoLibraryTest, MissingFolderGivesEmptyListsAndIsLeftBehindEmpty) {

@@ -138,6 +138,53 @@ TEST_F(WaxGameTest, PhasesWithoutStepsPassAtOnceAndTheCelebrationEndsOnTheEndCar
   EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), 1);
 }
 
+TEST_F(WaxGameTest, NextAndTheWorriedFaceAreOfferedOnlyInTheirPhases) {
+  struct Case {
+    GamePhase phase;
+    bool next;     // Next offered
+    bool worried;  // the first touch worries the character
+  };
+  const std::vector<Case> cases = {
+      {GamePhase::Intro, true, false},        {GamePhase::Apply_Wax, true, true},
+      {GamePhase::Apply_QTips, false, true},  {GamePhase::Remove_Wax, false, false},
+      {GamePhase::Remove_QTips, false, false}, {GamePhase::Celebrate, false, false},
+  };
+  auto* ui = engine::GameObject::Create("Wax UI")->AddComponent<WaxUI>();
+  ui->panel_End = engine::GameObject::Create("End");
+  // One step in every phase: each Next moves on by one phase.
+  std::vector<GamePhaseMapping> mappings;
+  for (const Case& c : cases) mappings.push_back({c.phase, {GameSubPhaseMapping{}}});
+  Start(mappings);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    if (k > 0) manager->ProgressState();
+    ASSERT_EQ(manager->GetGameState(), c.phase);
+    SCOPED_TRACE(EnumName(c.phase));
+    EXPECT_EQ(ui->nextShown(), c.next);
+    StepSeconds(0.7f);  // the phase's own expression has blended in
+    const int before = log.Count("Playign animation: Worried");
+    manager->HandleFirstInput();
+    EXPECT_EQ(log.Count("Playign animation: Worried") - before, c.worried ? 1 : 0);
+    StepSeconds(0.7f);
+  }
+}
+
+TEST_F(WaxGameTest, AStepThatEndsDisablesItsToolAndTheNextStepEnablesOnlyItsOwn) {
+  Tool* first = MakeSpatula();
+  Tool* second = MakeSpatula(ToolType::Wax_Peel);
+  rt->Step();
+  Start({{GamePhase::Intro, {GameSubPhaseMapping{nullptr, first, nullptr}, GameSubPhaseMapping{nullptr, second, nullptr}}}});
+  EXPECT_FALSE(first->disabled);
+  EXPECT_TRUE(second->disabled);
+  manager->ProgressState();
+  EXPECT_TRUE(first->disabled);
+  EXPECT_FALSE(second->disabled);
+  manager->ProgressState();  // the intro is over
+  EXPECT_TRUE(first->disabled);
+  EXPECT_TRUE(second->disabled);
+  EXPECT_NE(manager->GetGameState(), GamePhase::Intro);
+}
+
 TEST_F(WaxGameTest, EnteringARemovalShowsPendingOuchAndTakesNoOtherExpressionForItsBlend) {
   Start({{GamePhase::Remove_Wax, {GameSubPhaseMapping{}}}});
   ASSERT_EQ(manager->GetGameState(), GamePhase::Remove_Wax);

@@ -205,8 +205,10 @@ TEST(FigureTest, PosesKeepANumberUpToTwelveAndPickOneToElevenOtherwise) {
     int given;
     int lo, hi;
   } cases[] = {{0, 1, 11}, {-3, 1, 11}, {13, 1, 11}, {12, 12, 12}, {1, 1, 1}, {7, 7, 7}};
+  std::set<int> picked;  // every number a pick can give comes up over the seeds
   for (const Case& c : cases) {
-    for (uint64_t seed = 1; seed <= 20; ++seed) {
+    const uint64_t seeds = c.lo == c.hi ? 20 : 60;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
       engine::RuntimeOptions options;
       options.seed = seed;
       engine::Runtime rt(std::move(options));
@@ -220,25 +222,10 @@ TEST(FigureTest, PosesKeepANumberUpToTwelveAndPickOneToElevenOtherwise) {
       EXPECT_GE(pose, c.lo) << c.given;
       EXPECT_LE(pose, c.hi) << c.given;
       EXPECT_EQ(o->GetComponent<poses>()->pose, pose);
+      if (c.lo != c.hi) picked.insert(pose);
     }
   }
-}
-
-TEST(FigureTest, APickedPoseCanBeEveryNumberFromOneToElevenAndNoOther) {
-  std::set<int> drawn;
-  for (uint64_t seed = 1; seed <= 150; ++seed) {
-    engine::RuntimeOptions options;
-    options.seed = seed;
-    engine::Runtime rt(std::move(options));
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->AddInt("pose", 0);
-    engine::GameObject* o = engine::GameObject::Create("Figure");
-    auto* animator = o->AddComponent<engine::Animator>(controller);
-    o->AddComponent<poses>()->pose = seed % 2 ? 0 : 13;
-    rt.Step();
-    drawn.insert(animator->GetInteger("pose"));
-  }
-  EXPECT_EQ(drawn, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(picked, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST(FigureTest, RagDollStopsTheAnimationAfterOneToFourSecondsAndGoesLimp) {
