@@ -250,6 +250,21 @@ TEST_F(WaxGameTest, HairsPulledOutTogetherGiveOnePainReactionWithAShakeThatSettl
   EXPECT_FALSE(manager->playing);
 }
 
+TEST_F(WaxGameTest, APainReactionTakesNoOtherUntilItsSecondIsOver) {
+  Start({});
+  face->isPlaying = false;
+  log.Clear();
+  // Seconds after the first pull at which another hair comes out, and the reactions by then.
+  const std::vector<std::pair<float, int>> pulls = {{0.0f, 1}, {0.7f, 1}, {0.95f, 1}, {1.25f, 2}};
+  float at = 0.0f;
+  for (const auto& [seconds, reactions] : pulls) {
+    StepSeconds(seconds - at);
+    at = seconds;
+    manager->StartRoutine(manager->PlayOuchAndStop());
+    EXPECT_EQ(log.Count("Playign animation: Ouch"), reactions) << seconds << " s";
+  }
+}
+
 TEST_F(WaxGameTest, SparklesRunFromTheLeftmostHairToTheRightmostOneEvery25Milliseconds) {
   std::vector<std::pair<engine::GameObject*, double>> made;  // sparkle, time made
   Start({});
