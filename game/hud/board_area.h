@@ -19,8 +19,10 @@ class BoardArea : public engine::Component {
   engine::Ref<engine::RectTransform> bounds;
 
   /// A bar standing along `edge`: the free area ends where the bar begins, seen from that edge.
-  /// Give the bar's shown place, so that the area holds still while bars slide in and out.
-  void AddBar(engine::RectTransform* bar, ScreenEdge edge);
+  /// Give the bar's shown place, so that the area holds still while bars slide in and out; a bar
+  /// that is hidden counts where it would show. `landscapeOnly`: the bar counts only in a
+  /// landscape window (HudShapeLayout puts it beside the board there).
+  void AddBar(engine::RectTransform* bar, ScreenEdge edge, bool landscapeOnly = false);
   /// The free area in screen pixels from the bottom-left (the whole screen when nothing is known).
   engine::Rect FreeArea() const;
 
@@ -28,6 +30,7 @@ class BoardArea : public engine::Component {
   struct Bar {
     engine::Ref<engine::RectTransform> rect;
     ScreenEdge edge;
+    bool landscapeOnly;
   };
   std::vector<Bar> bars_;
 };

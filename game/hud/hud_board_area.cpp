@@ -26,6 +26,9 @@ BoardArea* AddHudBoardArea(DiamondUI& hud) {
   area->AddBar(RectOf(hud.transform_SelectionBarShow.Get()), ScreenEdge::Bottom);
   // The tool toggle: its row (and, upright, the tool row beside it) stands above the colour bar.
   if (DiamondToolSelection* tools = hud.panel_ToolSelection.Get()) area->AddBar(RectOf(&tools->transform()), ScreenEdge::Bottom);
+  // In a landscape window the celebration's words and buttons stand beside the picture.
+  if (engine::GameObject* words = hud.panel_Finished.Get()) area->AddBar(RectOf(&words->transform()), ScreenEdge::Left, true);
+  if (engine::Button* next = hud.button_NextLevel.Get()) area->AddBar(RectOf(&next->transform()), ScreenEdge::Right, true);
   return area;
 }
 

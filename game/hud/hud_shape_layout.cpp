@@ -30,6 +30,11 @@ constexpr engine::Vec2 kSkipInTopRow{-270.0f, -95.0f};
 constexpr engine::Vec2 kDebugInTopRow{410.0f, -95.0f};
 /// Landscape: the hint button moves left of Skip, which takes its place beside the gear.
 constexpr engine::Vec2 kHintBesideSkip{-220.0f, 0.0f};
+/// Landscape celebration: the words left of the picture, the next-level and view buttons right of
+/// it (anchor points as shares of the HUD, sizes in canvas units).
+constexpr engine::Vec2 kWordsAnchor{0.155f, 0.56f}, kWordsSize{500.0f, 210.0f};
+constexpr engine::Vec2 kNextAnchor{0.845f, 0.56f}, kNextSize{480.0f, 150.0f};
+constexpr engine::Vec2 kViewBelowNext{0.0f, -175.0f};
 
 }  // namespace
 
@@ -44,6 +49,8 @@ void HudShapeLayout::Remember() {
     if (!rect) return;
     place.anchoredPosition = rect->anchoredPosition();
     place.sizeDelta = rect->sizeDelta();
+    place.anchorMin = rect->anchorMin();
+    place.anchorMax = rect->anchorMax();
   };
   DiamondToolSelection* tools = ui->panel_ToolSelection.Get();
   keep(toolBar_, RectOf(tools));
@@ -56,6 +63,19 @@ void HudShapeLayout::Remember() {
   keep(skip_, RectOf(ui->button_Skip.Get()));
   keep(debug_, RectOf(ui->button_Debug.Get()));
   keep(hint_, RectOf(ui->button_Hint.Get()));
+  keep(next_, RectOf(ui->button_NextLevel.Get()));
+  keep(finished_, RectOf(ui->panel_Finished.Get() ? &ui->panel_Finished->transform() : nullptr));
+  // The finished view's button to its painting rides with the next-level button, on the same root.
+  engine::Transform* root = next_.rect ? next_.rect->transform().parent() : nullptr;
+  keep(view_, RectOf(root ? root->Find("View") : nullptr));
+}
+
+void HudShapeLayout::PutAt(Place& place, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  engine::RectTransform* rect = place.rect.Get();
+  if (!rect) return;
+  rect->SetAnchors(anchor, anchor);
+  rect->SetAnchoredPosition(position);
+  rect->SetSizeDelta(size);
 }
 
 void HudShapeLayout::Put(Place& place, engine::Vec2 shift, engine::Vec2 grow, bool keepY) {
@@ -64,6 +84,7 @@ void HudShapeLayout::Put(Place& place, engine::Vec2 shift, engine::Vec2 grow, bo
   engine::Vec2 at = place.anchoredPosition + shift;
   // Bars that slide in and out keep the height their slide has them at.
   if (keepY) at.y = rect->anchoredPosition().y;
+  rect->SetAnchors(place.anchorMin, place.anchorMax);
   rect->SetAnchoredPosition(at);
   rect->SetSizeDelta(place.sizeDelta + grow);
 }
@@ -90,7 +111,8 @@ void HudShapeLayout::Apply() {
 void HudShapeLayout::Lay(bool landscape) {
   const engine::Vec2 none(0.0f);
   if (!landscape) {
-    for (Place* p : {&toolBar_, &barShow_, &barHide_, &hubShow_, &hubHide_, &skip_, &debug_, &hint_})
+    for (Place* p : {&toolBar_, &barShow_, &barHide_, &hubShow_, &hubHide_, &skip_, &debug_, &hint_, &next_, &view_,
+                     &finished_})
       Put(*p, none, none, false);
     for (Place* p : {&bar_, &rainbow_}) Put(*p, none, none, true);
     return;
@@ -111,6 +133,9 @@ void HudShapeLayout::Lay(bool landscape) {
   Put(skip_, kSkipInTopRow - skip_.anchoredPosition, none, false);
   Put(debug_, kDebugInTopRow - debug_.anchoredPosition, none, false);
   Put(hint_, kHintBesideSkip, none, false);
+  PutAt(finished_, kWordsAnchor, none, kWordsSize);
+  PutAt(next_, kNextAnchor, none, kNextSize);
+  PutAt(view_, kNextAnchor, kViewBelowNext, view_.sizeDelta);
 }
 
 void HudShapeLayout::Update() { Apply(); }

@@ -166,6 +166,7 @@ void DiamondCamera::FocusOnTexture(DiamondTexture* texture, bool instantly, Came
   const engine::Vec3 pos = KeepInBoard(CanvasBox(texture), GetPositionFor(left, right, middle));
   framedTexture_ = texture;
   framedScreen_ = engine::GetInput().screenSize();
+  framedArea_ = BoardArea();
   currentZoomLevel = 0.0f;
   if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
   isMoving = true;
@@ -215,6 +216,7 @@ void DiamondCamera::FocusOnSection(DiamondSection* section, CameraCallback callb
   AimCloseUp(static_cast<bool>(boardArea));
   framedSection_ = section;
   framedScreen_ = engine::GetInput().screenSize();
+  framedArea_ = BoardArea();
   if (bind_MainCamera) bind_MainCamera->SetPosition(pos);
   currentFocusPoint = pos;
   currentZoomLevel = 0.0f;
@@ -272,7 +274,9 @@ void DiamondCamera::HandleZoom(float n_diff, const engine::Vec3&) {
 
 void DiamondCamera::Update() {
   // A new window size frames the same area again, once a running move has arrived.
-  if (!isMoving && engine::GetInput().screenSize() != framedScreen_ && (framedSection_ || framedTexture_)) Refit();
+  if (!isMoving && (framedSection_ || framedTexture_) &&
+      (engine::GetInput().screenSize() != framedScreen_ || (boardArea && BoardArea() != framedArea_)))
+    Refit();
   if (!isMoving && sectionFocus && bind_MainCamera && bind_AlternateCamera)
     if (engine::Transform* cam = CamTransform()) {
       const engine::Vec3 p = glm::mix(bind_MainCamera->position(), bind_AlternateCamera->position(), currentZoomLevel);

@@ -11,7 +11,7 @@
 // Where that would leave part of the area outside the board area (the part of the screen the
 // interface leaves free: on a landscape or tablet window, or under a tall interface), the camera
 // instead stands where the whole area fits inside the board area with a margin. A change of the
-// screen's size frames the same area again at once.
+// screen's size (or of the board area) frames the same area again at once.
 #include <functional>
 #include <vector>
 
@@ -123,6 +123,7 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   engine::Ref<DiamondSection> framedSection_;
   engine::Ref<DiamondTexture> framedTexture_;
   engine::Vec2 framedScreen_{0.0f};
+  engine::Rect framedArea_{};
   engine::Vec3 closeUpHome_{0.0f};
   bool closeUpKept_ = false;
 };

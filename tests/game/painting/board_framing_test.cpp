@@ -82,7 +82,7 @@ TEST_P(BoardFraming, SectionTilesCelebrationAndFinishedViewLieInsideTheBoardArea
   const std::vector<engine::Ref<DiamondSection>> sections(canvas->sections.begin(), canvas->sections.end());
   const engine::Rect area = camera->BoardArea();
   // The board keeps a fair share of the screen on every shape.
-  EXPECT_GT(area.width, shape.width * 0.5f);
+  EXPECT_GT(area.width, shape.width * 0.35f);
   EXPECT_GT(area.height, shape.height * 0.4f);
 
   // The area is clear of the bars the player uses while painting; upright also of the tool row,
@@ -120,6 +120,24 @@ TEST_P(BoardFraming, SectionTilesCelebrationAndFinishedViewLieInsideTheBoardArea
   ASSERT_TRUE(StepUntil([&] { return !camera->isMoving; }, 3.0f));
   rt->Step();
   ExpectInside(OnScreen(Centres(canvas->tiles), canvas->tileScale), area, "a tile at the celebration");
+  // In a landscape window the celebration's words and buttons stand beside the picture.
+  if (shape.width > shape.height) {
+    StepSeconds(1.5f);
+    engine::Vec2 lo(1e9f), hi(-1e9f);
+    for (const engine::Vec2& p : OnScreen(Centres(canvas->tiles), canvas->tileScale)) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    const engine::Rect shown = engine::Rect::MinMax(lo, hi);
+    for (engine::Transform* t : {&hud->button_NextLevel->transform(), &hud->panel_Finished->transform()}) {
+      ASSERT_TRUE(t->gameObject().activeInHierarchy()) << t->gameObject().name;
+      const engine::Rect r = ScreenRectOf(t);
+      EXPECT_GE(r.x, -0.5f) << t->gameObject().name;
+      EXPECT_LE(r.x + r.width, shape.width + 0.5f) << t->gameObject().name;
+      const engine::Rect overlap = r.Intersect(shown);
+      EXPECT_LE(overlap.width * overlap.height, 1.0f) << t->gameObject().name << " covers the picture";
+    }
+  }
 
   // The finished view starts from that framing: its mosaic lies inside the area too.
   DiamondFinishedView* view = DiamondFinishedView::Instance();
@@ -164,6 +182,7 @@ TEST_P(BoardFraming, ANewWindowSizeFramesTheSectionAgainAtOnce) {
   ASSERT_TRUE(StepUntil([&] { return !camera->isMoving; }, 3.0f));
   const Shape shape = GetParam();
   rt->input().SetScreenSize(engine::Vec2(shape.width, shape.height));
+  rt->Step();
   rt->Step();
   ExpectInside(OnScreen(Centres(framed->tiles), canvas->tileScale), camera->BoardArea(), "a tile after the resize");
 }
