@@ -65,9 +65,9 @@ void HudShapeLayout::Remember() {
   keep(hint_, RectOf(ui->button_Hint.Get()));
   keep(next_, RectOf(ui->button_NextLevel.Get()));
   keep(finished_, RectOf(ui->panel_Finished.Get() ? &ui->panel_Finished->transform() : nullptr));
-  // The finished view's button to its painting rides with the next-level button, on the same root.
-  engine::Transform* root = next_.rect ? next_.rect->transform().parent() : nullptr;
-  keep(view_, RectOf(root ? root->Find("View") : nullptr));
+  // The finished view's button to its painting rides with the next-level button (its root covers
+  // the same safe area above the banner).
+  keep(view_, viewButton.Get());
 }
 
 void HudShapeLayout::PutAt(Place& place, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {

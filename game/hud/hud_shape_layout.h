@@ -22,6 +22,9 @@ class HudShapeLayout : public engine::Component {
   static constexpr float kLandscapeAspect = 1.15f;
 
   engine::Ref<DiamondUI> hud;
+  /// The finished view's "View painting" button (on its own canvas), placed with the next-level
+  /// button; set by the scene's builder.
+  engine::Ref<engine::RectTransform> viewButton;
 
   /// Whether a screen of this size gets the landscape layout.
   static bool IsLandscape(engine::Vec2 screen);

@@ -171,6 +171,9 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
   // The HUD laid out for the window's shape; every framing fits into the part it leaves free.
   auto* shapes = hud->gameObject().AddComponent<HudShapeLayout>();
   shapes->hud = hud;
+  if (DiamondFinishedView* view = DiamondFinishedView::Instance())
+    if (engine::Button* open = view->button_View.Get())
+      shapes->viewButton = open->gameObject().GetComponent<engine::RectTransform>();
   shapes->Apply();
   engine::Ref<BoardArea> board(AddHudBoardArea(*hud));
   gameCamera->boardArea = [board] {

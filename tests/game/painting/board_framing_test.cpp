@@ -129,7 +129,8 @@ TEST_P(BoardFraming, SectionTilesCelebrationAndFinishedViewLieInsideTheBoardArea
       hi = glm::max(hi, p);
     }
     const engine::Rect shown = engine::Rect::MinMax(lo, hi);
-    for (engine::Transform* t : {&hud->button_NextLevel->transform(), &hud->panel_Finished->transform()}) {
+    engine::Transform* viewButton = &DiamondFinishedView::Instance()->button_View->transform();
+    for (engine::Transform* t : {&hud->button_NextLevel->transform(), &hud->panel_Finished->transform(), viewButton}) {
       ASSERT_TRUE(t->gameObject().activeInHierarchy()) << t->gameObject().name;
       const engine::Rect r = ScreenRectOf(t);
       EXPECT_GE(r.x, -0.5f) << t->gameObject().name;
