@@ -12,11 +12,7 @@
 
 namespace facet::autoplay {
 
-engine::Camera* ViewCamera() {
-  facet::DiamondCamera* camera = facet::DiamondCamera::Instance();
-  if (camera && camera->camera_Raycast) return camera->camera_Raycast.Get();
-  return engine::Camera::main();
-}
+engine::Camera* ViewCamera() { return facet::DiamondCamera::ViewCamera(); }
 
 bool ScreenPointOf(const engine::Vec3& world, engine::Vec2* out) {
   engine::Camera* camera = ViewCamera();

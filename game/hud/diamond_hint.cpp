@@ -28,12 +28,6 @@ DiamondSection* SectionBeingPainted() {
   return section && !section->IsCovered() && !section->IsCompleted() ? section : nullptr;
 }
 
-engine::Camera* ViewCamera() {
-  if (DiamondCamera* camera = DiamondCamera::Instance())
-    if (engine::Camera* rays = camera->camera_Raycast.Get()) return rays;
-  return engine::Camera::main();
-}
-
 }  // namespace
 
 void DiamondHint::Start() {
@@ -104,7 +98,7 @@ void DiamondHint::Hide() {
 
 void DiamondHint::PlaceArrow() {
   engine::RectTransform* a = arrow.Get();
-  engine::Camera* camera = ViewCamera();
+  engine::Camera* camera = DiamondCamera::ViewCamera();
   if (!a || !camera) return;
   const engine::Vec2 screen(static_cast<float>(engine::GetInput().screenWidth()),
                             static_cast<float>(engine::GetInput().screenHeight()));

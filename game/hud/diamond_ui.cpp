@@ -6,7 +6,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"

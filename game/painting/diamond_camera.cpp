@@ -296,4 +296,10 @@ void DiamondCamera::Update() {
   if (input.GetKeyDown(engine::Key::Minus)) HandleZoom(-kKeyZoomStep, engine::Vec3(0.0f));
 }
 
+engine::Camera* DiamondCamera::ViewCamera() {
+  if (DiamondCamera* camera = Instance())
+    if (engine::Camera* rays = camera->camera_Raycast.Get()) return rays;
+  return engine::Camera::main();
+}
+
 }  // namespace facet

@@ -46,6 +46,9 @@ class DiamondCamera : public engine::SceneSingleton<DiamondCamera> {
   // --- scene set-up ----------------------------------------------------------------------------
   /// Used only for screen <-> world conversions and input rays.
   engine::Ref<engine::Camera> camera_Raycast;
+  /// The camera the canvas is seen and pointed at through: the game camera's ray camera when the
+  /// scene has one, else the main camera.
+  static engine::Camera* ViewCamera();
   /// Its rotation is the viewing rotation of every framing.
   engine::Ref<engine::Transform> bind_TextureCamera;
   /// The close-up pose of the zoom blend, and the local pose of the alternate camera's section move.
