@@ -226,6 +226,11 @@ void DiamondGameManager::OnSegmentAdClosed() {
 
 void DiamondGameManager::SaveData() { DiamondData::SaveLevelData(saveData); }
 
+DiamondLevelState& DiamondGameManager::PaintingState(const std::string& levelID) {
+  if (viewedCopy_ && viewedCopy_->levelID == levelID) return *viewedCopy_;
+  return saveData.GetStateFor(levelID);
+}
+
 // --- scene start -----------------------------------------------------------------------------------
 
 void DiamondGameManager::Start() {
@@ -291,10 +296,15 @@ void DiamondGameManager::Start() {
     engine::log::Warning("Repaired the saved state of " + canvas->GetLevelID());
     SaveData();
   }
-  // A finished level opened from the gallery to be looked at keeps its painting; started to be
-  // played, it starts afresh.
-  const bool viewOnly = takeViewRequest && takeViewRequest(index) && state.completed;
+  // A finished level opened from the gallery to be looked at keeps its painting (a picture being
+  // painted again shows the finished copy kept in My works); started to be played, it starts
+  // afresh, its finished painting kept as that copy.
+  const bool viewRequested = takeViewRequest && takeViewRequest(canvas->GetLevelID());
+  viewedCopy_.reset();
+  if (viewRequested && !state.completed) viewedCopy_ = my_works::KeptCopy(canvas->GetLevelID());
+  const bool viewOnly = viewRequested && (state.completed || viewedCopy_);
   if (state.completed && !viewOnly) {
+    my_works::KeepCopy(state);
     state.ResetProgress();
     SaveData();
   }
@@ -303,7 +313,8 @@ void DiamondGameManager::Start() {
   if (DiamondCamera* camera = camera_.Get()) camera->Initialize();
 
   if (viewOnly) {
-    canvas->LoadState(state);
+    canvas->LoadState(viewedCopy_ ? *viewedCopy_ : state);
+    if (playingPhoto_) photo_levels::ClearPending();  // only looked at: the next game plays the catalogue
     if (DiamondTool* tool = Tool()) tool->HideTool(true);
     finishedView.Open();
     return;

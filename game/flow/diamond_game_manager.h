@@ -5,7 +5,9 @@
 // show, which section pulses, whether an interstitial comes first), records every placement,
 // reacts to finished colours, sections and the level, and saves the record at those moments.
 #include <functional>
+#include <optional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,9 +58,9 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   /// The catalogue to play when no QuilloManager runs (a game scene started on its own, tests);
   /// QuilloManager's catalogue wins when there is one.
   const DiamondLevelDefinitions* levelDefinitions = nullptr;
-  /// Whether the gallery asked to look at level `index`'s finished painting (the request is used
-  /// up), and the view that shows it; the scene wires both.
-  std::function<bool(int index)> takeViewRequest;
+  /// Whether the gallery asked to look at the finished painting of the level with this id (the
+  /// request is used up), and the view that shows it; the scene wires both.
+  std::function<bool(const std::string& levelID)> takeViewRequest;
   HudPanel finishedView;
 
   /// The level catalogue in use (empty when there is none).
@@ -80,6 +82,9 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
 
   DiamondGameState GetGameState() const;
   DiamondSaveData& GetSaveData() { return saveData; }
+  /// The finished painting the view shows for `levelID`: the kept copy of a picture being painted
+  /// again when the scene opened that copy, else the saved state.
+  DiamondLevelState& PaintingState(const std::string& levelID);
   /// 1-based catalogue position of a level id (0 when unknown).
   int GetPaintingIndexFor(std::string_view missionID) const;
   /// The level to play after the one in "NXL".
@@ -151,6 +156,8 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   bool isNewGame_ = false;
   bool playingPhoto_ = false;
   bool lockForAd_ = false;
+  /// The kept copy of a finished painting opened to be looked at (see my_works), or none.
+  std::optional<DiamondLevelState> viewedCopy_;
 };
 
 }  // namespace facet

@@ -32,9 +32,9 @@
 namespace facet {
 namespace {
 
-/// The level the next game scene is to show as a finished painting.
-std::optional<int>& PendingViewRequest() {
-  static std::optional<int> request;
+/// The id of the level the next game scene is to show as a finished painting.
+std::optional<std::string>& PendingViewRequest() {
+  static std::optional<std::string> request;
   return request;
 }
 
@@ -50,11 +50,11 @@ int64_t FrameCount() {
 
 }  // namespace
 
-void DiamondFinishedView::RequestView(int levelIndex) { PendingViewRequest() = levelIndex; }
+void DiamondFinishedView::RequestView(const std::string& levelID) { PendingViewRequest() = levelID; }
 
-bool DiamondFinishedView::TakeViewRequest(int levelIndex) {
-  std::optional<int>& request = PendingViewRequest();
-  const bool match = request && *request == levelIndex;
+bool DiamondFinishedView::TakeViewRequest(const std::string& levelID) {
+  std::optional<std::string>& request = PendingViewRequest();
+  const bool match = request && *request == levelID;
   request.reset();
   return match;
 }
@@ -391,7 +391,7 @@ void DiamondFinishedView::ShareTimelapse() {
   TimelapseScript script;
   std::string error;
   const std::string levelID = canvas->GetLevelID();
-  if (!BuildTimelapseScript(*picture_, game->saveData.GetStateFor(levelID), &script, &error)) {
+  if (!BuildTimelapseScript(*picture_, game->PaintingState(levelID), &script, &error)) {
     ShowMessage("No time-lapse: " + error);
     return;
   }

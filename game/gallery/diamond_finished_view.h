@@ -79,11 +79,11 @@ class DiamondFinishedView : public engine::SceneSingleton<DiamondFinishedView> {
   engine::Ref<engine::Text> text_Message;
 
   // --- the gallery's entry -----------------------------------------------------------------------
-  /// Asks the next game scene to show level `levelIndex` as a finished painting instead of
-  /// starting it again.
-  static void RequestView(int levelIndex);
-  /// True once, when the game scene starting `levelIndex` should show it as a finished painting.
-  static bool TakeViewRequest(int levelIndex);
+  /// Asks the next game scene to show the level with id `levelID` (a catalogue level or an own
+  /// picture) as a finished painting instead of starting it again.
+  static void RequestView(const std::string& levelID);
+  /// True once, when the game scene starting `levelID` should show it as a finished painting.
+  static bool TakeViewRequest(const std::string& levelID);
 
   // --- operation ---------------------------------------------------------------------------------
   /// Opens the view over the finished canvas. `fromGallery`: "Done" returns to the gallery.

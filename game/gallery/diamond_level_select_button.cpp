@@ -164,8 +164,11 @@ void DiamondLevelSelectButton::HandleViewClick() {
   if (!screen || !levelState_.completed) return;
   if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
     effects->PlayEffect(DiamondEffectType::Button_Click);
-  DiamondFinishedView::RequestView(levelIndex_);
-  screen->SetSelectedLevel(levelIndex_);
+  DiamondFinishedView::RequestView(GetLevelID());
+  if (!photoID.empty())
+    screen->SetSelectedPhoto(photoID);
+  else
+    screen->SetSelectedLevel(levelIndex_);
 }
 
 void DiamondLevelSelectButton::HandleClick() {
@@ -175,6 +178,10 @@ void DiamondLevelSelectButton::HandleClick() {
     return;
   }
   if (!levelDefinition_.Available()) return;
+  if (opensView && levelState_.completed) {
+    HandleViewClick();
+    return;
+  }
   if (!photoID.empty()) {
     if (DiamondEffectManager* effects = DiamondEffectManager::Instance())
       effects->PlayEffect(DiamondEffectType::Button_Click);

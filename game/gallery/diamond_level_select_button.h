@@ -46,6 +46,8 @@ class DiamondLevelSelectButton : public engine::Component {
   /// Set for a picture of "My pictures": the button starts that picture, outside the catalogue's
   /// groups and locks (levelIndex then only spaces out the thumbnails).
   std::string photoID;
+  /// Set for a card of My works: a tap anywhere on a finished painting opens its view.
+  bool opensView = false;
 
   /// Fills the button and schedules its thumbnail (level i after i x 0.01 s).
   void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex);

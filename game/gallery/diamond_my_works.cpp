@@ -1,5 +1,7 @@
 #include "game/gallery/diamond_my_works.h"
 
+#include <optional>
+
 #include "engine/core/game_object.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
@@ -41,14 +43,18 @@ void DiamondMyWorks::Build() {
       if (photo.Available()) level = &photo;
     }
     if (!level || !level->Available()) continue;  // a picture since removed
-    DiamondLevelState& state = save.GetStateFor(id);
-    if (!state.completed) continue;  // being painted again
+    // A picture being painted again shows the finished painting kept for it.
+    std::optional<DiamondLevelState> copy;
+    const DiamondLevelState* state = &save.GetStateFor(id);
+    if (!state->completed && (copy = my_works::KeptCopy(id))) state = &*copy;
+    if (!state->completed) continue;  // painted again before copies were kept
     engine::GameObject* object = prefab_LevelButton.Instantiate(buttons);
     object->name = "Work_" + id;
     auto* button = object->GetComponent<DiamondLevelSelectButton>();
     if (!button) continue;
     if (index < 0) button->photoID = id;
-    button->Initialize(state, *level, index >= 0 ? index : static_cast<int>(shownIDs_.size()));
+    button->opensView = true;
+    button->Initialize(*state, *level, index >= 0 ? index : static_cast<int>(shownIDs_.size()));
     button->SetLocked(false);
     button->DisableHighlight();
     shownIDs_.push_back(id);

@@ -1,7 +1,8 @@
 #pragma once
 // The "My works" section of the gallery: a card for every finished painting, in the order they
-// were finished (my_works), catalogue levels and own pictures alike. A card opens as the
-// gallery's cards do: a finished painting offers its view, with share and time-lapse.
+// were finished (my_works), catalogue levels and own pictures alike. A tap on a card (or its View
+// pill) opens the finished painting's view, with share and time-lapse; a picture being painted
+// again shows the finished painting kept for it.
 #include <string>
 #include <vector>
 

@@ -89,7 +89,10 @@ void BuildGameScene(engine::Scene&) {
   if (options.viewPainting >= 0 && !viewRequested) {
     viewRequested = true;
     DiamondData::SetNextLevelIndex(options.viewPainting);
-    DiamondFinishedView::RequestView(options.viewPainting);
+    const DiamondLevelDefinitions& catalogue =
+        QuilloManager::Instance() ? QuilloManager::Instance()->GetLevelDefinitions() : *StandaloneCatalogue();
+    if (options.viewPainting < catalogue.Count())
+      DiamondFinishedView::RequestView(catalogue.GetLevel(options.viewPainting).LevelID());
   }
   if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels, options.autoplayPowerUps);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
@@ -137,7 +140,7 @@ void BuildGameObjects(const DiamondLevelDefinitions* levels) {
     hud->finishedView = panel;
     game->finishedView = panel;
   }
-  game->takeViewRequest = [](int index) { return DiamondFinishedView::TakeViewRequest(index); };
+  game->takeViewRequest = [](const std::string& levelID) { return DiamondFinishedView::TakeViewRequest(levelID); };
   game->levelDefinitions = levels;
   engine::GameObject::Create("Analytics")->AddComponent<DiamondAnalytics>();
   engine::GameObject::Create("House Ad Routes")->AddComponent<HouseAdRoutes>();

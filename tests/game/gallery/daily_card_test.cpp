@@ -82,7 +82,9 @@ TEST_P(DailyCardStreakTest, ShowsTheStreakAndKeepsAPaintedDaysPicture) {
   DiamondDailyCard* card = Card();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->text_Streak->text(), GetParam().line);
-  if (GetParam().shownLevel >= 0) EXPECT_EQ(card->LevelIndex(), GetParam().shownLevel);
+  if (GetParam().shownLevel >= 0) {
+    EXPECT_EQ(card->LevelIndex(), GetParam().shownLevel);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DailyCardStreakTest, ::testing::ValuesIn(kStreaks),

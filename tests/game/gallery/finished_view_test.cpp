@@ -17,6 +17,7 @@
 #include "game/gallery/diamond_completed_painting.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/timelapse_export.h"
+#include "game/level/my_works.h"
 #include "tests/support/decoded_video.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
@@ -217,7 +218,7 @@ TEST_F(FinishedViewTest, FinishedLevelOpenedFromTheGalleryKeepsItsPaintingAndDon
   stored.AddPixelToOrder({8, 9});
   stored.SetCompleted(true);
   StoreState(stored);
-  DiamondFinishedView::RequestView(0);
+  DiamondFinishedView::RequestView("two");
   Start();
   view = DiamondFinishedView::Instance();
   ASSERT_NE(view, nullptr);
@@ -239,6 +240,56 @@ TEST_F(FinishedViewTest, FinishedLevelOpenedFromTheGalleryKeepsItsPaintingAndDon
   rt->Step();
   EXPECT_FALSE(DiamondFinishedView::Instance()->IsOpen());
   EXPECT_FALSE(StoredState("two").completed);
+}
+
+// A finished picture started again leaves its finished painting in My works: the copy keeps the
+// placements and opens in the view (the time-lapse follows it) while the saved run stays the new,
+// unfinished one.
+TEST_F(FinishedViewTest, StartingAFinishedPictureAgainKeepsItsPaintingToLookAt) {
+  AddLevel(TwoSections());
+  DiamondLevelState stored("two");
+  stored.SetLevelDimensions(2, 1, 8, 8);
+  stored.sectionsCompleted = {0, 8};
+  stored.AddPixelToOrder({0});
+  stored.AddPixelToOrder({8, 9});
+  stored.SetCompleted(true);
+  StoreState(stored);
+  Start();  // played, not looked at
+  EXPECT_FALSE(StoredState("two").completed);
+  EXPECT_TRUE(StoredState("two").pixelOrder.empty());
+  std::optional<DiamondLevelState> copy = my_works::KeptCopy("two");
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_TRUE(copy->completed);
+  EXPECT_EQ(copy->GetAllPixels(), (std::vector<int>{0, 8, 9}));
+  EXPECT_EQ(copy->sectionsCompleted, (std::vector<int>{0, 8}));
+
+  rt->scenes().LoadSceneNow(1);
+  rt->Step();
+  DiamondFinishedView::RequestView("two");
+  rt->scenes().LoadSceneNow(2);
+  rt->Step();
+  game = DiamondGameManager::Instance();
+  view = DiamondFinishedView::Instance();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsOpen());
+  EXPECT_EQ(game->PaintingState("two").GetAllPixels(), (std::vector<int>{0, 8, 9}));
+  EXPECT_TRUE(game->saveData.GetStateFor("two").pixelOrder.empty());
+  StepSeconds(0.5f);
+  ASSERT_NE(view->Mosaic(), nullptr);
+  EXPECT_GT(view->Mosaic()->PlacedCount(), 10u);
+  Tap(view->button_Done.Get());
+  StepSeconds(1.0f);
+  EXPECT_EQ(rt->scenes().ActiveScene()->name(), "Gallery");
+  EXPECT_FALSE(StoredState("two").completed) << "looking at the copy leaves the new run as it was";
+  EXPECT_TRUE(my_works::KeptCopy("two").has_value());
+
+  // A picture never finished has nothing to look at: it starts as usual.
+  AddLevel(TwoSections("fresh"));
+  DiamondFinishedView::RequestView("fresh");
+  DiamondData::SetNextLevelIndex(1);
+  rt->scenes().LoadSceneNow(2);
+  rt->Step();
+  EXPECT_FALSE(DiamondFinishedView::Instance()->IsOpen());
 }
 
 class FinishedViewShareTest : public FinishedViewTest {

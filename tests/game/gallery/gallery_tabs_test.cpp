@@ -6,6 +6,7 @@
 
 #include "engine/core/template.h"
 #include "game/gallery/diamond_daily_card.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/diamond_my_works.h"
 #include "game/gallery/gallery_tabs.h"
 #include "game/level/my_works.h"
@@ -120,19 +121,32 @@ TEST_F(GalleryTabsTest, ComingBackReturnsToTheTabAndScrollPositionLeft) {
   EXPECT_LT(ScrollY(), left - 100.0f) << "a new run's gallery centres the highlighted first level";
 }
 
-// My works lists the finished paintings in the order finished; one being painted again waits until
-// it is finished again, and a damaged record lists nothing.
+// My works lists the finished paintings in the order finished, each picture once: one being
+// painted again shows its kept finished copy in its old place until it is finished again, and then
+// moves to the end. A damaged record lists nothing.
 TEST_F(GalleryTabsTest, MyWorksShowsFinishedPaintingsInTheOrderFinished) {
   EXPECT_TRUE(my_works::RecordFinished("lvl3"));
   EXPECT_TRUE(my_works::RecordFinished("lvl1"));
   EXPECT_TRUE(my_works::RecordFinished("lvl5"));
-  EXPECT_FALSE(my_works::RecordFinished("lvl3")) << "a work keeps its first place";
   EXPECT_TRUE(my_works::RecordFinished("gone"));  // a picture no longer there
-  EXPECT_EQ(engine::Prefs().GetString("WORKS"), R"(["lvl3","lvl1","lvl5","gone"])");
+  EXPECT_TRUE(my_works::RecordFinished("lvl6"));
+  EXPECT_FALSE(my_works::RecordFinished("lvl6")) << "already the last one";
+  EXPECT_EQ(engine::Prefs().GetString("WORKS"), R"(["lvl3","lvl1","lvl5","gone","lvl6"])");
   DiamondSaveData save;
   save.GetStateFor("lvl3").SetCompleted(true);
-  save.GetStateFor("lvl1").SetCompleted(true);
-  save.GetStateFor("lvl5").AddPixelToOrder({0});  // painted again, not finished yet
+  save.GetStateFor("lvl6").SetCompleted(true);
+  // lvl1 is painted again: its finished painting was kept when it started over.
+  DiamondLevelState finished = testing::LaidOut("lvl1");
+  finished.AddPixelToOrder({0, 1, 4});
+  finished.SetCompleted(true);
+  my_works::KeepCopy(finished);
+  DiamondLevelState& again = save.GetStateFor("lvl1");
+  again = testing::LaidOut("lvl1");
+  again.previouslyCompleted = true;
+  again.AddPixelToOrder({5});
+  save.GetStateFor("lvl5").AddPixelToOrder({0});  // painted again before copies were kept
+  my_works::KeepCopy(save.GetStateFor("lvl5"));  // an unfinished state is no copy
+  EXPECT_FALSE(my_works::KeptCopy("lvl5").has_value());
   Open(Themed(), &save);
   GalleryTabs* tabs = Tabs();
   ASSERT_NE(tabs, nullptr);
@@ -141,12 +155,44 @@ TEST_F(GalleryTabsTest, MyWorksShowsFinishedPaintingsInTheOrderFinished) {
   const auto works = engine::FindObjectsOfType<DiamondMyWorks>(true);
   ASSERT_EQ(works.size(), 1u);
   EXPECT_TRUE(works[0]->gameObject().activeInHierarchy());
-  EXPECT_EQ(works[0]->shownIDs(), (std::vector<std::string>{"lvl3", "lvl1"}));
+  EXPECT_EQ(works[0]->shownIDs(), (std::vector<std::string>{"lvl3", "lvl1", "lvl6"}));
   EXPECT_FALSE(works[0]->object_Empty->activeSelf());
   EXPECT_TRUE(ShownLevels().empty()) << "the catalogue's cards are hidden";
+  DiamondLevelSelectButton* copyCard = nullptr;
+  for (auto* b : works[0]->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>(true))
+    if (b->gameObject().name == "Work_lvl1") copyCard = b;
+  ASSERT_NE(copyCard, nullptr);
+  EXPECT_TRUE(copyCard->levelState().completed) << "the card shows the finished copy";
+  EXPECT_EQ(copyCard->levelState().GetAllPixels(), (std::vector<int>{0, 1, 4}));
+  EXPECT_TRUE(copyCard->button_View->gameObject().activeSelf());
+
+  // Finished again: the new painting takes the copy's card, at the end.
+  EXPECT_TRUE(my_works::RecordFinished("lvl1"));
+  EXPECT_FALSE(my_works::KeptCopy("lvl1").has_value());
+  EXPECT_EQ(my_works::All(), (std::vector<std::string>{"lvl3", "lvl5", "gone", "lvl6", "lvl1"}));
 
   engine::Prefs().SetString("WORKS", "{not a list");
   EXPECT_TRUE(my_works::All().empty());
+  engine::Prefs().SetString("WORK_COPIES", "[1,");
+  EXPECT_FALSE(my_works::KeptCopy("lvl1").has_value());
+}
+
+// A tap on a card of My works opens that painting's view instead of asking to start it again.
+TEST_F(GalleryTabsTest, ATapOnAWorkOpensItsView) {
+  my_works::RecordFinished("lvl2");
+  DiamondSaveData save;
+  save.GetStateFor("lvl2").SetCompleted(true);
+  Open(Themed(), &save);
+  Tabs()->Select(GalleryTabs::kMyWorks);
+  rt_.Step();
+  const auto cards = engine::FindObjectsOfType<DiamondMyWorks>(true).at(0)->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>(true);
+  ASSERT_EQ(cards.size(), 1u);
+  cards[0]->button_Level->Press();
+  EXPECT_FALSE(IsOpen(ui_->panel_Repaint)) << "no 'Paint it again?' question";
+  StepSeconds(0.5f);
+  EXPECT_EQ(ActiveScene(), 2);
+  EXPECT_EQ(DiamondData::NextLevelIndex(), 2);
+  EXPECT_TRUE(DiamondFinishedView::TakeViewRequest("lvl2"));
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ TEST_F(ViewBadgeTest, ThePillOpensThePaintingAndATapOnTheLevelDoesNot) {
   StepSeconds(0.5f);
   EXPECT_EQ(ActiveScene(), 2);
   EXPECT_EQ(DiamondData::NextLevelIndex(), 0);
-  EXPECT_TRUE(DiamondFinishedView::TakeViewRequest(0));
+  EXPECT_TRUE(DiamondFinishedView::TakeViewRequest("lvl0"));
 
   OpenWithFinishedFirstLevel();
   Tap(Buttons()[0]->button_Level.Get());
   StepSeconds(0.5f);
-  EXPECT_FALSE(DiamondFinishedView::TakeViewRequest(0));
+  EXPECT_FALSE(DiamondFinishedView::TakeViewRequest("lvl0"));
 }
 
 }  // namespace
