@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/stop_signals.h"
+#include "engine/i18n/translate.h"
 #include "engine/platform/window_placement.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preference_store.h"
@@ -18,6 +19,7 @@
 #include "game/content/asset_dir.h"
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
+#include "game/level/language_setting.h"
 #include "game/photo/reduce_command.h"
 #include "game/photo/photo_import.h"
 #include "game/scenes/facet_version.h"
@@ -184,6 +186,10 @@ int main(int argc, char** argv) {
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
   if (!store) return Fail(error, 1);
   engine::InstallPrefs(std::move(store));
+  // The player's words follow the settings panel's choice, else the environment; the command
+  // line's texts above stay English.
+  engine::i18n::Start(facet::language_setting::kTextDomain, facet::LocaleDir(), facet::language_setting::InUse());
+  engine::log::Info("Language: " + engine::i18n::Language());
 
   const int ran = RunGame(options);
   if (ran >= 0) return ran;

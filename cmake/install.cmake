@@ -6,6 +6,8 @@ install(TARGETS facet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The video module, found by the program in lib/facet beside its folder (engine/video/video_module.cpp).
 install(TARGETS facet_video LIBRARY DESTINATION lib/facet)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/facet)
+# The compiled translations (cmake/translations.cmake), found in locale/ beside the assets.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/locale/ DESTINATION ${CMAKE_INSTALL_DATADIR}/facet/locale)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/screenshots/ DESTINATION ${CMAKE_INSTALL_DATADIR}/facet/screenshots)
 install(FILES ${CMAKE_BINARY_DIR}/facet.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 

@@ -36,4 +36,15 @@ std::filesystem::path AssetDir() { return FindAssets().path; }
 
 const char* AssetDirOrigin() { return FindAssets().origin; }
 
+std::filesystem::path LocaleDir() {
+  const std::filesystem::path beside = AssetDir() / "locale";
+  std::error_code ec;
+  if (std::filesystem::is_directory(beside, ec)) return beside;
+#ifdef FACET_BUILD_LOCALE_DIR
+  return FACET_BUILD_LOCALE_DIR;
+#else
+  return beside;
+#endif
+}
+
 }  // namespace facet

@@ -12,4 +12,8 @@ std::filesystem::path AssetDir();
 /// Where AssetDir() comes from, for the start log: "FACET_ASSET_DIR", "installed" or "source tree".
 const char* AssetDirOrigin();
 
+/// The folder of the translation catalogues (`<code>/LC_MESSAGES/facet.mo`): `locale/` of
+/// AssetDir() where it has one (the installed game), else the one the build compiled them into.
+std::filesystem::path LocaleDir();
+
 }  // namespace facet
