@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/text_scale.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -145,22 +146,54 @@ Vec2 Text::PreferredSize() const {
   return Vec2(width, height);
 }
 
+namespace {
+// Whether a block of lines measured at `size` fits `box`: the last line's leading (0.2 em) may
+// stand out of the box, so that a single line fits a box as tall as its font size.
+bool BlockFits(Vec2 measured, float size, const Rect& box) {
+  constexpr float kSlack = 0.5f;
+  return measured.x <= box.width + kSlack && measured.y - 0.2f * size <= box.height + kSlack;
+}
+}  // namespace
+
 float Text::ResolvedFontSize() const {
-  if (!bestFit) return fontSize;
+  const float scale = TextScale::Get();
   RectTransform* rt = rectTransform();
-  if (!rt) return fontSize;
-  Rect r = rt->rect();
-  float lo = std::max(1.0f, std::min(minSize, maxSize));
-  for (float s = std::floor(std::max(minSize, maxSize)); s > lo; s -= 1.0f) {
-    Vec2 m = MeasureText(text_, s, bold, wrap ? r.width : 0.0f);
-    if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) return s;
+  if (bestFit) {
+    if (!rt) return fontSize * scale;
+    Rect r = rt->rect();
+    float lo = std::max(1.0f, std::min(minSize, maxSize) * scale);
+    for (float s = std::floor(std::max(minSize, maxSize) * scale); s > lo; s -= 1.0f) {
+      Vec2 m = MeasureText(text_, s, bold, wrap ? r.width : 0.0f);
+      if (m.x <= r.width + 0.01f && m.y <= r.height + 0.01f) return s;
+    }
+    return lo;
   }
-  return lo;
+  const float size = fontSize * scale;
+  if (fitFloor <= 0.0f || fitFloor >= 1.0f || !rt || text_.empty()) return size;
+  const Rect r = rt->rect();
+  if (r.width <= 0.0f) return size;
+  const float floorSize = size * fitFloor;
+  // At most eight sizes from the full one down to the floor: first on one line, then wrapped.
+  const float step = std::max(0.5f, (size - floorSize) / 8.0f);
+  for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
+    for (float s = size; s >= floorSize - 1e-3f; s -= step)
+      if (BlockFits(MeasureText(text_, s, bold, pass == 0 ? 0.0f : r.width), s, r)) return s;
+    if (BlockFits(MeasureText(text_, floorSize, bold, pass == 0 ? 0.0f : r.width), floorSize, r)) return floorSize;
+  }
+  return floorSize;
+}
+
+bool Text::Overflows() const {
+  RectTransform* rt = rectTransform();
+  if (!rt || text_.empty()) return false;
+  const Rect r = rt->rect();
+  const float s = ResolvedFontSize();
+  return !BlockFits(MeasureText(text_, s, bold, wrap ? r.width : 0.0f), s, r);
 }
 
 uint64_t Text::LayoutKey() const {
   uint64_t k = Mix(Mix(Mix(0, fontSize), bold), wrap);
-  return Mix(Mix(Mix(Mix(k, bestFit), minSize), maxSize), lineSpacing);
+  return Mix(Mix(Mix(Mix(Mix(Mix(k, bestFit), minSize), maxSize), lineSpacing), fitFloor), TextScale::Get());
 }
 
 }  // namespace engine

@@ -124,7 +124,8 @@ Vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWid
 /// at spaces (a word longer than the width breaks by characters).
 Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth);
 
-/// A text in DejaVu Sans (bold optional), drawn by the renderer with FreeType.
+/// A text in the interface's sans-serif face (bold optional), drawn by the renderer. Its sizes are
+/// multiplied by the player's text scale (TextScale).
 class Text : public Graphic, public LayoutInput {
  public:
   const std::string& text() const { return text_; }
@@ -142,11 +143,18 @@ class Text : public Graphic, public LayoutInput {
   float maxSize = 40.0f;
   /// Line height multiplier for the renderer.
   float lineSpacing = 1.0f;
+  /// When above 0 (e.g. 0.7): a text too long for its rect on one line shrinks, down to this
+  /// fraction of its size; when it still does not fit there and it wraps, it takes the largest
+  /// size in that range at which its wrapped lines fit. For buttons, pills and cards.
+  float fitFloor = 0.0f;
 
   /// Unwrapped width and the height at the current rect width (canvas units).
   Vec2 PreferredSize() const override;
-  /// Font size after best fit (canvas units): fontSize unless bestFit.
+  /// Font size after best fit or fitting (canvas units), times the text scale.
   float ResolvedFontSize() const;
+  /// True when the text, measured at its resolved size (wrapped to its rect when it wraps), is
+  /// wider than its rect or its lines are taller than it (the last line's leading not counted).
+  bool Overflows() const;
   uint64_t LayoutKey() const override;
 
  private:

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
-#include "engine/platform/desktop/font.h"
+#include "engine/text/font_library.h"
 #include "engine/platform/desktop/gl_renderer.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/render/render.h"

@@ -11,6 +11,7 @@
 #include "engine/platform/desktop/shader_sources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_language.h"
 
 namespace engine {
 
@@ -113,7 +114,7 @@ bool GlRenderer::Init(std::string* error) {
   if (s.fonts.ready()) {
     FontLibrary* fonts = &s.fonts;
     SetTextMeasurer([fonts](std::string_view text, float size, bool bold, float wrap) {
-      return fonts->Measure(text, size, bold, wrap);
+      return fonts->Measure(text, size, bold, wrap, TextLanguage::Get());
     });
   }
   const GLenum err = glGetError();

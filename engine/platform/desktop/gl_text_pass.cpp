@@ -2,6 +2,7 @@
 #include "engine/platform/desktop/gl_render_state.h"
 
 #include "engine/core/transform.h"
+#include "engine/ui/text_language.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ void GlRenderer::State::CollectLabels(const Frustum& frustum, RenderWorld& world
         c.revision = l.revision();
         c.worldRevision = tr.worldRevision();
         c.vertices.clear();
-        const TextLayout layout = fonts.Layout(l.text(), kLabelPixels, l.bold(), 0, 1.0f / 1.2f);
+        const TextLayout& layout = fonts.Layout(l.text(), kLabelPixels, l.bold(), 0, 1.0f / 1.2f, TextLanguage::Get());
         const float unit = l.fontSize() / kLabelPixels;  // local units per glyph pixel
         const float blockH = layout.lineHeight * layout.lines.size();
         float top = 0;
@@ -46,9 +47,9 @@ void GlRenderer::State::CollectLabels(const Frustum& frustum, RenderWorld& world
           // Baseline so that a single middle-aligned line centres its capitals on the origin.
           const float baseline = top - li * layout.lineHeight - 0.865f * kLabelPixels;
           for (const PlacedGlyph& pg : line.glyphs) {
-            const GlyphInfo& g = fonts.Glyph(pg.codepoint, kLabelPixels, l.bold());
+            const GlyphInfo& g = fonts.Glyph(pg.face, pg.glyph, kLabelPixels);
             if (!g.valid || g.width == 0) continue;
-            const float gx0 = x0 + pg.x + g.bearingX, gy1 = baseline + g.bearingY;
+            const float gx0 = x0 + pg.x + g.bearingX, gy1 = baseline + pg.y + g.bearingY;
             const float gx1 = gx0 + g.width, gy0 = gy1 - g.height;
             const float inv = 1.0f / FontLibrary::kAtlasSize;
             const float u0 = g.atlasX * inv, v0 = g.atlasY * inv, u1 = (g.atlasX + g.width) * inv, v1 = (g.atlasY + g.height) * inv;

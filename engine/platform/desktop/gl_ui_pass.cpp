@@ -3,6 +3,7 @@
 #include "engine/platform/desktop/gl_render_state.h"
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_language.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -63,7 +64,8 @@ void GlRenderer::State::DrawUi(const std::vector<UiDrawItem>& items, size_t firs
     } else if (fonts.ready() && !it.text.empty() && it.fontSize > 0) {
       const size_t firstIndex = uiIndices.size();
       const int px = std::max(1, static_cast<int>(std::lround(it.fontSize)));
-      const TextLayout layout = fonts.Layout(it.text, static_cast<float>(px), it.bold, it.wrap ? it.rect.width : 0, it.lineSpacing);
+      const TextLayout& layout =
+          fonts.Layout(it.text, static_cast<float>(px), it.bold, it.wrap ? it.rect.width : 0, it.lineSpacing, TextLanguage::Get());
       const Vec2 frac = TextAnchorFraction(it.alignment);  // x from the left, y from the top
       const float blockH = layout.size.y;
       const float top = it.rect.y + it.rect.height - (it.rect.height - blockH) * frac.y;
@@ -72,9 +74,9 @@ void GlRenderer::State::DrawUi(const std::vector<UiDrawItem>& items, size_t firs
         const float x0 = std::round(it.rect.x + (it.rect.width - line.width) * frac.x);
         const float baseline = std::round(top - li * layout.lineHeight - layout.ascent);
         for (const PlacedGlyph& pg : line.glyphs) {
-          const GlyphInfo& g = fonts.Glyph(pg.codepoint, px, it.bold);
+          const GlyphInfo& g = fonts.Glyph(pg.face, pg.glyph, px);
           if (!g.valid || g.width == 0) continue;
-          const float gx0 = std::round(x0 + pg.x + g.bearingX), gy1 = baseline + g.bearingY;
+          const float gx0 = std::round(x0 + pg.x + g.bearingX), gy1 = std::round(baseline + pg.y) + g.bearingY;
           const float gx1 = gx0 + g.width, gy0 = gy1 - g.height;
           const float inv = 1.0f / FontLibrary::kAtlasSize;
           const float u0 = g.atlasX * inv, v0 = g.atlasY * inv, u1 = (g.atlasX + g.width) * inv, v1 = (g.atlasY + g.height) * inv;

@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text_scale.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 
@@ -206,6 +207,57 @@ TEST_F(UiFixture, ContentSizeFitterOnTextUsesTheFallbackMeasurer) {
   Ui().ForceUpdateCanvases();
   EXPECT_NEAR(r->rect().width, 40, 1e-3f);
   SetTextMeasurer({});
+}
+
+TEST_F(UiFixture, FittedTextShrinksToItsFloorThenWrapsAndReportsOverflow) {
+  // The fallback measurer: 0.55 em a character, lines of 1.2 em. "Paint everything" is 16
+  // characters: 352 units wide at 40, 246 at the floor of 28 (0.7 x 40).
+  SetTextMeasurer({});
+  struct Case {
+    const char* what;
+    const char* words;
+    Vec2 box;
+    float fitFloor;
+    float lowest, highest;  // the resolved size lies in [lowest, highest]
+    bool overflows;
+  } cases[] = {
+      {"fits at its size", "Paint all", Vec2(220, 50), 0.7f, 40, 40, false},
+      // Fits one line at 300 / (16 x 0.55) = 34.09; the size steps by 1.5 from 40.
+      {"shrinks to fit one line", "Paint everything", Vec2(300, 50), 0.7f, 34.09f - 1.5f, 34.09f, false},
+      {"too long at the floor: wraps at full size in a tall box", "Paint everything", Vec2(220, 100), 0.7f, 40, 40, false},
+      {"too long at the floor, no room for lines", "Paint everything", Vec2(220, 50), 0.7f, 28, 28, true},
+      {"not fitted: keeps its size", "Paint everything", Vec2(300, 50), 0.0f, 40, 40, true},
+      {"one line as tall as its size fits", "Paint", Vec2(300, 40), 0.0f, 40, 40, false},
+  };
+  for (const Case& c : cases) {
+    RectTransform* r = Box(c.what, root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), c.box);
+    Text* t = r->gameObject().AddComponent<Text>();
+    t->fontSize = 40;
+    t->fitFloor = c.fitFloor;
+    t->SetText(c.words);
+    Ui().ForceUpdateCanvases();
+    EXPECT_GE(t->ResolvedFontSize(), c.lowest - 1e-3f) << c.what;
+    EXPECT_LE(t->ResolvedFontSize(), c.highest + 1e-3f) << c.what;
+    EXPECT_EQ(t->Overflows(), c.overflows) << c.what;
+  }
+}
+
+TEST_F(UiFixture, TextScaleGrowsEveryTextAndLaysOutAgain) {
+  SetTextMeasurer({});
+  RectTransform* r = Box("Label", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 10));
+  Text* t = r->gameObject().AddComponent<Text>();
+  t->fontSize = 40;
+  t->SetText("Level 12");
+  r->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  rt.Step();
+  ASSERT_NEAR(r->rect().width, 8 * 0.55f * 40, 1e-3f);
+  TextScale::Set(1.25f);
+  rt.Step();
+  EXPECT_NEAR(t->ResolvedFontSize(), 50, 1e-3f);
+  EXPECT_NEAR(r->rect().width, 8 * 0.55f * 50, 1e-3f) << "the fitter measured the text again";
+  TextScale::Set(1.0f);
+  rt.Step();
+  EXPECT_NEAR(r->rect().width, 8 * 0.55f * 40, 1e-3f);
 }
 
 TEST_F(UiFixture, LayoutRunsAgainOnlyWhenSomethingItReadsChanged) {

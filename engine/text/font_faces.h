@@ -1,0 +1,61 @@
+#pragma once
+// The faces texts are set in, found with fontconfig and opened with FreeType, each with its
+// HarfBuzz font for shaping. Internal to the text layer: nothing outside engine/text includes it.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct FontFace {
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  int pixelSize = 0;
+  std::string file, family;
+  int index = 0;  ///< face index in a collection file
+  bool bold = false;
+};
+
+class FontFaces {
+ public:
+  FontFaces() = default;
+  ~FontFaces();
+  FontFaces(const FontFaces&) = delete;
+  FontFaces& operator=(const FontFaces&) = delete;
+
+  /// Starts FreeType and fontconfig and opens the regular and bold sans-serif faces.
+  bool Init(std::string* error);
+
+  uint16_t Primary(bool bold) const { return bold ? bold_ : regular_; }
+  /// The face that draws `codepoint`: `preferred` when it has the character, else the first face
+  /// already open (of the same weight) that has it, else the best face fontconfig finds for it and
+  /// the language; `preferred` when no face has it.
+  uint16_t FaceFor(uint32_t codepoint, bool bold, std::string_view language, uint16_t preferred);
+  FontFace& face(uint16_t i) { return *faces_[i]; }
+  const FontFace& face(uint16_t i) const { return *faces_[i]; }
+  size_t count() const { return faces_.size(); }
+  /// Sets the face's FreeType size (and its HarfBuzz font's scale) to `px` pixels.
+  void SetSize(uint16_t i, int px);
+
+ private:
+  // The face for fontconfig's best match of the family list, weight and language, holding
+  // `codepoint` when it is not 0; -1 when there is none.
+  int Match(bool bold, std::string_view language, uint32_t codepoint);
+  int Open(const std::string& file, int index, const std::string& family, bool bold);
+
+  FT_Library library_ = nullptr;
+  void* config_ = nullptr;  // FcConfig
+  std::vector<std::unique_ptr<FontFace>> faces_;
+  std::unordered_map<std::string, uint16_t> byFile_;
+  std::unordered_map<std::string, uint16_t> fallback_;  // language, weight, character -> face
+  uint16_t regular_ = 0, bold_ = 0;
+};
+
+}  // namespace engine
