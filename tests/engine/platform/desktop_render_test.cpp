@@ -485,4 +485,49 @@ TEST(DesktopRender, FreeTypeMeasurerIsInstalledAndWraps) {
   EXPECT_NEAR(wrapped.y, 2 * small.y, 0.5f);
 }
 
+// Ideographs the Latin face lacks are drawn from the fallback face: two different characters
+// draw different pictures (a missing glyph would draw the same box twice) with ink of their own.
+TEST(DesktopRender, JapaneseTextIsDrawnFromTheFallbackFace) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  s.AddCamera();
+  Canvas* canvas = CreateCanvas("Canvas");
+  auto add = [&](const char* words, float x) {
+    GameObject* o = CreateUiObject(words, &canvas->transform());
+    auto* r = o->GetComponent<RectTransform>();
+    r->SetAnchoredPosition(Vec2(x, 0));
+    r->SetSizeDelta(Vec2(240, 240));
+    Text* t = o->AddComponent<Text>();
+    t->fontSize = 160;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->SetText(words);
+    return r;
+  };
+  RectTransform* sun = add("\xE6\x97\xA5", -200);   // 日
+  RectTransform* book = add("\xE6\x9C\xAC", 200);   // 本
+  s.rt->Step();
+  const Picture p = s.driver->CaptureFrame();
+  // Ink (pixels much lighter than the background) of each box, cell by cell.
+  auto ink = [&](RectTransform* r) {
+    const Rect box = r->screenRect();
+    std::vector<bool> lit;
+    for (int y = 0; y < static_cast<int>(box.height); ++y)
+      for (int x = 0; x < static_cast<int>(box.width); ++x)
+        lit.push_back(At(p, Vec2(box.x + x, box.y + y)).g > 0.5f);
+    return lit;
+  };
+  const std::vector<bool> a = ink(sun), b = ink(book);
+  ASSERT_EQ(a.size(), b.size());
+  size_t litA = 0, litB = 0, differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    litA += a[i];
+    litB += b[i];
+    differ += a[i] != b[i];
+  }
+  EXPECT_GT(litA, a.size() / 20) << "日 drew no ink";
+  EXPECT_GT(litB, b.size() / 20) << "本 drew no ink";
+  EXPECT_GT(differ, std::min(litA, litB) / 2) << "both drew the same picture";
+}
+
 }  // namespace
