@@ -7,11 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/platform/desktop/gl_render_state.h"
 #include "engine/platform/desktop/shader_sources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/text_language.h"
 
 namespace engine {
 
@@ -114,7 +114,7 @@ bool GlRenderer::Init(std::string* error) {
   if (s.fonts.ready()) {
     FontLibrary* fonts = &s.fonts;
     SetTextMeasurer([fonts](std::string_view text, float size, bool bold, float wrap) {
-      return fonts->Measure(text, size, bold, wrap, TextLanguage::Get());
+      return fonts->Measure(text, size, bold, wrap, i18n::Language());
     });
   }
   const GLenum err = glGetError();

@@ -2,7 +2,7 @@
 #include "engine/platform/desktop/gl_render_state.h"
 
 #include "engine/core/transform.h"
-#include "engine/ui/text_language.h"
+#include "engine/i18n/translate.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ void GlRenderer::State::CollectLabels(const Frustum& frustum, RenderWorld& world
         c.revision = l.revision();
         c.worldRevision = tr.worldRevision();
         c.vertices.clear();
-        const TextLayout& layout = fonts.Layout(l.text(), kLabelPixels, l.bold(), 0, 1.0f / 1.2f, TextLanguage::Get());
+        const TextLayout& layout = fonts.Layout(l.text(), kLabelPixels, l.bold(), 0, 1.0f / 1.2f, i18n::Language());
         const float unit = l.fontSize() / kLabelPixels;  // local units per glyph pixel
         const float blockH = layout.lineHeight * layout.lines.size();
         float top = 0;

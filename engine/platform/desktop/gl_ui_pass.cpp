@@ -2,8 +2,8 @@
 // mode, textures and clip rectangle, without depth.
 #include "engine/platform/desktop/gl_render_state.h"
 
+#include "engine/i18n/translate.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/text_language.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -65,7 +65,7 @@ void GlRenderer::State::DrawUi(const std::vector<UiDrawItem>& items, size_t firs
       const size_t firstIndex = uiIndices.size();
       const int px = std::max(1, static_cast<int>(std::lround(it.fontSize)));
       const TextLayout& layout =
-          fonts.Layout(it.text, static_cast<float>(px), it.bold, it.wrap ? it.rect.width : 0, it.lineSpacing, TextLanguage::Get());
+          fonts.Layout(it.text, static_cast<float>(px), it.bold, it.wrap ? it.rect.width : 0, it.lineSpacing, i18n::Language());
       const Vec2 frac = TextAnchorFraction(it.alignment);  // x from the left, y from the top
       const float blockH = layout.size.y;
       const float top = it.rect.y + it.rect.height - (it.rect.height - blockH) * frac.y;
