@@ -1,6 +1,6 @@
 // One data folder, several runs: a second game on a folder that a game holds is refused with a
 // message before it touches the store, while the one-shot commands (--import, --export-timelapse)
-// work beside the game; one-shot commands killed or stopped at random moments leave no partial
+// work beside the game; one-shot commands killed or stopped at set moments leave no partial
 // file behind (a stopped one at once, a killed one by the next run); and outputs that are not
 // regular files are refused.
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -114,38 +113,76 @@ TEST_F(BesideAGame, ASecondGameIsRefusedAndTheOneShotCommandsWorkBesideTheFirst)
 }
 
 TEST_F(BesideAGame, OneShotCommandsStoppedOrKilledLeaveNoPartialFile) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> ms(0, 1500);
+  // Each round stops (SIGTERM) or kills (SIGKILL) one command at a set moment: at once, after a
+  // set wait, or while an export writes (once its own temporary file stands beside the target).
+  constexpr int kWhileWriting = -1;
+  struct Round {
+    bool exporting;
+    int signal;
+    int afterMs;
+  };
+  const Round rounds[] = {
+      {true, SIGKILL, kWhileWriting}, {true, SIGTERM, kWhileWriting}, {true, SIGTERM, 0},    {true, SIGKILL, 0},
+      {true, SIGTERM, 400},           {false, SIGTERM, 0},            {false, SIGKILL, 0},   {false, SIGTERM, 150},
+      {false, SIGKILL, 150},          {false, SIGTERM, 600},          {false, SIGKILL, 600}, {true, SIGKILL, kWhileWriting},
+  };
   const fs::path video = dir_ / "out" / "done.mp4";
   fs::create_directories(video.parent_path());
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    const bool exporting = round % 2 == 0;
-    const int signal = round % 4 < 2 ? SIGTERM : SIGKILL;
-    GameProcess run(Options(exporting ? std::vector<std::string>{"--export-timelapse", "done", "--out", video.string()}
-                                      : std::vector<std::string>{"--import", (dir_ / "photo.png").string()},
+  // The temporary file of run `pid` in `folder`, if one stands there (".<name>.<pid>.<random>.part").
+  const auto temporaryOf = [&](const fs::path& folder, pid_t pid) {
+    const std::string own = "." + std::to_string(pid) + ".";
+    for (const std::string& name : FilesIn(folder))
+      if (name.find(own) != std::string::npos && name.ends_with(".part")) return name;
+    return std::string();
+  };
+  std::string killedWhileWriting;  // what the last export killed while writing left behind
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(std::string(r.exporting ? "export" : "import") + (r.signal == SIGTERM ? " stopped" : " killed") +
+                 (r.afterMs == kWhileWriting ? " while writing" : " after " + std::to_string(r.afterMs) + " ms"));
+    GameProcess run(Options(r.exporting ? std::vector<std::string>{"--export-timelapse", "done", "--out", video.string()}
+                                        : std::vector<std::string>{"--import", (dir_ / "photo.png").string()},
                             "command.txt"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));
-    run.Signal(signal);
+    std::string own;
+    if (r.afterMs == kWhileWriting) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while ((own = temporaryOf(video.parent_path(), run.pid())).empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_FALSE(own.empty()) << "the export never wrote: " << ReadText(dir_ / "command.txt");
+      // Before it writes, a run clears what an earlier killed one left.
+      if (!killedWhileWriting.empty()) {
+        EXPECT_FALSE(fs::exists(video.parent_path() / killedWhileWriting));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(r.afterMs));
+    }
+    run.Signal(r.signal);
     const int status = run.Wait();
     if (WIFSIGNALED(status)) {
-      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(WTERMSIG(status), r.signal);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0) << "ended before the signal";
     }
     // What is under a final name is whole.
-    if (fs::exists(video)) EXPECT_EQ(facet::testing::DecodeVideo(video.string()).frames, 180);
-    for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) {
-      if (name.front() != '.') EXPECT_NE(engine::Picture::LoadPng(Data() / "DiamondPhotos" / name), nullptr) << name;
+    if (fs::exists(video)) {
+      EXPECT_EQ(facet::testing::DecodeVideo(video.string()).frames, 180);
     }
-    // A stopped run keeps no partial file of its own (".<name>.<pid>.<random>.part"); only a
-    // killed one may, until a later run writes that target.
-    if (signal == SIGTERM) {
-      const std::string own = "." + std::to_string(run.pid()) + ".";
-      for (const fs::path& folder : {video.parent_path(), Data() / "DiamondPhotos"})
-        for (const std::string& name : FilesIn(folder)) EXPECT_EQ(name.find(own), std::string::npos) << name;
+    for (const std::string& name : FilesIn(Data() / "DiamondPhotos")) {
+      if (name.front() != '.') {
+        EXPECT_NE(engine::Picture::LoadPng(Data() / "DiamondPhotos" / name), nullptr) << name;
+      }
+    }
+    if (r.afterMs == kWhileWriting) {
+      // Stopped while writing, the export keeps neither a video nor its temporary file; killed, it
+      // has no say: its temporary file stays until a later run clears it.
+      EXPECT_FALSE(fs::exists(video));
+      EXPECT_EQ(fs::exists(video.parent_path() / own), r.signal == SIGKILL);
+      killedWhileWriting = r.signal == SIGKILL ? own : "";
+    }
+    // A stopped run keeps no temporary file of its own, whenever it was stopped.
+    if (r.signal == SIGTERM) {
+      for (const fs::path& folder : {video.parent_path(), Data() / "DiamondPhotos"}) {
+        EXPECT_EQ(temporaryOf(folder, run.pid()), "");
+      }
     }
   }
   // The next runs clear what killed ones left.
