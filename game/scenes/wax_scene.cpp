@@ -443,6 +443,7 @@ void BuildHint(engine::Canvas* canvas, Transform* safe) {
   auto* hint = canvas->gameObject().AddComponent<WaxPhaseHint>();
   hint->text_Hint = text;
   hint->transform_Card = &card->transform();
+  hint->rect_Card = card;
   hint->object_Cover = &bar->gameObject();
   hint->image_CoverFill = fill;
   hint->hints = {"", "Time for a wax!", "Spread the wax over all the hair", "Roll the cotton swabs up the arms",

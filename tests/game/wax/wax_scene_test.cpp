@@ -3,18 +3,26 @@
 // that opened it, and the game ends on a card whose Done does the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/template.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/storage/preference_store.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/scenes/props_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/wax/face_manager.h"
 #include "game/wax/wax_manager.h"
+#include "game/wax/wax_phase_hint.h"
 #include "game/wax/wax_ui.h"
 
 namespace facet::testing {
@@ -122,6 +130,47 @@ TEST_F(WaxSceneRun, OpenedAtStartUpTheGameReturnsToTheGallery) {
   Open(kWax);
   PressEscape();
   EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kGallery);
+}
+
+// The line that says what to do covers none of the character's face in the opening view, on a
+// phone, a 4:3 window and wide windows (the face: eyes to mouth, within 5 units of the middle of
+// the head's front across and from 4 below to 3 above it, the head being 7 units round).
+TEST(WaxHintPlacement, TheHintCardLeavesTheFaceClearOnEveryWindowShape) {
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{540, 960}, Shape{1024, 768}, Shape{1280, 720}, Shape{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
+    engine::RuntimeOptions options;
+    options.screenWidth = shape.width;
+    options.screenHeight = shape.height;
+    engine::Runtime rt(std::move(options));
+    RegisterScenes(rt, LaunchOptions{});
+    rt.scenes().LoadSceneNow(kWax);
+    for (int frame = 0; frame < 3; ++frame) rt.Step();
+    engine::Ui().ForceUpdateCanvases();
+
+    FaceManager* face = engine::FindFirstObjectOfType<FaceManager>();
+    WaxPhaseHint* hint = engine::FindFirstObjectOfType<WaxPhaseHint>();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(face && hint && hint->rect_Card && camera);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (float dx : {-5.0f, 5.0f}) {
+      for (float dy : {-4.0f, 3.0f}) {
+        const Vec3 p = camera->WorldToScreenPoint(face->transform().position() + Vec3(dx, dy, -7.0f));
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+      }
+    }
+    ASSERT_GT(right - left, 20.0f) << "the face is on screen";
+    const engine::Rect card = hint->rect_Card->screenRect();
+    const bool apart = card.x >= right || card.x + card.width <= left || card.y >= top || card.y + card.height <= bottom;
+    EXPECT_TRUE(apart) << "card x " << card.x << ".." << card.x + card.width << " y " << card.y << ".."
+                       << card.y + card.height << "; face x " << left << ".." << right << " y " << bottom << ".." << top;
+    EXPECT_GE(card.x, 0.0f);
+    EXPECT_LE(card.y + card.height, static_cast<float>(shape.height));
+  }
 }
 
 }  // namespace
