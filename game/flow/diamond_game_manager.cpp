@@ -123,40 +123,6 @@ void DiamondGameManager::HandleColorBegun(int, DiamondSection*) {}
 
 void DiamondGameManager::HandleColorCompleted(int, DiamondSection*) { SaveData(); }
 
-void DiamondGameManager::HandleSectionCompleted(DiamondSection* section) {
-  DiamondTexture* canvas = Texture();
-  if (!canvas || !section) return;
-  const std::string levelID = canvas->GetLevelID();
-  DiamondLevelState& state = saveData.GetStateFor(levelID);
-  if (state.completed) return;
-  state.SetSectionCompleted(section->sectionID);
-  SaveData();
-  canvas->CompleteCurrentSection();
-  DiamondAnalytics* analytics = DiamondAnalytics::Instance();
-  if (analytics) analytics->HandleSectionCompleted(levelID, section->sectionID);
-  const bool done = canvas->IsCompleted();
-  engine::log::Info(std::string("Section completed. Texture? ") + (done ? "True" : "False"));
-  DiamondGameState next = DiamondGameState::Select_Section;
-  if (done) {
-    state.SetCompleted(true);
-    SaveData();
-    daily_picture::RecordIfPending(levelID);
-    my_works::RecordFinished(levelID);
-    if (analytics) analytics->HandleLevelCompleted(levelID);
-    DiamondAdManager::NotePictureFinished();
-    next = DiamondGameState::Celebration;
-  }
-  engine::Ref<DiamondGameManager> self(this);
-  CameraCallback arrived = [self, next] {
-    if (DiamondGameManager* game = self.Get()) game->SetState(next);
-  };
-  if (DiamondCamera* camera = camera_.Get()) {
-    camera->FocusOnTexture(canvas, false, std::move(arrived), done);
-  } else {
-    arrived();
-  }
-}
-
 void DiamondGameManager::PlaySegmentAd() { StartRoutine(HandleSegmentAd()); }
 
 // --- the canvas's moments --------------------------------------------------------------------------
@@ -182,6 +148,52 @@ void DiamondGameManager::OnSectionChosen(DiamondSection* section) {
 }
 
 void DiamondGameManager::OnSectionStarted(DiamondSection*) { SetState(DiamondGameState::Paint_Section); }
+
+bool DiamondGameManager::PaintingOpen() const { return GetGameState() == DiamondGameState::Paint_Section; }
+
+void DiamondGameManager::OnSectionCompleted(DiamondSection* section) {
+  DiamondTexture* canvas = Texture();
+  if (!canvas || !section) return;
+  const std::string levelID = canvas->GetLevelID();
+  DiamondLevelState& state = saveData.GetStateFor(levelID);
+  if (state.completed) return;
+  state.SetSectionCompleted(section->sectionID);
+  SaveData();
+  if (DiamondAnalytics* analytics = DiamondAnalytics::Instance())
+    analytics->HandleSectionCompleted(levelID, section->sectionID);
+  const bool done = canvas->IsCompleted();
+  engine::log::Info(std::string("Section completed. Texture? ") + (done ? "True" : "False"));
+  if (!done) FrameCanvasThen(DiamondGameState::Select_Section, false);
+}
+
+void DiamondGameManager::OnCanvasCompleted() {
+  DiamondTexture* canvas = Texture();
+  if (!canvas) return;
+  const std::string levelID = canvas->GetLevelID();
+  DiamondLevelState& state = saveData.GetStateFor(levelID);
+  if (state.completed) return;
+  state.SetCompleted(true);
+  SaveData();
+  daily_picture::RecordIfPending(levelID);
+  my_works::RecordFinished(levelID);
+  if (DiamondAnalytics* analytics = DiamondAnalytics::Instance()) analytics->HandleLevelCompleted(levelID);
+  DiamondAdManager::NotePictureFinished();
+  FrameCanvasThen(DiamondGameState::Celebration, true);
+}
+
+void DiamondGameManager::FrameCanvasThen(DiamondGameState next, bool done) {
+  engine::Ref<DiamondGameManager> self(this);
+  CameraCallback arrived = [self, next] {
+    if (DiamondGameManager* game = self.Get()) game->SetState(next);
+  };
+  DiamondCamera* camera = camera_.Get();
+  DiamondTexture* canvas = Texture();
+  if (camera && canvas) {
+    camera->FocusOnTexture(canvas, false, std::move(arrived), done);
+  } else {
+    arrived();
+  }
+}
 
 void DiamondGameManager::OnFilledAtOnce() {
   if (DiamondTexture* canvas = Texture()) {

@@ -111,9 +111,6 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   void HandleColorBegun(int v, DiamondSection* section);
   /// A colour of a section is finished: the record is saved.
   void HandleColorCompleted(int v, DiamondSection* section);
-  /// The current section is finished: records it, and after the camera's move back enters
-  /// Select_Section, or Celebration when the picture is done.
-  void HandleSectionCompleted(DiamondSection* section);
   /// Starts the segment interstitial (the HUD decides when).
   void PlaySegmentAd();
 
@@ -129,6 +126,14 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   void OnDiamondsPlaced(DiamondSection* section, const std::vector<DiamondTile*>& tiles) override {
     AddPixelToOrder(section, tiles);
   }
+  /// In Paint_Section.
+  bool PaintingOpen() const override;
+  /// Records the section finished and saves; unless it was the last, enters Select_Section after
+  /// the camera's move back over the picture. Nothing once the level is recorded finished.
+  void OnSectionCompleted(DiamondSection* section) override;
+  /// Records the level finished (saved, the daily picture and my works, analytics, ad pacing) and
+  /// enters Celebration after the camera's move back over the picture.
+  void OnCanvasCompleted() override;
   /// The level is recorded finished and saved.
   void OnFilledAtOnce() override;
 
@@ -147,6 +152,8 @@ class DiamondGameManager : public engine::SceneSingleton<DiamondGameManager>, pu
   engine::Routine HandleSegmentAd();
   void OnSectionAdClosed();
   void OnSegmentAdClosed();
+  /// The camera moves back over the whole picture (the final framing when `done`), then `next`.
+  void FrameCanvasThen(DiamondGameState next, bool done);
 
   std::unique_ptr<StateMachine<DiamondGameState>> gameState_;
   engine::Ref<DiamondTexture> texture_;

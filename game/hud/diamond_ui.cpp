@@ -263,16 +263,22 @@ void DiamondUI::UpdateColorCount(const engine::Color& color, int, DiamondTile* t
     if (button) button->UpdateCount(left);
     return;
   }
-  if (activeColors_.size() == 1) {
-    game->HandleSectionCompleted(s);
-    EndRainbowMode();
-    if (!canvas || !canvas->IsCompleted()) PlayCelebration(tile);
-  } else {
-    std::erase(activeColors_, color);
-    PlayTileCompletion(tile);
-    if (DiamondButton* next = GetFirstButton()) SetColor(next->GetColor());
-  }
+  // The section's last colour: the canvas raises the section's completion next.
+  if (s->IsCompleted()) return;
+  std::erase(activeColors_, color);
+  PlayTileCompletion(tile);
+  if (DiamondButton* next = GetFirstButton()) SetColor(next->GetColor());
 }
+
+void DiamondUI::OnSectionCompleted(DiamondSection* section) {
+  // The last section's end is celebrated with the whole picture (OnCanvasCompleted).
+  DiamondTexture* canvas = Canvas();
+  if (canvas && canvas->IsCompleted()) return;
+  EndRainbowMode();
+  PlayCelebration(section);
+}
+
+void DiamondUI::OnCanvasCompleted() { EndRainbowMode(); }
 
 void DiamondUI::UpdateProgress(float n) {
   progress_ = n;
@@ -557,9 +563,8 @@ void DiamondUI::PlayTileCompletion(DiamondTile* tile) {
   StartWave(std::move(tiles));
 }
 
-void DiamondUI::PlayCelebration(DiamondTile* tile) {
-  if (!tile || !tile->Section()) return;
-  StartWave(tile->Section()->GetTiles());
+void DiamondUI::PlayCelebration(DiamondSection* section) {
+  if (section) StartWave(section->GetTiles());
 }
 
 void DiamondUI::PlayFinalCelebration() {

@@ -217,6 +217,11 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   void OnColorCountChanged(const engine::Color& color, int remaining, DiamondTile* tile) override {
     UpdateColorCount(color, remaining, tile);
   }
+  /// The rainbow ends and the section's tiles celebrate in a wave (the last section's end waits
+  /// for the canvas's).
+  void OnSectionCompleted(DiamondSection* section) override;
+  /// The rainbow ends; the picture's celebration comes with the Celebration state.
+  void OnCanvasCompleted() override;
 
   // --- the tool's moments -----------------------------------------------------------------------
   /// The tutorial goes at the first press.
@@ -253,7 +258,7 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   void ShowTapTutorial();
   void HideTapTutorial();
   /// Section finished (picture not done): wave over the section's tiles.
-  void PlayCelebration(DiamondTile* tile);
+  void PlayCelebration(DiamondSection* section);
   /// Colour finished in a section: wave over that colour's tiles of the section.
   void PlayTileCompletion(DiamondTile* tile);
   /// Picture finished: particles, wave over every tile, the tool leaves.

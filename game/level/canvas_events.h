@@ -3,7 +3,8 @@
 // controller; a test's plain recorder). The canvas, its sections and tiles raise them in this
 // order as a level is played: the palette is ready, the layout of sections is chosen; then per
 // section it is chosen (a tap on its cover), started (the cover is off) and painted, each stroke's
-// diamonds placed and each tile's colour count changed. Every handler does nothing by default.
+// diamonds placed and each tile's colour count changed, until the section's last tile completes
+// the section; the last section completes the canvas. Every handler does nothing by default.
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ class CanvasEvents {
   virtual void OnDiamondsPlaced(DiamondSection* /*section*/, const std::vector<DiamondTile*>& /*tiles*/) {}
   /// A tile received its diamond: `remaining` tiles of its colour are left on the canvas.
   virtual void OnColorCountChanged(const engine::Color& /*color*/, int /*remaining*/, DiamondTile* /*tile*/) {}
+  /// Whether a section is being painted now: only then does a section's last tile complete it
+  /// (restoring saved progress fills tiles too).
+  virtual bool PaintingOpen() const { return false; }
+  /// The last tile of `section` received its diamond (right after its count changed): the canvas
+  /// no longer counts the section among those left.
+  virtual void OnSectionCompleted(DiamondSection* /*section*/) {}
+  /// The section just completed was the canvas's last (right after its OnSectionCompleted).
+  virtual void OnCanvasCompleted() {}
   /// Every section was filled at once (the developer's key): the picture counts as finished.
   virtual void OnFilledAtOnce() {}
 };

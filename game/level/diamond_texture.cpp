@@ -172,7 +172,7 @@ DiamondSection* DiamondTexture::LoadState(DiamondLevelState& levelState) {
       continue;
     }
     section->FillSection();
-    sections.erase(std::find(sections.begin(), sections.end(), section));
+    std::erase(sections, section);
   }
 
   DiamondSection* result = nullptr;
@@ -292,6 +292,12 @@ bool DiamondTexture::SectionChoiceOpen() const {
   return open;
 }
 
+bool DiamondTexture::PaintingOpen() const {
+  bool open = false;
+  Raise([&open](CanvasEvents& l) { open |= l.PaintingOpen(); });
+  return open;
+}
+
 void DiamondTexture::RaiseSectionChosen(DiamondSection* section) {
   Raise([section](CanvasEvents& l) { l.OnSectionChosen(section); });
 }
@@ -306,6 +312,14 @@ void DiamondTexture::RecordPlacement(DiamondSection* section, const std::vector<
 
 void DiamondTexture::RaiseColorCountChanged(const engine::Color& c, int remaining, DiamondTile* tile) {
   Raise([&](CanvasEvents& l) { l.OnColorCountChanged(c, remaining, tile); });
+  // Only the tile that took its colour's last count in the section can complete it.
+  DiamondSection* section = tile ? tile->Section() : nullptr;
+  if (!section || section->GetColorCount(c) != 0 || !section->IsCompleted() || !PaintingOpen()) return;
+  const auto left = std::find(sections.begin(), sections.end(), section);
+  if (left == sections.end()) return;
+  sections.erase(left);
+  Raise([section](CanvasEvents& l) { l.OnSectionCompleted(section); });
+  if (sections.empty()) Raise([](CanvasEvents& l) { l.OnCanvasCompleted(); });
 }
 
 // --- background ----------------------------------------------------------------------------------

@@ -116,6 +116,7 @@ class DiamondTexture : public engine::Component {
   void SetCurrentSection(DiamondSection* section);
   /// The first remaining section (null, with an error, when none remains).
   DiamondSection* GetFirstSection() const;
+  /// Drops the current section from the sections left.
   void CompleteCurrentSection();
   bool IsCompleted() const { return sections.empty(); }
   int GetSectionCompletedCount() const { return totalSections - static_cast<int>(sections.size()); }
@@ -130,10 +131,14 @@ class DiamondTexture : public engine::Component {
 
   // --- the moments, raised by the canvas, its sections, its tiles and the tool ---------------------
   bool SectionChoiceOpen() const;
+  bool PaintingOpen() const;
   void RaiseSectionChosen(DiamondSection* section);
   void RaiseSectionStarted(DiamondSection* section);
   /// One stroke's diamonds: its listeners record them.
   void RecordPlacement(DiamondSection* section, const std::vector<DiamondTile*>& tiles);
+  /// A tile's colour count changed; when that tile was the last of its section while a section
+  /// is being painted, the section is done: it leaves the sections still to paint and its
+  /// completion is raised, followed by the canvas's when no section is left.
   void RaiseColorCountChanged(const engine::Color& c, int remaining, DiamondTile* tile);
 
   int GetColorCount(const engine::Color& color) const;

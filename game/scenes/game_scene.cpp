@@ -203,13 +203,14 @@ void WirePlayCore(DiamondTexture& canvas, DiamondUI& hud, DiamondGameManager& ga
                   DiamondCamera& camera, DiamondEffectManager* effects, ParticleAssetPool* particlePool,
                   GemSparkle* sparkle) {
   // The canvas signals up: the HUD hears its palette and counts, the controller its layout,
-  // sections and placements.
+  // sections and placements; both hear a section's and the canvas's completion, the controller
+  // first (it records the section before the HUD celebrates it).
   canvas.palette.diamondModels = CanvasLook::DiamondTemplates();
   canvas.effects = effects;
   canvas.particlePool = particlePool;
   canvas.sparkle = sparkle;
-  canvas.AddListener(&hud, &hud);
   canvas.AddListener(&game, &game);
+  canvas.AddListener(&hud, &hud);
   // The tool and the camera are handed what they paint on and with; the HUD hears the tool.
   engine::Ref<DiamondUI> hudRef(&hud);
   engine::Ref<DiamondGameManager> gameRef(&game);

@@ -220,7 +220,7 @@ TEST_F(GameFlow, LastSectionCompletesTheLevelAndCelebratesAfterTheCameraMove) {
   ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Celebration; }, 2.0f));
   EXPECT_EQ(DiamondData::NextLevelIndex(), 1);
   // Further section reports are ignored once the level is done.
-  game->HandleSectionCompleted(canvas->tiles.front()->Section());
+  game->OnSectionCompleted(canvas->tiles.front()->Section());
   EXPECT_EQ(game->GetGameState(), DiamondGameState::Celebration);
 }
 

@@ -52,7 +52,8 @@ engine::PicturePtr PictureOf(int w, int h, Fn fn, std::string name = "pic") {
   return p;
 }
 
-/// Records every moment of a canvas, in order, and opens the choice of a section when told to.
+/// Records every moment of a canvas, in order, and opens the choice of a section or painting when
+/// told to.
 class CanvasRecorder : public CanvasEvents {
  public:
   struct Layout {
@@ -64,7 +65,9 @@ class CanvasRecorder : public CanvasEvents {
   std::vector<engine::Color> palette;
   std::vector<Layout> layouts;
   bool choiceOpen = false;
-  std::vector<DiamondSection*> chosen, started;
+  bool paintingOpen = false;
+  std::vector<DiamondSection*> chosen, started, completed;
+  std::vector<size_t> sectionsLeftAtCompletion;  // the canvas's sections left as each one completed
   std::vector<std::vector<DiamondTile*>> placed;
   std::vector<std::pair<engine::Color, int>> counts;
 
@@ -94,7 +97,17 @@ class CanvasRecorder : public CanvasEvents {
     moments.push_back("count");
     counts.emplace_back(c, remaining);
   }
+  bool PaintingOpen() const override { return paintingOpen; }
+  void OnSectionCompleted(DiamondSection* s) override {
+    moments.push_back("section done");
+    completed.push_back(s);
+    if (canvas) sectionsLeftAtCompletion.push_back(canvas->sections.size());
+  }
+  void OnCanvasCompleted() override { moments.push_back("canvas done"); }
   void OnFilledAtOnce() override { moments.push_back("filled"); }
+
+  /// The canvas heard, to see what it counts at a moment.
+  const DiamondTexture* canvas = nullptr;
 };
 
 class CanvasScene : public ::testing::Test {
@@ -118,6 +131,7 @@ class CanvasScene : public ::testing::Test {
     canvas->effects = effects;
     canvas->particlePool = pool;
     canvas->AddListener(&recorder);
+    recorder.canvas = canvas;
     canvas->tilesParent = &engine::GameObject::Create("Tiles")->transform();
     canvas->sectionsParent = &engine::GameObject::Create("Sections")->transform();
   }

@@ -211,6 +211,51 @@ TEST_F(CanvasScene, MomentsReachAPlainListenerInOrder) {
   EXPECT_FLOAT_EQ(canvas->GetCompletion(), 1.0f);
 }
 
+// While a section is painted, the tile that fills a section's last colour completes the section
+// (after its own count, once the canvas no longer counts the section), and the last section
+// completes the canvas right after; a colour finished inside a section completes nothing.
+TEST_F(CanvasScene, TheLastTilesCompleteTheirSectionAndThenTheCanvas) {
+  // Two 2 x 2 sections: the left one three red and a blue, the right one all blue.
+  Build(PictureFromRows({{kRed, kRed, kBlue, kBlue}, {kRed, kBlue, kBlue, kBlue}}), 2, 2, 1, 1);
+  ASSERT_EQ(canvas->sections.size(), 2u);
+  recorder.paintingOpen = true;
+  DiamondSection* left = canvas->GetTile(0, 0)->Section();
+  DiamondSection* right = canvas->GetTile(3, 0)->Section();
+  ASSERT_NE(left, right);
+  const auto fill = [&](std::vector<std::pair<int, int>> cells) {
+    recorder.moments.clear();
+    for (auto [x, y] : cells) {
+      DiamondTile* tile = canvas->GetTile(x, y);
+      tile->AddDiamond(DiamondFor(tile), false);
+    }
+    return recorder.moments;
+  };
+  using Moments = std::vector<std::string>;
+  EXPECT_EQ(fill({{1, 1}, {0, 0}, {1, 0}}), (Moments{"count", "count", "count"})) << "the blue of the left finished";
+  EXPECT_EQ(fill({{0, 1}}), (Moments{"count", "section done"}));
+  EXPECT_EQ(recorder.completed, std::vector<DiamondSection*>{left});
+  EXPECT_EQ(canvas->sections, std::vector<DiamondSection*>{right});
+  EXPECT_EQ(canvas->GetSectionCompletedCount(), 1);
+  EXPECT_EQ(fill({{2, 0}, {3, 0}, {2, 1}}), (Moments{"count", "count", "count"}));
+  EXPECT_EQ(fill({{3, 1}}), (Moments{"count", "section done", "canvas done"}));
+  EXPECT_EQ(recorder.completed, (std::vector<DiamondSection*>{left, right}));
+  EXPECT_EQ(recorder.sectionsLeftAtCompletion, (std::vector<size_t>{1, 0}));
+  EXPECT_TRUE(canvas->IsCompleted());
+}
+
+// Tiles filled while no section is being painted (progress restored as a level opens) complete
+// nothing: the sections stay among those left to paint.
+TEST_F(CanvasScene, TilesFilledWhileNotPaintingCompleteNoSection) {
+  Build(PictureFromRows({{kRed, kBlue}, {kBlue, kRed}}), 1, 2, 1, 1);
+  ASSERT_EQ(canvas->sections.size(), 2u);
+  for (DiamondTile* tile : canvas->tiles) tile->AddDiamond(DiamondFor(tile), true);
+  EXPECT_EQ(std::count(recorder.moments.begin(), recorder.moments.end(), "count"), 4);
+  EXPECT_TRUE(recorder.completed.empty());
+  EXPECT_EQ(std::count(recorder.moments.begin(), recorder.moments.end(), "canvas done"), 0);
+  EXPECT_EQ(canvas->sections.size(), 2u);
+  EXPECT_FALSE(canvas->IsCompleted());
+}
+
 TEST_F(CanvasScene, AwkwardSizesFallBackToDivisorsOrOneSection) {
   Build(PictureOf(30, 13, [](int, int) { return kRed; }));
   EXPECT_EQ(canvas->sectionWidth, 5);
