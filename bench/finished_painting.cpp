@@ -3,7 +3,8 @@
 // game scene reached as a player reaches it (the last section painted, the celebration, View and
 // Skip tapped: the canvas sunk away and switched off, the HUD faded, the view's controls on top;
 // FACET_BENCH_SHOT=FILE.png writes the timed scene's frame); and the wall time
-// of writing a time-lapse (drawing and encoding its frames on the worker thread).
+// of writing a time-lapse (the game's drills drawn once by the front end, then the frames drawn
+// and encoded on the worker thread).
 //
 // Goals: BM_FinishedViewFrame/64 (4,096 diamonds) <= 33 ms per frame; BM_TimelapseExport/64 (a
 // 15 s video) <= 10 s of wall time. Run with --benchmark_repetitions=5 for medians.
@@ -24,6 +25,7 @@
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_completed_painting.h"
 #include "game/gallery/diamond_finished_view.h"
+#include "game/gallery/gem_sprites.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_script.h"
 #include "game/hud/diamond_ui.h"
@@ -176,11 +178,19 @@ void BM_TimelapseExport(benchmark::State& state) {
   for (int p = 0; p < side * side; ++p) level.AddPixelToOrder({p});
   level.SetCompleted(true);
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "facet_bench_timelapse.mp4";
+  std::string why;
+  std::unique_ptr<engine::Runtime> rt = OpenBenchWindow(false, &why);
+  if (!rt) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  rt->Step();
   int frames = 0;
   for (auto _ : state) {
     TimelapseScript script;
     std::string error;
-    if (!BuildTimelapseScript(*picture, level, &script, &error)) {
+    if (!BuildTimelapseScript(*picture, level, &script, &error) ||
+        !AddGemSprites(*rt, picture->name, TimelapseExport::kVideoSize, &script, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -196,6 +206,8 @@ void BM_TimelapseExport(benchmark::State& state) {
   state.counters["video_seconds"] = frames / 30.0;
   std::error_code ec;
   std::filesystem::remove(file, ec);
+  rt.reset();
+  DiamondTile::ClearMaterials();
 }
 BENCHMARK(BM_TimelapseExport)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

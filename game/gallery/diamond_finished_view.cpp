@@ -22,6 +22,7 @@
 #include "game/flow/diamond_game_manager.h"
 #include "game/gallery/diamond_completed_painting.h"
 #include "game/gallery/share_picture.h"
+#include "game/gallery/gem_sprites.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_script.h"
 #include "game/hud/diamond_ui.h"
@@ -395,6 +396,9 @@ void DiamondFinishedView::ShareTimelapse() {
     ShowMessage("No time-lapse: " + error);
     return;
   }
+  if (engine::Runtime* rt = engine::Runtime::Current();
+      !rt || !AddGemSprites(*rt, levelID, TimelapseExport::kVideoSize, &script, &error))
+    engine::log::Warning("The time-lapse's gems are drawn flat: " + (rt ? error : std::string("no renderer")));
   const std::filesystem::path file = ShareFile(ShareKind::Video, levelID, "timelapse", ".mp4");
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -16,6 +15,8 @@
 #include "engine/storage/safe_write.h"
 #include "game/content/canvas_look.h"
 #include "game/content/catalogue_loader.h"
+#include "engine/render/light.h"
+#include "game/level/canvas_palette.h"
 #include "game/level/diamond_tile.h"
 
 namespace facet {
@@ -23,6 +24,9 @@ namespace {
 
 /// Largest side the painting is drawn at before it is fitted to the still.
 constexpr int kMaxDrawSide = 4096;
+/// The painting is laid out this far below the scene's own objects, so that the still shows only
+/// it when a game scene is loaded (the camera's near and far planes keep the scene out).
+constexpr float kBelowTheScene = -1000.0f;
 
 /// Looking straight down as the game's camera does, without its tilt: screen-right -x,
 /// screen-up -z, so that the sun falls on the drills from the same side as in the game.
@@ -79,8 +83,9 @@ bool RenderPaintingStill(engine::Runtime& runtime, const engine::Picture& pictur
   // One world unit per cell, centred on the origin; the picture's left column towards +x and its
   // top row towards -z, as on the canvas.
   engine::GameObject* root = engine::GameObject::Create("Painting Still");
+  root->transform().SetPosition(engine::Vec3(0.0f, kBelowTheScene, 0.0f));
   engine::GameObject* cameraObject = engine::GameObject::Create("Still Camera", &root->transform());
-  cameraObject->transform().SetPositionAndRotation(engine::Vec3(0, 10, 0), StraightDown());
+  cameraObject->transform().SetPositionAndRotation(engine::Vec3(0.0f, kBelowTheScene + 10.0f, 0.0f), StraightDown());
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->orthographic = true;
   camera->orthographicSize = H * 0.5f;
@@ -88,7 +93,8 @@ bool RenderPaintingStill(engine::Runtime& runtime, const engine::Picture& pictur
   camera->farClipPlane = 20.0f;
   camera->backgroundColor = CanvasLook::kCanvasColor;
   camera->SetEnabled(false);  // it draws only into the still
-  CanvasLook::AddLights(&root->transform());
+  // The game scene's light when one is loaded (the renderer lights with the first), else the same.
+  if (engine::FindObjectsOfType<engine::Light>().empty()) CanvasLook::AddLights(&root->transform());
 
   const std::vector<engine::Template> drills = CanvasLook::DiamondTemplates();
   std::unordered_map<engine::Color, size_t, engine::ColorHash> shapeOf;
@@ -96,9 +102,9 @@ bool RenderPaintingStill(engine::Runtime& runtime, const engine::Picture& pictur
     for (int x = 0; x < W; ++x) {
       engine::Color c = picture.GetPixel(x, H - 1 - row);
       c.a = 1.0f;
-      // One drill shape per colour, as the game's heads-up display hands them out.
+      // One drill shape per colour, the one the painting gives it in the game (from the level's id).
       auto it = shapeOf.find(c);
-      if (it == shapeOf.end()) it = shapeOf.emplace(c, static_cast<size_t>(engine::Rand().Range(0, static_cast<int>(drills.size())))).first;
+      if (it == shapeOf.end()) it = shapeOf.emplace(c, ModelIndexFor(picture.name, c, drills.size())).first;
       engine::GameObject* drill = drills[it->second].Instantiate(&root->transform());
       drill->transform().SetLocalPosition(engine::Vec3((W - 1) * 0.5f - x, 0.0f, row - (H - 1) * 0.5f));
       drill->transform().SetLocalScale(engine::Vec3(CanvasLook::kDiamondSize));

@@ -5,13 +5,16 @@
 #include <ostream>
 #include <thread>
 
+#include "engine/core/runtime.h"
 #include "engine/core/stop_signals.h"
 #include "engine/storage/safe_write.h"
 #include "game/content/catalogue_loader.h"
+#include "game/gallery/gem_sprites.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_script.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "game/level/diamond_tile.h"
 
 namespace facet {
 namespace {
@@ -53,6 +56,19 @@ int RunTimelapseExport(const std::string& level, const std::string& out, std::os
     return 2;
   }
 
+  {
+    // The game's drills, drawn once by its renderer (headless); flat gems where it cannot start.
+    engine::Runtime runtime{engine::RuntimeOptions{}};
+    std::string why;
+    if (runtime.Open(&why)) {
+      runtime.Step();
+      if (!AddGemSprites(runtime, picture->name, TimelapseExport::kVideoSize, &script, &why))
+        err << "facet: the time-lapse's gems are drawn flat: " << why << "\n";
+    } else {
+      err << "facet: the time-lapse's gems are drawn flat: " << why << "\n";
+    }
+    DiamondTile::ClearMaterials();
+  }
   TimelapseExport exporter;
   if (!exporter.Start(std::move(script), out, &error)) {
     err << "facet: " << error << "\n";

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/gallery/gem_sprites.h"
+
 namespace facet {
 namespace {
 
@@ -25,10 +27,13 @@ float Luminance(const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0
 
 }  // namespace
 
-TimelapseRaster::TimelapseRaster(const TimelapseScript& script, int size) : script_(script), size_(size) {
+float TimelapseRaster::CellPixels(const TimelapseScript& script, int size) {
   const int across = std::max(1, std::max(script.width, script.height));
-  const float margin = size * kMargin;
-  cell_ = (size - 2.0f * margin) / static_cast<float>(across);
+  return (size - 2.0f * size * kMargin) / static_cast<float>(across);
+}
+
+TimelapseRaster::TimelapseRaster(const TimelapseScript& script, int size) : script_(script), size_(size) {
+  cell_ = CellPixels(script, size);
   originX_ = (size - cell_ * script.width) / 2.0f;
   originY_ = (size - cell_ * script.height) / 2.0f;
 
@@ -96,9 +101,52 @@ void TimelapseRaster::CellCentre(int x, int y, int* px, int* py) const {
   *py = (CellY(y) + CellY(y + 1)) / 2;
 }
 
+const std::vector<uint8_t>& TimelapseRaster::SpriteCell(int index, int w, int h) {
+  const uint64_t key = (static_cast<uint64_t>(index) << 32) | (static_cast<uint64_t>(w) << 16) | static_cast<uint64_t>(h);
+  auto [it, made] = spriteCells_.try_emplace(key);
+  if (!made) return it->second;
+  // A box filter: each cell pixel averages the part of the sprite it covers.
+  const GemSprites& gems = *script_.gems;
+  const std::vector<uint8_t>& src = gems.rgba[static_cast<size_t>(index)];
+  const int S = gems.size;
+  std::vector<uint8_t>& out = it->second;
+  out.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const float y0 = static_cast<float>(y) * S / h, y1 = static_cast<float>(y + 1) * S / h;
+    for (int x = 0; x < w; ++x) {
+      const float x0 = static_cast<float>(x) * S / w, x1 = static_cast<float>(x + 1) * S / w;
+      float sum[3] = {0, 0, 0}, weight = 0;
+      for (int j = static_cast<int>(y0); j < std::min(S, static_cast<int>(std::ceil(y1))); ++j) {
+        const float wy = std::min(y1, j + 1.0f) - std::max(y0, static_cast<float>(j));
+        for (int i = static_cast<int>(x0); i < std::min(S, static_cast<int>(std::ceil(x1))); ++i) {
+          const float wxy = (std::min(x1, i + 1.0f) - std::max(x0, static_cast<float>(i))) * wy;
+          const uint8_t* p = &src[(static_cast<size_t>(j) * S + i) * 4];
+          for (int k = 0; k < 3; ++k) sum[k] += p[k] * wxy;
+          weight += wxy;
+        }
+      }
+      uint8_t* q = &out[(static_cast<size_t>(y) * w + x) * 4];
+      for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>(std::lround(weight > 0 ? sum[k] / weight : 0.0f));
+      q[3] = 255;
+    }
+  }
+  return out;
+}
+
 void TimelapseRaster::PutGem(int pixel) {
   const int tx = pixel % script_.width, ty = pixel / script_.width;
   const engine::Color& c = script_.colors[static_cast<size_t>(pixel)];
+  if (const int index = script_.gems ? script_.gems->IndexOf(c) : -1; index >= 0) {
+    // The game's drill fills the cell edge to edge, on the dark canvas, as in the finished still.
+    const int x0 = CellX(tx), x1 = std::min(CellX(tx + 1), size_), y0 = CellY(ty), y1 = std::min(CellY(ty + 1), size_);
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::vector<uint8_t>& cell = SpriteCell(index, CellX(tx + 1) - x0, CellY(ty + 1) - y0);
+    const int w = CellX(tx + 1) - x0;
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(&board_[(static_cast<size_t>(y) * size_ + x0) * 4], &cell[static_cast<size_t>(y - y0) * w * 4],
+                  static_cast<size_t>(x1 - x0) * 4);
+    return;
+  }
   const int x0 = (CellX(tx) + CellX(tx + 1) - gem_) / 2, y0 = (CellY(ty) + CellY(ty + 1) - gem_) / 2;
   for (int j = 0; j < gem_; ++j)
     for (int i = 0; i < gem_; ++i) {

@@ -6,6 +6,7 @@
 //
 // The video lasts between kMinSeconds and kMaxSeconds whatever the picture's size: a short hold on
 // the covered canvas, the placements at an even pace, and a hold on the finished painting.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace facet {
 
 class DiamondLevelState;
+struct GemSprites;
 
 struct TimelapseSection {
   int x = 0, y = 0, width = 0, height = 0;  ///< in pixels, y from the picture's top
@@ -45,6 +47,9 @@ struct TimelapseScript {
   int frameCount = 0;
   /// Frames of one peel.
   int peelFrames = 1;
+  /// The game's drills, one picture per colour (AddGemSprites); without them the frames draw
+  /// flat gems of their own.
+  std::shared_ptr<const GemSprites> gems;
 
   /// Which section pixel (x, y) lies in.
   int SectionOf(int x, int y) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/image/picture.h"
+#include "game/gallery/gem_sprites.h"
 #include "game/gallery/timelapse_export.h"
 #include "game/gallery/timelapse_raster.h"
 #include "game/gallery/timelapse_script.h"
@@ -95,6 +96,50 @@ TEST(TimelapseScript, LastsSixToFifteenSecondsWhateverTheSize) {
     ASSERT_TRUE(BuildTimelapseScript(Quarters(c.side, c.side), Finished(c.side, c.side), &script, &error)) << error;
     EXPECT_EQ(script.frameCount, c.frames) << c.side;
   }
+}
+
+// A placed diamond is its colour's sprite averaged down to the cell, top row first, edge to edge;
+// a colour without a sprite keeps the frame's own flat gem.
+TEST(TimelapseRaster, PlacedDiamondsAreTheirSpritesAveragedDownToTheCell) {
+  TimelapseScript script;
+  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+  script.width = 2, script.height = 1;
+  script.colors = {red, blue};
+  script.order = {0, 1};
+  script.appearFrame = {0, 0};
+  script.frameCount = 1;
+  // 4 x 4: the top two rows black and white columns in turn, the bottom two rows green.
+  auto gems = std::make_shared<GemSprites>();
+  gems->size = 4;
+  gems->colors = {red};
+  std::vector<uint8_t> sprite;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t v = y < 2 && x % 2 ? 255 : 0;
+      sprite.insert(sprite.end(), {v, y < 2 ? v : uint8_t(255), v, 255});
+    }
+  gems->rgba = {sprite};
+  script.gems = gems;
+  // 100 pixels: a margin of 4 around two cells of 46 (x 4..49 and 50..95, y 27..72); each sprite
+  // pixel covers 11.5 x 11.5 frame pixels.
+  TimelapseRaster raster(script, 100);
+  std::vector<uint8_t> frame;
+  raster.DrawFrame(0, &frame);
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = &frame[(static_cast<size_t>(y) * 100 + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(4, 27), (std::vector<int>{0, 0, 0}));          // the cell's top-left: black
+  EXPECT_EQ(at(4 + 12, 27), (std::vector<int>{255, 255, 255}));  // second column: white
+  // Half over each: their mean, 127.5 (either way rounded).
+  for (const std::vector<int>& mean : {at(4 + 11, 27), at(4 + 11, 27 + 11)})
+    for (int v : mean) EXPECT_TRUE(v == 127 || v == 128) << v;
+  EXPECT_EQ(at(4 + 11, 27 + 23), (std::vector<int>{0, 255, 0}));  // the bottom half: green
+  EXPECT_EQ(at(49, 72), (std::vector<int>{0, 255, 0}));  // the cell's last pixel
+  EXPECT_EQ(at(3, 40), at(0, 0)) << "the sprite stays inside its cell";
+  const std::vector<int> flat = at(73, 50);  // the blue cell's centre: the flat gem's blue table
+  EXPECT_GT(flat[2], 200);
+  EXPECT_LT(flat[0], 60);
 }
 
 class TimelapseExportTest : public ::testing::Test {
