@@ -1,9 +1,10 @@
 #pragma once
 // CaptureLayout: places the photo capture screen for the window's shape. An upright window keeps
 // the phone layout (the live picture above, the row of the live square and the drill board below
-// it, the photo strip and the shutter at the foot). A landscape window puts the live picture and
-// the strip in a left column and the 3D row in the right part, moved and sized so that it fits
-// there. On every shape the captions stand over the two pieces, wherever the banner leaves the
+// it, the photo strip and the shutter at the foot), the row shrinking when a banner lifts the foot
+// into it. A landscape window puts the live picture and
+// the strip in a left column, the frame's top under the header, and the 3D row in the right part,
+// moved and sized so that it fits there. On every shape the captions stand over the two pieces, wherever the banner leaves the
 // interface. It follows the window when it is resized.
 #include <vector>
 
@@ -34,6 +35,11 @@ class CaptureLayout : public engine::Component {
   engine::Vec3 liveCentre{0.0f}, boardCentre{0.0f};
   float liveHalfSide = 0.5f, boardHalfSide = 0.5f;
   engine::Ref<engine::RectTransform> liveFrame, strip, liveLabel, boardLabel;
+  /// The header's pieces (the Back button, the title): in landscape the live frame's top stays
+  /// under the lowest of them.
+  std::vector<engine::Ref<engine::RectTransform>> header;
+  /// The footer's pieces (the shutter, the Photos button): the row stays above the highest of them.
+  std::vector<engine::Ref<engine::RectTransform>> footer;
 
   /// Lays the screen out for the current window now (Update does it when the window changes).
   void Apply();
@@ -45,9 +51,18 @@ class CaptureLayout : public engine::Component {
     engine::Vec2 min{0.0f}, max{1.0f};
   };
   void Remember();
-  /// `leastHalfWidth`: the caption's least half width, as a share of the screen's width.
+  /// The corners of the row's rectangle around `centre`.
+  std::vector<engine::Vec3> RowCorners(const engine::Vec3& centre) const;
+  /// Whether the row, where it stands, is seen inside `area` (screen pixels).
+  bool RowInside(const engine::Rect& area) const;
+  /// Moves the row so that it is seen as large as fits inside `area`, the camera staying put.
+  void FitRow(const engine::Rect& area);
   void PlaceCaptions();
-  void PlaceCaption(engine::RectTransform* caption, const engine::Vec3& centre, float halfSide, float leastHalfWidth);
+  /// Places `caption` over the piece at `centre`, as wide as the piece or its words on one line
+  /// (`leastHalfWidth`, a share of the screen's width each side, for a caption without words) and
+  /// starting no further left than `leftmost` (screen pixels); answers its right edge in pixels.
+  float PlaceCaption(engine::RectTransform* caption, const engine::Vec3& centre, float halfSide, float leastHalfWidth,
+                     float leftmost);
 
   bool remembered_ = false;
   engine::Vec2 laidOutFor_{0.0f};

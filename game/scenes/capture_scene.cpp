@@ -102,8 +102,11 @@ void BuildCaptureScene(engine::Scene&) {
   // Header: back button and title.
   engine::Button* back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f),
                                     kSubtle, "Back");
-  Caption(safe, "Title", "Photo to painting", Vec2(0.25f, 1.0f), Vec2(0.95f, 1.0f), 64.0f, true)
-      ->gameObject().GetComponent<engine::RectTransform>()->SetOffsetMin(Vec2(0.0f, -200.0f));
+  // The title's box is the height of its words' line, level with the button.
+  engine::RectTransform* title =
+      Caption(safe, "Title", "Photo to painting", Vec2(0.25f, 1.0f), Vec2(0.95f, 1.0f), 64.0f, true)->gameObject().GetComponent<engine::RectTransform>();
+  title->SetOffsetMin(Vec2(0.0f, -170.0f));
+  title->SetOffsetMax(Vec2(0.0f, -30.0f));
 
   // The live picture, as large as fits in its frame.
   engine::RectTransform* liveFrame = Box("LiveFrame", safe, Vec2(0.06f, 0.58f), Vec2(0.94f, 0.89f));
@@ -171,6 +174,8 @@ void BuildCaptureScene(engine::Scene&) {
   shape->boardHalfSide = plateHalf;
   shape->liveFrame = liveFrame;
   shape->strip = strip;
+  shape->header = {back->gameObject().GetComponent<engine::RectTransform>(), title};
+  shape->footer = {shutterRect, library->gameObject().GetComponent<engine::RectTransform>()};
   shape->liveLabel = liveLabel->gameObject().GetComponent<engine::RectTransform>();
   shape->boardLabel = boardLabel->gameObject().GetComponent<engine::RectTransform>();
   shape->Apply();

@@ -1,6 +1,6 @@
 // The photo capture screen on every window shape: the live square and the drill board lie on
 // screen, clear of the live picture's frame, the shutter and the Photos button, each under its
-// caption.
+// caption; the live picture's frame lies clear of the header.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/scenes/capture_scene.h"
+#include "game/services/diamond_banner_manager.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ bool Apart(const Rect& a, const Rect& b) {
 }
 
 TEST(CaptureLayout, TheRowLiesOnScreenClearOfTheControlsUnderItsCaptions) {
-  for (const Vec2 screen : {Vec2(540, 960), Vec2(720, 1280), Vec2(1280, 720), Vec2(2560, 1080), Vec2(1024, 768)}) {
+  for (const Vec2 screen : {Vec2(540, 960), Vec2(720, 1280), Vec2(1280, 720), Vec2(2560, 1080), Vec2(1024, 768),
+                            Vec2(1280, 560), Vec2(800, 480)}) {
     SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
     engine::InstallPrefs(engine::PreferenceStore::OpenInMemory());
     engine::Runtime rt;
@@ -59,6 +61,10 @@ TEST(CaptureLayout, TheRowLiesOnScreenClearOfTheControlsUnderItsCaptions) {
     rt.scenes().Register(4, "Capture", facet::BuildCaptureScene);
     ASSERT_TRUE(rt.scenes().LoadSceneNow(4));
     rt.Step();
+    // Under the game's usual banner (90 pixels), which shortens the panel everything stands in.
+    const auto managers = engine::FindObjectsOfType<facet::DiamondBannerManager>(true);
+    ASSERT_EQ(managers.size(), 1u);
+    managers[0]->HandleBannerSizeChange(90);
     // The captions show once the camera has given a picture; there is no camera here.
     for (const char* caption : {"LiveLabel", "BoardLabel"})
       if (engine::GameObject* o = Named(caption)) o->SetActive(true);
@@ -76,6 +82,12 @@ TEST(CaptureLayout, TheRowLiesOnScreenClearOfTheControlsUnderItsCaptions) {
       for (const char* control : {"LiveFrame", "Shutter", "Library", "Title"})
         EXPECT_TRUE(Apart(piece, UiRect(control))) << name << " under " << control;
     }
+    // The live picture's frame stands under the header with a visible gap, and keeps a useful height.
+    const Rect frame = UiRect("LiveFrame");
+    for (const char* header : {"Back", "Title"})
+      EXPECT_LE(frame.y + frame.height + 0.01f * screen.y, UiRect(header).y) << "live frame under " << header;
+    EXPECT_GT(frame.height, screen.y * 0.2f);
+    EXPECT_TRUE(Apart(UiRect("LiveLabel"), UiRect("BoardLabel"))) << "the captions overlap";
     // Each caption stands over its piece: its middle above the piece's top, across it.
     for (const auto& [caption, piece] : {std::pair{"LiveLabel", live}, std::pair{"BoardLabel", board}}) {
       const Rect c = UiRect(caption);
