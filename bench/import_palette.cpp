@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -86,6 +87,38 @@ double SmallestPaletteDifference(const std::vector<engine::Color>& palette) {
   return smallest;
 }
 
+/// A floor under the mean CIEDE2000 that any palette with every two colours at least `apart` from
+/// each other can reach on `tiles`. For two tiles p and q at difference d, served by colours c and
+/// c': if c = c', the triangle inequality gives err(p) + err(q) >= d; if not, apart <= d(c, c') <=
+/// err(p) + d + err(q). Either way err(p) + err(q) >= min(d, apart - d). Summed over tiles paired
+/// off two by two (greedily, pairs nearest to apart / 2 first) and divided by the tile count, that
+/// is a floor. (CIEDE2000 keeps the triangle inequality only nearly; at these small differences
+/// the floor is close.)
+double MeanFloor(const std::vector<engine::Color>& tiles, float apart) {
+  std::vector<engine::Lab> labs;
+  for (const engine::Color& c : tiles) labs.push_back(engine::ToLab(c));
+  struct Pair {
+    float gain;
+    uint32_t a, b;
+  };
+  std::vector<Pair> pairs;
+  for (uint32_t i = 0; i < labs.size(); ++i)
+    for (uint32_t j = i + 1; j < labs.size(); ++j) {
+      const float d = engine::DeltaE2000(labs[i], labs[j]);
+      const float gain = std::min(d, apart - d);
+      if (gain > 0.0f) pairs.push_back({gain, i, j});
+    }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.gain > y.gain; });
+  std::vector<bool> paired(labs.size(), false);
+  double sum = 0.0;
+  for (const Pair& p : pairs) {
+    if (paired[p.a] || paired[p.b]) continue;
+    paired[p.a] = paired[p.b] = true;
+    sum += p.gain;
+  }
+  return labs.empty() ? 0.0 : sum / labs.size();
+}
+
 size_t ColoursUsed(const std::vector<engine::Color>& pixels) {
   std::vector<uint32_t> packed;
   for (const engine::Color& c : pixels) packed.push_back(uint32_t(c.R8()) << 16 | uint32_t(c.G8()) << 8 | c.B8());
@@ -107,21 +140,33 @@ void Run(benchmark::State& state, const Photo* photo, int colours) {
 
 /// The averages over every photograph, printed once at the end.
 void PrintSummary() {
-  std::fprintf(stderr, "\n%-8s %-10s %14s %14s %18s %18s %8s\n", "colours", "", "mean ours", "mean liq", "min pair ours",
-               "min pair liq", "ratio");
+  // The floor depends on the photo alone.
+  std::vector<double> floors;
+  for (const Photo& p : g_photos) floors.push_back(MeanFloor(p.tiles, facet::PerceptualPaletteOptions{}.minDifference));
+  std::fprintf(stderr, "\n%-8s %-12s %10s %10s %8s %14s %14s %8s\n", "colours", "", "mean ours", "mean liq", "ratio",
+               "min pair ours", "min pair liq", "floor");
   for (int colours : facet::PhotoImportChoice::kColours) {
     double ours = 0, reference = 0, minOurs = 1e9, minReference = 1e9;
-    for (const Photo& p : g_photos) {
+    double floor = 0.0;
+    for (size_t k = 0; k < g_photos.size(); ++k) {
+      const Photo& p = g_photos[k];
       const Reduced a = Ours(p.tiles, colours), b = Reference(p.tiles, colours);
-      ours += MeanDifference(p.tiles, a.pixels);
-      reference += MeanDifference(p.tiles, b.pixels);
-      minOurs = std::min(minOurs, SmallestPaletteDifference(a.palette));
-      minReference = std::min(minReference, SmallestPaletteDifference(b.palette));
+      const double meanOurs = MeanDifference(p.tiles, a.pixels), meanReference = MeanDifference(p.tiles, b.pixels);
+      const double pairOurs = SmallestPaletteDifference(a.palette), pairReference = SmallestPaletteDifference(b.palette);
+      std::fprintf(stderr, "%-8d %-12s %10.3f %10.3f %8.3f %14.2f %14.2f %8.3f   colours %zu / %zu\n", colours,
+                   p.name.c_str(), meanOurs, meanReference, meanOurs / meanReference, pairOurs, pairReference, floors[k],
+                   a.palette.size(), b.palette.size());
+      floor += floors[k];
+      ours += meanOurs;
+      reference += meanReference;
+      minOurs = std::min(minOurs, pairOurs);
+      minReference = std::min(minReference, pairReference);
     }
     ours /= g_photos.size();
     reference /= g_photos.size();
-    std::fprintf(stderr, "%-8d %-10s %14.3f %14.3f %18.2f %18.2f %8.3f\n", colours, "all", ours, reference, minOurs,
-                 minReference, ours / reference);
+    floor /= g_photos.size();
+    std::fprintf(stderr, "%-8d %-12s %10.3f %10.3f %8.3f %14.2f %14.2f %8.3f\n", colours, "all", ours, reference,
+                 ours / reference, minOurs, minReference, floor);
   }
 }
 
