@@ -183,17 +183,19 @@ void PhotoPicker::LayOut() {
   if (std::abs(width - laidOutWidth_) < 0.5f) return;
   laidOutWidth_ = width;
   columns_ = std::max(1, static_cast<int>((width + kCellGap) / (kCellSize + kCellGap)));
-  // The cells spread over the whole width: the gaps take what is left.
-  const float gap = columns_ > 1 ? (width - columns_ * kCellSize) / (columns_ - 1) : 0.0f;
+  // The cells grow to fill the whole width, so that the gaps are the same across and down.
+  cellSide_ = std::max(1.0f, (width - (columns_ - 1) * kCellGap) / columns_);
+  const float pitch = cellSide_ + kCellGap;
   const int rows = (static_cast<int>(cells_.size()) + columns_ - 1) / columns_;
   for (size_t i = 0; i < cells_.size(); ++i) {
     const int row = static_cast<int>(i) / columns_, column = static_cast<int>(i) % columns_;
     if (engine::GameObject* o = cells_[i].object.Get()) {
-      o->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
-          engine::Vec2(column * (kCellSize + gap), -row * (kCellSize + kCellGap)));
+      auto* rect = o->GetComponent<engine::RectTransform>();
+      rect->SetSizeDelta(engine::Vec2(cellSide_));
+      rect->SetAnchoredPosition(engine::Vec2(column * pitch, -row * pitch));
     }
   }
-  grid->SetSizeDelta(engine::Vec2(grid->sizeDelta().x, std::max(0, rows) * (kCellSize + kCellGap)));
+  grid->SetSizeDelta(engine::Vec2(grid->sizeDelta().x, std::max(0, rows) * pitch));
 }
 
 void PhotoPicker::Update() {
@@ -227,7 +229,7 @@ void PhotoPicker::KeepThumbnailsNearTheView() {
   const engine::Rect view = scroll->ViewBounds();
   const engine::Rect content = scroll->ContentBoundsInView();
   const float scrolled = (content.y + content.height) - (view.y + view.height);
-  const float rowHeight = kCellSize + kCellGap;
+  const float rowHeight = cellSide_ + kCellGap;
   const int firstRow = static_cast<int>(std::floor(scrolled / rowHeight));
   const int lastRow = static_cast<int>(std::floor((scrolled + view.height) / rowHeight));
   std::vector<int> wanted;

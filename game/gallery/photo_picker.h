@@ -32,7 +32,8 @@ namespace facet {
 
 class PhotoPicker : public engine::Component {
  public:
-  /// Side of a cell in canvas units, the gap between cells, and the thumbnail's side in pixels.
+  /// Least side of a cell in canvas units (cells grow to fill the width), the gap between cells
+  /// across and down, and the thumbnail's side in pixels.
   static constexpr float kCellSize = 236.0f;
   static constexpr float kCellGap = 14.0f;
   static constexpr int kThumbnailPixels = 224;
@@ -97,6 +98,7 @@ class PhotoPicker : public engine::Component {
   std::unique_ptr<engine::ThumbnailLoader> loader_;
   std::unique_ptr<engine::PortalFileChooser> chooser_;
   int columns_ = 1;
+  float cellSide_ = kCellSize;
   float laidOutWidth_ = -1.0f;
 };
 

@@ -492,6 +492,9 @@ void BuildGalleryScene(engine::Scene&) {
   for (engine::Transform* child : safe->children())
     if (engine::Transform* card = child->Find("Card"); card && card->gameObject().GetComponent<engine::ScaleToFitParent>())
       banner->canvas_Panels.emplace_back(child->gameObject().GetComponent<engine::RectTransform>());
+  // So does the photo picker, whose buttons stand at its foot.
+  if (engine::Transform* picker = safe->Find("PhotoPicker"))
+    banner->canvas_Panels.emplace_back(picker->gameObject().GetComponent<engine::RectTransform>());
 
   if (CurrentLaunchOptions().autoplay) engine::GameObject::Create("GalleryAutoplay")->AddComponent<GalleryAutoplay>();
 }

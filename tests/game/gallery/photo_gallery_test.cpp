@@ -15,12 +15,14 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/pictures_folder.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/gallery/crop_inset.h"
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/photo_picker.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/photo/diamond_color_utility.h"
 #include "game/photo/photo_levels.h"
+#include "game/services/diamond_banner_manager.h"
 #include "gallery_fixture.h"
 
 namespace facet::testing {
@@ -209,6 +211,50 @@ TEST_F(PhotoGalleryTest, APhotoChosenInThePickerAndCroppedLandsInMyPicturesWithT
     ASSERT_GE(c.B8(), 253);
   }
   EXPECT_EQ(photos->shownIDs(), std::vector<std::string>{id});
+}
+
+TEST_F(PhotoGalleryTest, ThePickersGapsAreTheSameAcrossAndDownItsCellsFillTheWidthAndItsButtonsClearTheBanner) {
+  fs::create_directories(dir_ / "Pictures");
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    PhotoFile(name);
+    fs::rename(dir_ / name, dir_ / "Pictures" / name);
+  }
+  Open(Catalogue(6));
+  StepSeconds(0.1f);
+  DiamondPhotoGallery* photos = Photos();
+  photos->OpenPicker();
+  PhotoPicker* picker = photos->picker.Get();
+  ASSERT_TRUE(picker->IsOpen());
+  ASSERT_EQ(picker->photos().size(), 20u);
+  // Under the game's usual banner (90 pixels), whose strip the picker's buttons stay above.
+  const auto managers = engine::FindObjectsOfType<DiamondBannerManager>(true);
+  ASSERT_EQ(managers.size(), 1u);
+  managers[0]->HandleBannerSizeChange(90);
+  const auto cell = [&](size_t i) { return picker->CellImage(i)->gameObject().GetComponent<engine::RectTransform>()->screenRect(); };
+  for (const engine::Vec2 screen : {engine::Vec2(540, 960), engine::Vec2(1280, 720), engine::Vec2(1024, 768), engine::Vec2(700, 960)}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    rt_.input().SetScreenSize(screen);
+    rt_.Step();
+    rt_.Step();
+    engine::Ui().ForceUpdateCanvases();
+    const engine::Rect first = cell(0);
+    size_t columns = 1;
+    while (columns < 20 && std::abs(cell(columns).y - first.y) < 0.5f) ++columns;
+    ASSERT_GE(columns, 2u);
+    ASSERT_LT(2 * columns, 20u);
+    const engine::Rect next = cell(1), below = cell(columns), last = cell(columns - 1);
+    EXPECT_NEAR(first.width, first.height, 0.5f) << "square cells";
+    const float across = next.x - (first.x + first.width), down = first.y - (below.y + below.height);
+    EXPECT_GT(across, 0.0f);
+    EXPECT_NEAR(across, down, 1.0f);
+    // The row spans the grid, edge to edge.
+    const engine::Rect grid = picker->rect_Grid->screenRect();
+    EXPECT_NEAR(first.x, grid.x, 1.0f);
+    EXPECT_NEAR(last.x + last.width, grid.x + grid.width, 1.0f);
+    for (engine::Button* b : {picker->button_Browse.Get(), picker->button_Camera.Get()})
+      EXPECT_GE(b->gameObject().GetComponent<engine::RectTransform>()->screenRect().y, 90.0f) << b->gameObject().name;
+  }
 }
 
 TEST_F(PhotoGalleryTest, BrowseWithoutADesktopFileChooserLeavesTheGridAndGoesAway) {
