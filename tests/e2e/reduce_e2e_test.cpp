@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include <string>
 
 #include "engine/image/picture.h"
-#include "game/photo/diamond_color_utility.h"
+#include "tests/support/seven_colour_frame.h"
 #include "tests/support/e2e_run.h"
 
 namespace {
@@ -59,36 +60,34 @@ TEST_F(ReduceRun, ReducesTheCentredSquareAsTheCaptureDoes) {
     int step;
   };
   const std::vector<Case> cases = {{640, 480, 48, 80, 0, 10}, {480, 640, 48, 0, 80, 10}, {640, 480, 5, 80, 0, 96}};
+  // The input is the seven-colour frame (tests/support): each sample comes out raised in
+  // saturation as worked out by hand, written as bytes; 25 samples or fewer keep their colours.
+  const auto& table = facet::testing::SevenColourTable();
   for (const Case& c : cases) {
     const std::string tag = std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.size);
-    const fs::path in = WritePicture("in_" + tag + ".png", c.width, c.height);
+    const fs::path in = dir_ / ("in_" + tag + ".png");
+    ASSERT_TRUE(facet::testing::SevenColourFrame(c.width, c.height).SavePng(in));
     const fs::path out = dir_ / ("out_" + tag + ".png");
     std::string err;
     ASSERT_EQ(Run("--reduce '" + in.string() + "' --size " + std::to_string(c.size) + " --out '" + out.string() + "'", &err), 0)
         << err;
-    const engine::PicturePtr source = engine::Picture::LoadPng(in);
     const engine::PicturePtr reduced = engine::Picture::LoadPng(out);
-    ASSERT_TRUE(source && reduced) << tag;
+    ASSERT_TRUE(reduced) << tag;
     ASSERT_EQ(reduced->Width(), c.size);
     ASSERT_EQ(reduced->Height(), c.size);
     // Rows count from the bottom (a file's last row is row 0): pixel (i, j) comes from
-    // (left + i step, bottom + j step), its colour replaced by the palette of all the samples.
-    std::vector<Color> samples;
-    for (int j = 0; j < c.size; ++j) {
-      for (int i = 0; i < c.size; ++i) samples.push_back(source->GetPixel(c.left + i * c.step, c.bottom + j * c.step));
-    }
-    const facet::ColorPalette palette = facet::DiamondColorUtility::GetPalette(samples);
+    // (left + i step, bottom + j step).
     for (int j = 0; j < c.size; ++j) {
       for (int i = 0; i < c.size; ++i) {
-        const Color want = *palette.Find(samples[static_cast<size_t>(j * c.size + i)]);
+        const facet::testing::SevenColours& entry = table[facet::testing::SevenColourIndex(c.left + i * c.step, c.bottom + j * c.step)];
+        const Color want = c.size * c.size <= 25 ? entry.source : entry.reduced;
         const Color got = reduced->GetPixel(i, j);
-        ASSERT_EQ(got, Color::FromBytes(want.R8(), want.G8(), want.B8(), want.A8())) << tag << " at " << i << "," << j;
+        // Bytes: a value half way between two levels may round either way.
+        const auto near = [](float a, float b) { return std::abs(a - b) <= 1.0f / 255.0f + 1e-6f; };
+        ASSERT_TRUE(near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b) && got.a == 1.0f)
+            << tag << " at " << i << "," << j << ": " << int{got.R8()} << ", " << int{got.G8()} << ", " << int{got.B8()} << " for "
+            << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255;
       }
-    }
-    if (c.size == 5) {
-      // At most 25 pixels keep their colours.
-      EXPECT_EQ(reduced->GetPixel(0, 0), source->GetPixel(80, 0));
-      EXPECT_EQ(reduced->GetPixel(4, 4), source->GetPixel(80 + 4 * 96, 4 * 96));
     }
   }
 }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
@@ -13,9 +17,11 @@
 #include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/data_folder.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "game/photo/diamond_capture.h"
 #include "game/photo/flat_picture.h"
-#include "game/photo/frame_reduction.h"
+#include "tests/support/seven_colour_frame.h"
 
 namespace {
 
@@ -45,6 +51,25 @@ class CaptureTest : public ::testing::Test {
         p->SetPixel(x, y, engine::Color(x / float(w), y / float(h), ((x / 7 + y / 5) % 3) / 2.0f, 1.0f));
     EXPECT_TRUE(p->SavePng(dir_ / "frame.png"));
     return engine::Picture::LoadPng(dir_ / "frame.png");
+  }
+
+  /// The seven-colour frame (see tests/support) as the camera's picture file.
+  void WriteSevenColourFrame(int w, int h) {
+    ASSERT_TRUE(facet::testing::SevenColourFrame(w, h).SavePng(dir_ / "frame.png"));
+  }
+  /// The reduction of a 640 x 480 seven-colour frame to 48 x 48: pixel (i, j) is frame pixel
+  /// (80 + 10 i, 10 j) raised in saturation, as worked out by hand.
+  static void ExpectReducedSevenColourFrame(const engine::Picture& shown) {
+    ASSERT_EQ(shown.Width(), 48);
+    ASSERT_EQ(shown.Height(), 48);
+    for (int j = 0; j < 48; ++j)
+      for (int i = 0; i < 48; ++i) {
+        const engine::Color want = facet::testing::SevenColourTable()[facet::testing::SevenColourIndex(80 + 10 * i, 10 * j)].reduced;
+        const engine::Color got = shown.GetPixel(i, j);
+        ASSERT_TRUE(std::abs(got.r - want.r) < 1e-5f && std::abs(got.g - want.g) < 1e-5f && std::abs(got.b - want.b) < 1e-5f)
+            << "at " << i << "," << j << ": (" << got.r << ", " << got.g << ", " << got.b << ") for (" << want.r << ", "
+            << want.g << ", " << want.b << ")";
+      }
   }
 
   /// A frame of one colour with +-`noise` levels of grain on every channel.
@@ -93,14 +118,11 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, ShowsExactlyTheFrameReductionOfTheCameraPicture) {
-  const engine::PicturePtr frame = WriteFrame(640, 480);
+  WriteSevenColourFrame(640, 480);
   facet::DiamondCapture* capture = StartCapture(48);
   runtime_->Step();
   const engine::Picture& shown = *capture->targetTexture();
-  ASSERT_EQ(shown.Width(), 48);
-  engine::Picture expected(48, 48);
-  ASSERT_TRUE(facet::UpdateTexture(*frame, expected));
-  EXPECT_EQ(shown.GetPixels(), expected.GetPixels());
+  ExpectReducedSevenColourFrame(shown);
   EXPECT_EQ(shown.filterMode, engine::FilterMode::Point);
   EXPECT_EQ(capture->target->material()->mainTexture(), capture->targetTexture());
   // The live material shows the camera picture, scaled to the frame's aspect.
@@ -110,14 +132,76 @@ TEST_F(CaptureTest, ShowsExactlyTheFrameReductionOfTheCameraPicture) {
 }
 
 TEST_F(CaptureTest, ReducesOnlyANewCameraFrame) {
-  const engine::PicturePtr frame = WriteFrame(640, 480);  // one picture: a single camera frame
-  facet::DiamondCapture* capture = StartCapture(48);      // its first step takes the frame
-  engine::Picture expected(48, 48);
-  ASSERT_TRUE(facet::UpdateTexture(*frame, expected));
-  ASSERT_EQ(capture->targetTexture()->GetPixels(), expected.GetPixels());
+  WriteSevenColourFrame(640, 480);                     // one picture: a single camera frame
+  facet::DiamondCapture* capture = StartCapture(48);  // its first step takes the frame
+  ExpectReducedSevenColourFrame(*capture->targetTexture());
+  if (HasFatalFailure()) return;
   const uint64_t reduced = capture->targetTexture()->Revision();
   for (int i = 0; i < 5; ++i) runtime_->Step();
   EXPECT_EQ(capture->targetTexture()->Revision(), reduced) << "the same frame was reduced again";
+}
+
+/// Cameras with one device that note what they were asked for and give one frame of a set size.
+class OneFrameCameras : public engine::CameraBackend {
+ public:
+  OneFrameCameras(int width, int height, engine::CameraRequest* asked) : width_(width), height_(height), asked_(asked) {}
+  const char* Name() const override { return "one frame"; }
+  std::vector<engine::CameraDeviceInfo> Devices() override { return {{"test camera", false}}; }
+  std::unique_ptr<engine::CameraStream> Open(int, const engine::CameraRequest& request, std::string*) override {
+    *asked_ = request;
+    return std::make_unique<Stream>(width_, height_);
+  }
+
+ private:
+  struct Stream : engine::CameraStream {
+    Stream(int w, int h) : width(w), height(h) {}
+    bool isPlaying() const override { return true; }
+    bool TakeFrame(engine::Picture& frame) override {
+      if (given) return false;
+      given = true;
+      frame = facet::testing::SevenColourFrame(width, height);
+      return true;
+    }
+    void Stop() override {}
+    int width, height;
+    bool given = false;
+  };
+  int width_, height_;
+  engine::CameraRequest* asked_;
+};
+
+TEST_F(CaptureTest, AsksForItsSizeAtThirtyFramesAndFitsTheLivePictureToTheFramesShape) {
+  struct Case {
+    int width, height;
+    float aspect;          ///< width over height, for the on-screen picture's fitter
+    float scaleX, offsetX;  ///< of the live mesh's texture: the centred square's share and start
+  };
+  const Case cases[] = {{640, 480, 4.0f / 3.0f, 0.75f, 0.125f}, {480, 640, 0.75f, 4.0f / 3.0f, 0.0f}, {300, 300, 1.0f, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::CameraRequest asked{0, 0, 0};
+    engine::SetCameras(std::make_unique<OneFrameCameras>(c.width, c.height, &asked));
+    runtime_ = std::make_unique<engine::Runtime>();
+    engine::GameObject* o = engine::GameObject::Create("Capture");
+    engine::GameObject* live = engine::GameObject::Create("Live", &o->transform());
+    live->AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad(), engine::Material::Create());
+    engine::GameObject* screen = engine::GameObject::Create("Screen");
+    auto* fitter = screen->AddComponent<engine::AspectRatioFitter>();
+    auto* capture = o->AddComponent<facet::DiamondCapture>();
+    capture->size = 24;
+    capture->image_UI = screen->AddComponent<engine::Image>();
+    runtime_->Step();
+    runtime_->Step();
+    EXPECT_EQ(asked.width, 24);
+    EXPECT_EQ(asked.height, 24);
+    EXPECT_EQ(asked.fps, 30);
+    EXPECT_FLOAT_EQ(fitter->aspectRatio, c.aspect);
+    const engine::MaterialPtr& material = live->GetComponent<engine::MeshRenderer>()->material();
+    EXPECT_FLOAT_EQ(material->mainTextureScale().x, c.scaleX);
+    EXPECT_FLOAT_EQ(material->mainTextureScale().y, 1.0f);
+    EXPECT_FLOAT_EQ(material->mainTextureOffset().x, c.offsetX);
+    runtime_.reset();
+  }
 }
 
 TEST_F(CaptureTest, AFrameSmallerThanThePictureLeavesItUnchanged) {

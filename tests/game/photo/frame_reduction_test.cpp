@@ -2,16 +2,16 @@
 // the palette written back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
-#include "game/photo/diamond_color_utility.h"
 #include "game/photo/frame_reduction.h"
+#include "tests/support/seven_colour_frame.h"
 
 namespace {
 
 using engine::Color;
-using facet::DiamondColorUtility;
 
 // A frame whose every pixel has its own colour, with neighbours alike as in a photograph.
 engine::Picture Frame(int width, int height, uint32_t seed) {
@@ -43,22 +43,23 @@ TEST(FrameReduction, SamplesTheCentredSquareAndReducesItsColours) {
       {97, 200, 32, 0, 51, 3},
       {600, 600, 300, 0, 0, 2},  // more pixels than the buffers kept from frame to frame
   };
+  // Every sample takes one of seven colours by its place in the frame; each comes out raised in
+  // saturation, as worked out by hand.
+  const auto& table = facet::testing::SevenColourTable();
   for (const Case& c : cases) {
-    const engine::Picture frame = Frame(c.width, c.height, static_cast<uint32_t>(c.width));
-    std::vector<Color> samples;
-    for (int j = 0; j < c.size; ++j) {
-      for (int i = 0; i < c.size; ++i) samples.push_back(frame.GetPixel(c.left + i * c.step, c.bottom + j * c.step));
-    }
-    const facet::ColorPalette palette = DiamondColorUtility::GetPalette(samples);
-
+    const engine::Picture frame = facet::testing::SevenColourFrame(c.width, c.height);
     engine::Picture target(c.size, c.size);
     const uint64_t revision = target.Revision();
     ASSERT_TRUE(facet::UpdateTexture(frame, target)) << c.width << "x" << c.height;
     EXPECT_GT(target.Revision(), revision);
     for (int j = 0; j < c.size; ++j) {
       for (int i = 0; i < c.size; ++i) {
-        const Color expected = *palette.Find(samples[static_cast<size_t>(j * c.size + i)]);
-        ASSERT_EQ(target.GetPixel(i, j), expected) << c.width << "x" << c.height << " at " << i << "," << j;
+        const Color want = table[facet::testing::SevenColourIndex(c.left + i * c.step, c.bottom + j * c.step)].reduced;
+        const Color got = target.GetPixel(i, j);
+        ASSERT_TRUE(std::abs(got.r - want.r) < 1e-5f && std::abs(got.g - want.g) < 1e-5f && std::abs(got.b - want.b) < 1e-5f &&
+                    got.a == 1.0f)
+            << c.width << "x" << c.height << " at " << i << "," << j << ": (" << got.r << ", " << got.g << ", " << got.b
+            << ") for (" << want.r << ", " << want.g << ", " << want.b << ")";
       }
     }
   }

@@ -1,5 +1,6 @@
 // The photo library: PNG files named by fresh GUIDs in DiamondPhotos of the data folder, listed
 // and read back, with whatever else may lie in that folder skipped.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
@@ -108,15 +111,32 @@ TEST_F(PhotoLibraryTest, OnlyFilesEndingExactlyInPngAreListedAndPositionsCountTh
   fs::create_directories(Folder() / "album.png");
   std::ofstream(Folder() / "upper.PNG") << "x";
   const std::string kept = DiamondColorUtility::SaveTexture(Checker(2, 1.0f));
+  // More dropped files among more kept ones (listing reads names only).
+  for (const char* name : {"notes.txt", "b.png", "c.PnG", "d.png", "plain", "e.jpg", "f.png", "g.png.bak", "h.png"})
+    std::ofstream(Folder() / name) << "x";
   engine::LogCapture log;
   const std::vector<std::string> paths = DiamondColorUtility::GetAllSavedTexturePaths();
-  ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0], kept);
-  EXPECT_TRUE(log.Contains("Returned: 2 files")) << "no subfolders";
-  // Whatever order the folder gives, the kept file is logged at position 0 or 1 and the dropped
-  // one never moves the count past the list's length.
-  EXPECT_TRUE(log.Contains("0) " + kept) || log.Contains("1) " + kept));
-  EXPECT_FALSE(log.ContainsFragment("2) "));
+  EXPECT_TRUE(log.Contains("Returned: 11 files")) << "no subfolders";
+  // The walk's lines in the folder's order: "<position>) <path>", the position counting only the
+  // files kept before it (a dropped file leaves its place to the next one).
+  const std::string prefix = Folder().string() + "/";
+  std::vector<std::string> walked, kepts;
+  size_t keptBefore = 0;
+  for (const engine::LogLine& line : log.Lines()) {
+    const size_t sep = line.text.find(") ");
+    if (sep == std::string::npos || line.text.compare(sep + 2, prefix.size(), prefix) != 0) continue;
+    const std::string path = line.text.substr(sep + 2);
+    walked.push_back(path);
+    EXPECT_EQ(line.text.substr(0, sep), std::to_string(keptBefore)) << path;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+      ++keptBefore;
+      kepts.push_back(path);
+    }
+  }
+  EXPECT_EQ(walked.size(), 11u);
+  EXPECT_EQ(paths, kepts);
+  const std::vector<std::string> expected = {kept, prefix + "b.png", prefix + "d.png", prefix + "f.png", prefix + "h.png"};
+  EXPECT_THAT(paths, testing::UnorderedElementsAreArray(expected));
 }
 
 TEST_F(PhotoLibraryTest, FilesThatAreNoPlainPictureAreSkippedWithTheirLine) {
