@@ -520,6 +520,47 @@ TEST_F(PowerUpTest, BombFliesLevelAndItsButtonShrinksOnlyASecondAfterTheTap) {
   EXPECT_FALSE(hud->button_Bomb->gameObject().activeSelf());
 }
 
+TEST_F(PowerUpTest, TheBombStartsByFramingTheWholeSectionAgain) {
+  StartPainting(Stripes(8, 8));
+  ASSERT_TRUE(StepUntil([&] { return !camera->isMoving; }, 3.0f));
+  // The camera that draws the board (the ray camera stays on the framing).
+  engine::Camera* drawn = engine::Camera::main();
+  ASSERT_NE(drawn, nullptr);
+  engine::Transform* view = &drawn->transform();
+  const engine::Vec3 framed = view->position();
+  const engine::Vec2 screen = rt->input().screenSize();
+  // The section's corner tiles as drawn.
+  const auto corners = [&] {
+    std::vector<engine::Vec2> out;
+    for (DiamondTile* t : section->tiles)
+      if ((t->x() % 8 == 0 || t->x() % 8 == 7) && (t->y() % 8 == 0 || t->y() % 8 == 7)) {
+        const engine::Vec3 p = drawn->WorldToScreenPoint(t->transform().position());
+        out.push_back(engine::Vec2(p.x, p.y));
+      }
+    return out;
+  };
+  const auto allInView = [&] {
+    for (engine::Vec2 p : corners())
+      if (p.x < 0.0f || p.y < 0.0f || p.x > screen.x || p.y > screen.y) return false;
+    return true;
+  };
+  ASSERT_EQ(corners().size(), 4u);
+  ASSERT_TRUE(allInView());
+  // The player zooms all the way in: the section's corners leave the screen.
+  camera->HandleZoom(1.0f, engine::Vec3(0.0f));
+  StepSeconds(0.2f);
+  ASSERT_FALSE(allInView()) << "zooming in kept the whole section in view";
+
+  // The bomb begins: the camera goes back to the section's framing, and has arrived there when
+  // the camera's move (1.5 s) is over, before the bomb is tapped.
+  hud->StartBombMode();
+  ASSERT_TRUE(hud->BombMode());
+  StepSeconds(1.6f);
+  EXPECT_TRUE(allInView());
+  EXPECT_LT(glm::distance(view->position(), framed), 1e-3f);
+  EXPECT_EQ(camera->currentZoomLevel, 0.0f);
+}
+
 TEST_F(PowerUpTest, BlastTakesEveryEmptyTileWithinFifteenUnitsAndNoneBeyond) {
   StartPainting(Stripes(8, 8));
   Watch(DiamondToolMode::RV_Bomb);
