@@ -39,4 +39,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FACET_HOMEPAGE})
 # and EGL with Mesa's drivers, and the font its texts are set in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 include(CPack)

@@ -169,16 +169,20 @@ float Text::ResolvedFontSize() const {
     return lo;
   }
   const float size = fontSize * scale;
-  if (fitFloor <= 0.0f || fitFloor >= 1.0f || !rt || text_.empty()) return size;
+  // A text whose rect follows its own size (a fitter, a layout group) has nothing to fit.
+  if (fitFloor <= 0.0f || fitFloor >= 1.0f || !rt || text_.empty() || GraphicSizeFeedsLayout(gameObject())) return size;
   const Rect r = rt->rect();
   if (r.width <= 0.0f) return size;
-  const float floorSize = size * fitFloor;
+  const float wrapWidth = wrap ? r.width : 0.0f;
+  if (BlockFits(MeasureText(text_, size, bold, wrapWidth), size, r)) return size;  // fits as it is
   // At most eight sizes from the full one down to the floor: first on one line, then wrapped.
+  const float floorSize = size * fitFloor;
   const float step = std::max(0.5f, (size - floorSize) / 8.0f);
   for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
-    for (float s = size; s >= floorSize - 1e-3f; s -= step)
-      if (BlockFits(MeasureText(text_, s, bold, pass == 0 ? 0.0f : r.width), s, r)) return s;
-    if (BlockFits(MeasureText(text_, floorSize, bold, pass == 0 ? 0.0f : r.width), floorSize, r)) return floorSize;
+    const float width = pass == 0 ? 0.0f : r.width;
+    for (float s = size - step; s > floorSize; s -= step)
+      if (BlockFits(MeasureText(text_, s, bold, width), s, r)) return s;
+    if (BlockFits(MeasureText(text_, floorSize, bold, width), floorSize, r)) return floorSize;
   }
   return floorSize;
 }

@@ -143,10 +143,13 @@ class Text : public Graphic, public LayoutInput {
   float maxSize = 40.0f;
   /// Line height multiplier for the renderer.
   float lineSpacing = 1.0f;
-  /// When above 0 (e.g. 0.7): a text too long for its rect on one line shrinks, down to this
-  /// fraction of its size; when it still does not fit there and it wraps, it takes the largest
-  /// size in that range at which its wrapped lines fit. For buttons, pills and cards.
+  /// When above 0 (e.g. 0.7): a text that does not fit its rect at its size shrinks to the
+  /// largest size down to this fraction of it at which it fits on one line; failing that, when it
+  /// wraps, to the largest at which its wrapped lines fit; else it stays at the floor. Texts
+  /// whose rect follows their size (a fitter, a layout group) keep their size.
   float fitFloor = 0.0f;
+  /// The floor of the interface's buttons, pills and cards.
+  static constexpr float kFitFloor = 0.7f;
 
   /// Unwrapped width and the height at the current rect width (canvas units).
   Vec2 PreferredSize() const override;

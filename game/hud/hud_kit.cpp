@@ -70,6 +70,7 @@ engine::Text* AddLabel(GameObject* o, const std::string& text, float size, Color
   label->wrap = true;
   label->SetColor(color);
   label->raycastTarget = false;
+  label->fitFloor = engine::Text::kFitFloor;  // long words (other languages) shrink to fit the box
   return label;
 }
 

@@ -51,7 +51,8 @@ engine::Image* AddCard(engine::GameObject* o, engine::Color face, int radius, bo
 /// A node with a plain image.
 engine::Image* Picture(const std::string& name, engine::Transform* parent, const Box& box,
                        const engine::PicturePtr& picture, engine::Color color);
-/// A wrapping, centred label on `o` (bold unless told otherwise).
+/// A wrapping, centred label on `o` (bold unless told otherwise); too long for its box, it shrinks
+/// to fit (to 70 % of its size, then wrapped).
 engine::Text* AddLabel(engine::GameObject* o, const std::string& text, float size, engine::Color color, bool bold = true,
                        engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 /// A node with a label (plain unless told otherwise).

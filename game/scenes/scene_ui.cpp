@@ -51,6 +51,7 @@ engine::Text* AddText(engine::RectTransform* rect, const std::string& text, floa
   label->alignment = alignment;
   label->bold = bold;
   label->raycastTarget = false;
+  label->fitFloor = engine::Text::kFitFloor;  // long words (other languages) shrink to fit the box
   return label;
 }
 

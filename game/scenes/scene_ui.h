@@ -33,6 +33,7 @@ engine::RectTransform* Placed(const std::string& name, engine::Transform* parent
 /// An image on the box (9-sliced when the sprite has a border).
 engine::Image* AddImage(engine::RectTransform* rect, const engine::Sprite& sprite, const engine::Color& color,
                         bool raycast = false);
+/// A text on the box; too long for it, it shrinks to fit (to 70 % of its size, then wrapped).
 engine::Text* AddText(engine::RectTransform* rect, const std::string& text, float size, const engine::Color& color,
                       engine::TextAnchor alignment, bool bold);
 /// A pill button with a centred white label (and an optional icon on its left).

@@ -240,6 +240,18 @@ TEST_F(UiFixture, FittedTextShrinksToItsFloorThenWrapsAndReportsOverflow) {
     EXPECT_LE(t->ResolvedFontSize(), c.highest + 1e-3f) << c.what;
     EXPECT_EQ(t->Overflows(), c.overflows) << c.what;
   }
+  // A fitted text whose rect follows its size keeps its size (it would otherwise shrink the rect
+  // it then fits into, down to the floor).
+  RectTransform* r = Box("Fitter", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 50));
+  Text* t = r->gameObject().AddComponent<Text>();
+  t->fontSize = 40;
+  t->fitFloor = 0.7f;
+  t->SetText("Paint everything");
+  r->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Ui().ForceUpdateCanvases();
+  Ui().ForceUpdateCanvases();
+  EXPECT_NEAR(t->ResolvedFontSize(), 40, 1e-3f);
+  EXPECT_NEAR(r->rect().width, 16 * 0.55f * 40, 1e-3f);
 }
 
 TEST_F(UiFixture, TextScaleGrowsEveryTextAndLaysOutAgain) {
