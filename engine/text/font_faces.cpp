@@ -134,25 +134,20 @@ int FontFaces::Open(const std::string& file, int index, const std::string& famil
 uint16_t FontFaces::FaceFor(uint32_t c, bool bold, std::string_view language, uint16_t preferred) {
   if (FT_Get_Char_Index(faces_[preferred]->ft, c) != 0) return preferred;
   const std::string lang = FallbackLanguage(language, c);
-  std::string key = lang;
-  key += bold ? "/b/" : "/r/";
-  key += std::to_string(c);
+  const std::string weight = bold ? "/b" : "/r";
+  const std::string key = lang + weight + '/' + std::to_string(c);
   if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
+  // The face fontconfig gave first for this language and weight serves every character it has,
+  // so that a text keeps to one face (and Japanese to the Japanese one of a collection); a
+  // character it lacks is matched on its own.
   int found = -1;
-  // Faces already open first, so a text in one script keeps to one face; but a language's own
-  // match is asked for once, so that Japanese takes the Japanese face even when another CJK face
-  // of the collection was opened first.
-  const std::string langKey = lang + (bold ? "/b" : "/r");
-  auto own = fallback_.find(langKey);
-  if (own != fallback_.end() && FT_Get_Char_Index(faces_[own->second]->ft, c) != 0) found = own->second;
-  if (found < 0 && own == fallback_.end()) {
+  const std::string languageKey = lang + weight;
+  if (auto it = fallback_.find(languageKey); it != fallback_.end() && FT_Get_Char_Index(faces_[it->second]->ft, c) != 0)
+    found = it->second;
+  if (found < 0) {
     found = Match(bold, lang, c);
-    if (found >= 0) fallback_.emplace(langKey, static_cast<uint16_t>(found));
+    if (found >= 0) fallback_.try_emplace(languageKey, static_cast<uint16_t>(found));
   }
-  if (found < 0)
-    for (size_t i = 0; i < faces_.size() && found < 0; ++i)
-      if (faces_[i]->bold == bold && FT_Get_Char_Index(faces_[i]->ft, c) != 0) found = static_cast<int>(i);
-  if (found < 0) found = Match(bold, lang, c);
   const uint16_t face = found < 0 ? preferred : static_cast<uint16_t>(found);
   if (fallback_.size() > 100000) fallback_.clear();
   fallback_.emplace(key, face);

@@ -34,9 +34,9 @@ class FontFaces {
   bool Init(std::string* error);
 
   uint16_t Primary(bool bold) const { return bold ? bold_ : regular_; }
-  /// The face that draws `codepoint`: `preferred` when it has the character, else the first face
-  /// already open (of the same weight) that has it, else the best face fontconfig finds for it and
-  /// the language; `preferred` when no face has it.
+  /// The face that draws `codepoint`: `preferred` when it has the character, else the fallback
+  /// face of the language and weight when it has it, else the best face fontconfig finds for the
+  /// character; `preferred` when no face has it. Each answer is kept.
   uint16_t FaceFor(uint32_t codepoint, bool bold, std::string_view language, uint16_t preferred);
   FontFace& face(uint16_t i) { return *faces_[i]; }
   const FontFace& face(uint16_t i) const { return *faces_[i]; }

@@ -14,8 +14,9 @@ struct FontLibrary::Faces : FontFaces {};
 
 namespace {
 
-// Laid-out texts kept at most; past it the kept ones are dropped at once (a screen holds far fewer).
-constexpr size_t kKeptLayouts = 4096;
+// Laid-out texts kept in each of the two generations: when the newer one is full it becomes the
+// older and the older is dropped, so texts in use stay (a frame uses far fewer).
+constexpr size_t kKeptLayouts = 8192;
 
 struct ShapedGlyph {
   uint16_t face;
@@ -65,7 +66,11 @@ const TextLayout& FontLibrary::Layout(std::string_view text, float pixelSize, bo
   if (!(lineSpacing > 0.0f)) lineSpacing = 1.0f;
   std::string key = LayoutKey(text, px, bold, wrapWidth, lineSpacing, language);
   if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
-  if (layouts_.size() >= kKeptLayouts) layouts_.clear();
+  if (layouts_.size() >= kKeptLayouts) {
+    olderLayouts_ = std::move(layouts_);
+    layouts_.clear();
+  }
+  if (auto old = olderLayouts_.extract(key)) return layouts_.insert(std::move(old)).position->second;
   ++shaped_;
   return layouts_.emplace(std::move(key), Shape(text, px, bold, wrapWidth, lineSpacing, language)).first->second;
 }

@@ -72,7 +72,7 @@ class FontLibrary {
 
   bool ready_ = false;
   std::unique_ptr<Faces> faces_;
-  std::unordered_map<std::string, TextLayout> layouts_;
+  std::unordered_map<std::string, TextLayout> layouts_, olderLayouts_;
   std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   std::vector<uint8_t> atlas_;
   uint64_t revision_ = 1;
