@@ -65,10 +65,16 @@ TextMeasurer& Measurer() {
   return m;
 }
 
-size_t CodePoints(std::string_view s) {
+// Width in cells of half an em and a tenth (0.55 em): one a character, two for the ideographs, kana
+// and full-width forms (U+3000 to U+9FFF, U+FF00 to U+FF5F), which are about an em wide.
+size_t Cells(std::string_view s) {
   size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    n += (c >= 0xE3 && c <= 0xE9) || (c == 0xEF && (next == 0xBC || next == 0xBD)) ? 2 : 1;
+  }
   return n;
 }
 }  // namespace
@@ -95,7 +101,7 @@ Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (maxChars == 0) {
-      widest = std::max(widest, CodePoints(line));
+      widest = std::max(widest, Cells(line));
       ++lines;
     } else {
       size_t len = 0;
@@ -104,7 +110,7 @@ Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth) {
       while (pos <= line.size()) {
         size_t sp = line.find(' ', pos);
         if (sp == std::string_view::npos) sp = line.size();
-        size_t wl = CodePoints(line.substr(pos, sp - pos));
+        size_t wl = Cells(line.substr(pos, sp - pos));
         if (len == 0) {
           len = wl;
         } else if (len + 1 + wl <= maxChars) {

@@ -120,8 +120,8 @@ using TextMeasurer = std::function<Vec2(std::string_view text, float fontSize, b
 void SetTextMeasurer(TextMeasurer measurer);
 /// Measures with the installed measurer, or the fallback.
 Vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth);
-/// Fallback: 0.55 em per character (UTF-8 code point), lines of 1.2 em, greedy word wrapping
-/// at spaces (a word longer than the width breaks by characters).
+/// Fallback: 0.55 em per character (1.1 em for ideographs, kana and full-width forms), lines of
+/// 1.2 em, greedy word wrapping at spaces (a word longer than the width breaks by characters).
 Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth);
 
 /// A text in the interface's sans-serif face (bold optional), drawn by the renderer. Its sizes are

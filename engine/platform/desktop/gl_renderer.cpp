@@ -7,10 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/i18n/translate.h"
 #include "engine/platform/desktop/gl_render_state.h"
 #include "engine/platform/desktop/shader_sources.h"
 #include "engine/render/camera.h"
+#include "engine/text/font_measurer.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ using namespace gl;
 GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 
 GlRenderer::~GlRenderer() {
-  SetTextMeasurer(nullptr);
+  MeasureTextsWith(nullptr);
   State& s = *s_;
   for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.tex);
   s.ResetBatches();
@@ -111,12 +111,7 @@ bool GlRenderer::Init(std::string* error) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVert), reinterpret_cast<void*>(offsetof(UiVert, color)));
   glBindVertexArray(0);
 
-  if (s.fonts.ready()) {
-    FontLibrary* fonts = &s.fonts;
-    SetTextMeasurer([fonts](std::string_view text, float size, bool bold, float wrap) {
-      return fonts->Measure(text, size, bold, wrap, i18n::Language());
-    });
-  }
+  if (s.fonts.ready()) MeasureTextsWith(&s.fonts);
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     if (error) *error = "OpenGL error " + std::to_string(err) + " while preparing the renderer";

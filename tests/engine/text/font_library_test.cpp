@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/text/font_measurer.h"
+#include "engine/ui/graphic.h"
+
 namespace {
 
 using engine::FontLibrary;
@@ -105,6 +108,21 @@ TEST_F(FontLibraryTest, EachTextIsShapedOnceUntilItsWordsSizeOrBoxChange) {
   fonts_.Layout("Level 12", 30, false, 100);
   fonts_.Layout("Level 12", 30, false, 0, 1.0f, "de");
   EXPECT_EQ(fonts_.shapedCount(), before + 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontMeasurer, HeadlessInterfaceTextsCanBeMeasuredWithTheSystemsFonts) {
+  FontLibrary fonts;
+  std::string error;
+  ASSERT_TRUE(fonts.Init(&error)) << error;
+  engine::MeasureTextsWith(&fonts);
+  // Three ideographs of one em each; the estimate gives 1.1 em each.
+  EXPECT_NEAR(engine::MeasureText("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 30, false, 0).x, 90, 3);
+  engine::MeasureTextsWith(nullptr);
+  EXPECT_NEAR(engine::MeasureText("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 30, false, 0).x, 99, 1e-3f);
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ TEST_F(UiFixture, ContentSizeFitterOnTextUsesTheFallbackMeasurer) {
   // Wrapping at a width of 7 characters breaks at the space.
   EXPECT_NEAR(EstimateTextSize("Level 12", 40, 7 * 22.0f).y, 2 * 48.0f, 1e-3f);
   EXPECT_NEAR(EstimateTextSize("abcdefghij", 10, 4 * 5.5f).y, 3 * 12.0f, 1e-3f) << "long word breaks";
+  EXPECT_NEAR(EstimateTextSize("\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xEF\xBC\x81", 10, 0).x, (4 + 3 * 2) * 5.5f, 1e-3f)
+      << "été 日本！: accented letters one cell, ideographs and full-width forms two";
   // An installed measurer replaces the estimate.
   SetTextMeasurer([](std::string_view, float size, bool, float) { return Vec2(size, 2 * size); });
   Ui().ForceUpdateCanvases();
