@@ -13,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/desktop/gl_renderer.h"
 #include "engine/platform/desktop/openal_audio.h"
+#include "engine/platform/desktop/region_presenter.h"
 #include "engine/platform/desktop/sdl_haptics.h"
 #include "engine/platform/desktop/sdl_input.h"
 #include "engine/platform/desktop/window_icon.h"
@@ -27,6 +28,7 @@ struct DesktopDriver::Impl {
   bool sdlStarted = false;
   SdlInputMapper input;
   std::unique_ptr<GlRenderer> renderer;
+  RegionPresenter regions;
   bool paused = false;
   bool minimized = false;
   bool focusLost = false;
@@ -149,6 +151,7 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   // Frame pacing comes from the engine's clock; vsync is not available everywhere.
   SDL_GL_SetSwapInterval(0);
   if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+  d.regions.Init();
 
   d.renderer = std::make_unique<GlRenderer>();
   std::string why;
@@ -213,6 +216,8 @@ void DesktopDriver::Present(Runtime& runtime) {
                              (frame >= d.options.screenshotAtFrame || runtime.QuitRequested());
   // When nothing on screen changed, the window keeps the last picture: no drawing, no swap.
   if (!runtime.FrameChanged() && !d.redrawPending && !screenshotDue && !d.f12Requested) return;
+  // A window shown, exposed or resized is given its whole picture.
+  const bool wholeWindow = d.redrawPending;
   d.redrawPending = false;
   ++d.framesDrawn;
   SDL_GL_MakeCurrent(d.window, d.context);
@@ -235,8 +240,15 @@ void DesktopDriver::Present(Runtime& runtime) {
     if (SaveScreenshot(path)) log::Info("Screenshot written to " + path.string());
   }
   if (!d.options.hidden) {
-    d.renderer->BlitToWindow(d.pixelW, d.pixelH);
-    SDL_GL_SwapWindow(d.window);
+    // A frame drawn anew in one place only is shown by copying that place.
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!wholeWindow && d.regions.available() && d.renderer->LastFrameRegion(d.pixelW, d.pixelH, &x, &y, &w, &h)) {
+      d.renderer->BlitToWindow(d.pixelW, d.pixelH, x, y, w, h);
+      d.regions.Present(x, y, w, h);
+    } else {
+      d.renderer->BlitToWindow(d.pixelW, d.pixelH);
+      SDL_GL_SwapWindow(d.window);
+    }
   }
 }
 

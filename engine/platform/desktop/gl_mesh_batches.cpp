@@ -42,6 +42,7 @@ void GlRenderer::State::ResetBatches() {
 
 void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   if (&world != syncedWorld || !world.recordingMeshChanges()) {
+    ++sceneEdits;
     ResetBatches();
     world.RecordMeshChanges(true);
     syncedWorld = &world;
@@ -54,6 +55,7 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   changes.clear();
   world.TakeMeshChanges(changes);
   if (!changes.empty()) {
+    ++sceneEdits;
     // The last entry for a renderer decides: gone, or (re)read from the live renderer.
     std::unordered_map<MeshRenderer*, MeshRendererChange::Kind> last;
     std::vector<MeshRenderer*> order;
@@ -72,6 +74,7 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   }
   moved.clear();
   feed.Take(moved);
+  if (!moved.empty()) ++sceneEdits;
   for (const Ref<Transform>& ref : moved) {
     Transform* t = ref.Get();
     if (!t) continue;
@@ -86,7 +89,10 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
   if (!feed.valid()) {
     // No feed slot left: compare every record's world revision instead.
     for (uint32_t id = 0; id < records.size(); ++id)
-      if (records[id].live && records[id].worldRevision != records[id].transform->worldRevision()) RefreshInstance(id);
+      if (records[id].live && records[id].worldRevision != records[id].transform->worldRevision()) {
+        ++sceneEdits;
+        RefreshInstance(id);
+      }
   }
   // Edited meshes: bounds change, and a mesh that gained sub-meshes leaves its batch.
   resync.clear();
@@ -94,6 +100,7 @@ void GlRenderer::State::SyncRenderers(RenderWorld& world) {
     if (!b.inUse) continue;
     const uint64_t lodRev = b.lod ? b.lod->revision() : 0;
     if (b.meshRevision == b.mesh->revision() && b.lodRevision == lodRev) continue;
+    ++sceneEdits;
     b.meshRevision = b.mesh->revision();
     b.lodRevision = lodRev;
     for (Cell& c : b.cells) {

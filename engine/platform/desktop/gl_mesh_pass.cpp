@@ -87,6 +87,9 @@ void GlRenderer::State::GatherLoose(const Frustum& frustum, const Vec3& eye) {
   // Loose renderers: several materials or sub-meshes, gathered every frame.
   for (uint32_t id : loose) {
     const MeshRenderer& r = *records[id].renderer;
+    if (meshLayer != MeshLayer::All &&
+        std::none_of(r.materials().begin(), r.materials().end(), [&](const MaterialPtr& m) { return m && InLayer(*m); }))
+      continue;
     const Bounds b = r.worldBounds();
     if (!frustum.Visible(b.center, b.extents)) {
       ++stats.culled;
@@ -101,7 +104,7 @@ void GlRenderer::State::GatherLoose(const Frustum& frustum, const Vec3& eye) {
     const int subs = std::max(1, meshPtr->subMeshCount());
     for (size_t m = 0; m < r.materials().size(); ++m) {
       const Material* mat = r.materials()[m].get();
-      if (!mat) continue;
+      if (!mat || !InLayer(*mat)) continue;
       const int sub = std::min(static_cast<int>(m), subs - 1);
       AddToGroup(GroupFor(*meshPtr, *mat, sub), meshPtr.get(), mat, inst, dist);
     }
@@ -111,7 +114,7 @@ void GlRenderer::State::GatherLoose(const Frustum& frustum, const Vec3& eye) {
 void GlRenderer::State::CullBatches(const Frustum& frustum, const Vec3& eye) {
   for (uint32_t bi = 0; bi < batches.size(); ++bi) {
     Batch& b = batches[bi];
-    if (!b.inUse || b.count == 0) continue;
+    if (!b.inUse || b.count == 0 || !InLayer(*b.material)) continue;
     PrepareBatch(b);
     if (!frustum.Visible(b.bounds.center, b.bounds.extents)) {
       stats.culled += static_cast<int>(b.count);

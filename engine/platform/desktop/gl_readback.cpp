@@ -92,6 +92,26 @@ void GlRenderer::BlitToWindow(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
 }
 
+void GlRenderer::BlitToWindow(int width, int height, int x, int y, int w, int h) {
+  const RenderTarget& t = s_->frameTarget;
+  if (!t.fbo) return;
+  if (t.w != width || t.h != height) return BlitToWindow(width, height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.Finished());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+}
+
+bool GlRenderer::LastFrameRegion(int width, int height, int* x, int* y, int* w, int* h) const {
+  const State::PixelBox& b = s_->drawnRegion;
+  if (b.Empty() || s_->frameTarget.w != width || s_->frameTarget.h != height) return false;
+  *x = b.x0;
+  *y = b.y0;
+  *w = b.x1 - b.x0;
+  *h = b.y1 - b.y0;
+  return true;
+}
+
 Picture GlRenderer::ReadFrame() { return s_->frameTarget.Read(); }
 
 }  // namespace engine

@@ -310,6 +310,82 @@ struct GlRenderer::State {
   std::vector<gl::UiVert> uiVerts;
   std::vector<uint32_t> uiIndices;
 
+  /// What DrawView draws of a camera's view: all of it; the still layer (cleared, without
+  /// labels, lines over see-through surfaces and particles); or the live layer over it.
+  enum class ViewPart { Whole, StillLayer, LiveLayer };
+
+  // ---- the still scene ----
+  // While nothing but a few materials changes (a pulsing highlight), the scene without the
+  // meshes of those "live" materials is kept as a picture with its depth: a frame copies it back
+  // and draws only the live meshes, the labels, lines and particles over it.
+  /// Which meshes the mesh pass draws: all, all but the live materials, or only the live ones.
+  enum class MeshLayer { All, Still, Live };
+  MeshLayer meshLayer = MeshLayer::All;
+  struct StillScene {
+    gl::RenderTarget target;  ///< the scene without its live meshes: colour and depth
+    bool valid = false;
+    uint64_t stamp = 0;  ///< of everything the meshes are drawn from but their materials
+    std::unordered_map<uint64_t, uint64_t> materialStates;  ///< material id -> state last frame
+    /// Materials drawn over the picture, and the frame each last changed in: one that stood
+    /// still for kStillFrames goes back into the picture.
+    std::unordered_map<uint64_t, uint64_t> live;
+    static constexpr uint64_t kStillFrames = 30;
+    std::vector<uint64_t> changed;                          ///< materials changed this frame
+  };
+  StillScene still;
+  /// The part of the frame drawn anew (x0, y0, x1, y1 in pixels, bottom-up; empty when the
+  /// whole frame is): every pass keeps its scissor inside it.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const PixelBox& b) {
+      if (b.Empty()) return;
+      if (Empty()) {
+        *this = b;
+        return;
+      }
+      x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+  };
+  PixelBox damage;
+  /// The damaged part of the last frame (empty when it was drawn whole).
+  PixelBox drawnRegion;
+  /// Clips drawing to (x, y, w, h) within the damaged part.
+  void Scissor(int x, int y, int w, int h);
+  /// Clips drawing to the damaged part only (none when the whole frame is drawn).
+  void NoScissor();
+  /// A summary of each interface item of the last frame drawn, and where it lay.
+  struct UiMark {
+    uint64_t hash;
+    PixelBox box;
+  };
+  std::vector<UiMark> uiMarks;
+  uint64_t uiAtlasRevision = 0;
+  /// Where the interface changed since the last frame drawn; `*whole` when it cannot tell.
+  PixelBox UiDamage(const std::vector<UiDrawItem>& items, int w, int h, bool* whole);
+  /// Bumped whenever SyncRenderers finds a renderer, transform or mesh changed.
+  uint64_t sceneEdits = 0;
+  /// Whether the mesh pass draws meshes of `m` in the current layer.
+  bool InLayer(const Material& m) const {
+    if (meshLayer == MeshLayer::All) return true;
+    return still.live.count(m.id()) == (meshLayer == MeshLayer::Live ? 1u : 0u);
+  }
+  /// A hash of what the meshes through `cam` are drawn from, but for the states of their
+  /// materials: the renderers, transforms and meshes (through sceneEdits), the camera's view, the
+  /// lights and the frame's size.
+  uint64_t SceneStamp(const Camera& cam, int w, int h);
+  /// Fills still.changed with the materials whose state (revision, pictures) differs from last
+  /// frame's and remembers the new states.
+  void NoteMaterialStates();
+  /// Draws the scene of the one camera `cam` over the still picture (made first when missing or
+  /// out of date) into the frame target. False when the scene moved since last frame or no picture
+  /// can be kept: the caller then draws the whole scene.
+  /// Sets `damage` to the part that changed (the live meshes and sprites, `uiChanged`), unless
+  /// the whole frame must be drawn (`uiWhole`, or the last frame was not drawn this way).
+  bool DrawOverStillScene(const Camera& cam, int w, int h, const PixelBox& uiChanged, bool uiWhole);
+  uint64_t stillDrawnFrame = 0;  ///< the last frame drawn over the still picture
+  PixelBox liveBox;              ///< where the live layer lay in it
+
   GLuint Texture(const PicturePtr& p);
   /// The mesh program of a variant, linked now if it was not yet; null (and logged once) when
   /// it does not link.
@@ -317,9 +393,9 @@ struct GlRenderer::State {
   const MeshEntry* MeshBuffers(const Mesh& m, size_t copiesWanted);
   uint32_t GroupFor(const Mesh& mesh, const Material& mat, int sub);
   void UploadAtlas();
-  void DrawCamera(const Camera& cam, int w, int h);
+  void DrawCamera(const Camera& cam, int w, int h, ViewPart part = ViewPart::Whole);
   /// The camera's view into the pixel rectangle (vx, vy, vw, vh) of a w x h target.
-  void DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h);
+  void DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h, ViewPart part = ViewPart::Whole);
   void SyncRenderers(RenderWorld& world);
   void ResetBatches();
   void AddRecord(MeshRenderer* r);
@@ -371,6 +447,9 @@ struct GlRenderer::State {
   /// The sprite pass: with `underlay` only the lines drawn under see-through surfaces
   /// (LineRenderer::underSeeThrough), otherwise labels, the other lines and particles.
   void DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world, bool underlay);
+  /// The two halves of DrawSprites: gathering the vertices, and drawing what was gathered.
+  void CollectSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world, bool underlay);
+  void DrawCollectedSprites(const Mat4& viewProj);
   void CollectLabels(const gl::Frustum& frustum, RenderWorld& world);
   void CollectLines(const Camera& cam, const Vec3& eye, RenderWorld& world, bool underlay);
   void CollectParticles(const Camera& cam, const gl::Frustum& frustum, RenderWorld& world);

@@ -141,10 +141,18 @@ void GlRenderer::Render(Runtime&, int width, int height) {
   }
   const std::vector<UiDrawItem> ui = BuildUiDrawList();
   const int cover = LastScreenCover(ui, static_cast<float>(width), static_cast<float>(height));
+  s.damage = {};
+  bool uiWhole = false;
+  const State::PixelBox uiChanged = s.UiDamage(ui, width, height, &uiWhole);
   if (cover < 0) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : Camera::allCameras()) s.DrawCamera(*cam, width, height);
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    // One camera whose scene stands still but for a few materials: over its kept picture.
+    if (cameras.size() != 1 || !s.DrawOverStillScene(*cameras[0], width, height, uiChanged, uiWhole)) {
+      if (cameras.size() != 1) s.still.valid = false;
+      glBindFramebuffer(GL_FRAMEBUFFER, s.frameTarget.fbo);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      for (Camera* cam : cameras) s.DrawCamera(*cam, width, height);
+    }
     // The interface goes on top of the smoothed scene: its text stays sharp.
     s.Finish(s.frameTarget);
   } else {
@@ -154,6 +162,8 @@ void GlRenderer::Render(Runtime&, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   s.DrawUi(ui, cover < 0 ? 0 : static_cast<size_t>(cover), width, height);
+  s.drawnRegion = s.damage;
+  s.damage = {};
   glBindVertexArray(0);
   if (s.frame % 120 == 0) s.Evict();
   s.stats.cpuRenderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -195,24 +205,26 @@ bool GlRenderer::RenderPicture(Runtime&, const Camera& camera, int width, int he
   return true;
 }
 
-void GlRenderer::State::DrawCamera(const Camera& cam, int w, int h) {
+void GlRenderer::State::DrawCamera(const Camera& cam, int w, int h, ViewPart part) {
   const Vec4 pr = cam.pixelRect();
   const int vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
   const int vw = static_cast<int>(std::lround(pr.z)), vh = static_cast<int>(std::lround(pr.w));
-  DrawView(cam, vx, vy, vw, vh, w, h);
+  DrawView(cam, vx, vy, vw, vh, w, h, part);
 }
 
-void GlRenderer::State::DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h) {
+void GlRenderer::State::DrawView(const Camera& cam, int vx, int vy, int vw, int vh, int w, int h, ViewPart part) {
   const auto t0 = std::chrono::steady_clock::now();
   if (vw <= 0 || vh <= 0) return;
   glViewport(vx, vy, vw, vh);
   const bool partial = vx > 0 || vy > 0 || vw < w || vh < h;
-  if (partial) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-  }
+  if (partial)
+    Scissor(vx, vy, vw, vh);
+  else
+    NoScissor();
   glDepthMask(GL_TRUE);
-  if (cam.clearsBackground) {
+  if (part == ViewPart::LiveLayer) {
+    // Drawn over the still layer and its depth.
+  } else if (cam.clearsBackground) {
     const Color& bg = cam.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -222,9 +234,16 @@ void GlRenderer::State::DrawView(const Camera& cam, int vx, int vy, int vw, int 
   const Mat4 viewProj = cam.ProjectionMatrix(static_cast<float>(vw) / vh) * cam.ViewMatrix();
   const Vec3 eye = cam.transform().position();
   RenderWorld& world = engine::Render();
+  meshLayer = part == ViewPart::Whole ? MeshLayer::All : part == ViewPart::StillLayer ? MeshLayer::Still : MeshLayer::Live;
   // Lines that lie under see-through surfaces go between the opaque and the transparent meshes.
-  DrawMeshes(cam, viewProj, eye, world, [&] { DrawSprites(cam, viewProj, eye, world, true); });
-  DrawSprites(cam, viewProj, eye, world, false);
+  if (part == ViewPart::LiveLayer)
+    DrawMeshes(cam, viewProj, eye, world, nullptr);
+  else
+    DrawMeshes(cam, viewProj, eye, world, [&] { DrawSprites(cam, viewProj, eye, world, true); });
+  meshLayer = MeshLayer::All;
+  // The live layer's sprites were gathered before (they are part of what it damages).
+  if (part == ViewPart::Whole) DrawSprites(cam, viewProj, eye, world, false);
+  if (part == ViewPart::LiveLayer) DrawCollectedSprites(viewProj);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   stats.cpuSubmitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

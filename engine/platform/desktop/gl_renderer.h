@@ -36,6 +36,12 @@ class GlRenderer {
   void Render(Runtime& runtime, int width, int height);
   /// Copies the offscreen frame to the window's framebuffer.
   void BlitToWindow(int width, int height);
+  /// Copies the rectangle (x, y from the bottom-left, w x h) of the offscreen frame to the same
+  /// place of the window's framebuffer (of the frame's size).
+  void BlitToWindow(int width, int height, int x, int y, int w, int h);
+  /// Whether the last frame drawn changed only a part of a `width` x `height` frame (the rest is
+  /// as in the frame before), and which: x, y from the bottom-left, w x h pixels.
+  bool LastFrameRegion(int width, int height, int* x, int* y, int* w, int* h) const;
   /// The offscreen frame, rows bottom-up, opaque.
   Picture ReadFrame();
   /// Draws the scene through `camera` alone (its view filling the picture, no interface) into a

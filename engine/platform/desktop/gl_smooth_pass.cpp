@@ -13,7 +13,7 @@ void GlRenderer::State::Finish(const RenderTarget& t) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
   glViewport(0, 0, t.w, t.h);
-  glDisable(GL_SCISSOR_TEST);
+  NoScissor();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -25,6 +25,7 @@ void GlRenderer::State::Finish(const RenderTarget& t) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine

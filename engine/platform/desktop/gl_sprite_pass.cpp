@@ -8,6 +8,12 @@ using namespace gl;
 
 void GlRenderer::State::DrawSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world,
                                     bool underlay) {
+  CollectSprites(cam, viewProj, eye, world, underlay);
+  DrawCollectedSprites(viewProj);
+}
+
+void GlRenderer::State::CollectSprites(const Camera& cam, const Mat4& viewProj, const Vec3& eye, RenderWorld& world,
+                                       bool underlay) {
   Frustum frustum;
   frustum.From(viewProj);
   spriteVerts.clear();
@@ -15,6 +21,9 @@ void GlRenderer::State::DrawSprites(const Camera& cam, const Mat4& viewProj, con
   if (!underlay) CollectLabels(frustum, world);
   CollectLines(cam, eye, world, underlay);
   if (!underlay) CollectParticles(cam, frustum, world);
+}
+
+void GlRenderer::State::DrawCollectedSprites(const Mat4& viewProj) {
   if (spriteVerts.empty()) return;
 
   // Quads to triangles through a shared index pattern.

@@ -109,12 +109,11 @@ void GlRenderer::State::DrawUi(const std::vector<UiDrawItem>& items, size_t firs
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const Batch& b : batches) {
     if (b.clipped) {
-      glEnable(GL_SCISSOR_TEST);
       const int x0 = static_cast<int>(std::floor(b.clip.x)), y0 = static_cast<int>(std::floor(b.clip.y));
       const int x1 = static_cast<int>(std::ceil(b.clip.x + b.clip.width)), y1 = static_cast<int>(std::ceil(b.clip.y + b.clip.height));
-      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+      Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else {
-      glDisable(GL_SCISSOR_TEST);
+      NoScissor();
     }
     glUniform1i(ui.U("uMode"), b.mode % 10);
     glUniform1i(ui.U("uHasMask"), b.mode >= 10 ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/visible_change.h"
 #include "engine/platform/desktop/desktop_driver.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
@@ -469,6 +470,77 @@ TEST(DesktopRender, AFullScreenCoverLeavesTheSceneUndrawnUntilItFades) {
   EXPECT_GT(s.driver->stats().triangles, 0);
   EXPECT_TRUE(Near(At(p, Vec2(270, 480)), Color(0.6f, 0.8f, 0.6f, 1), 0.05f)) << "the cube shows through";
   EXPECT_TRUE(Near(At(p, Vec2(5, 5)), Color(0.1f, 0.3f, 0.3f, 1), 0.05f)) << "the background shows through";
+}
+
+// A scene in which only a material changes (a pulsing highlight) is kept as a picture: the frames
+// after draw only that material's meshes over it, yet every other change still shows at once.
+TEST(DesktopRender, AStillSceneIsKeptAndOnlyThePulsingMaterialIsDrawnAgain) {
+  REQUIRE_DISPLAY();
+  DesktopScene s;
+  ASSERT_TRUE(s.opened);
+  Camera* cam = s.AddCamera();
+  auto board = Material::Create(ShaderKind::Unlit, "board");
+  auto side = Material::Create(ShaderKind::Unlit, "side");
+  side->SetColor(Color(1, 0, 0, 1));
+  auto pulse = Material::Create(ShaderKind::TransparentUnlit, "pulse");
+  const Vec3 centre(0, 0, 0), right(1.8f, 0, 0);
+  s.AddCube(centre, board);
+  MeshRenderer* sideCube = s.AddCube(right, side);
+  GameObject* q = GameObject::Create("Pulse");
+  q->transform().SetPosition(Vec3(0, 0, -1));
+  q->AddComponent<MeshRenderer>(Mesh::CreateQuad(Vec2(0.5f)), pulse);
+
+  Canvas* canvas = CreateCanvas("Canvas");
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvas->SetScaleFactor(1.0f);
+  GameObject* badge = CreateUiObject("Badge", &canvas->transform());
+  auto* rect = badge->GetComponent<RectTransform>();
+  rect->SetAnchors(Vec2(0), Vec2(0));
+  rect->SetPivot(Vec2(0));
+  rect->SetAnchoredPosition(Vec2(10, 10));
+  rect->SetSizeDelta(Vec2(60, 60));
+  Image* badgeImage = badge->AddComponent<Image>();
+  badgeImage->SetColor(Color(0, 1, 0, 1));
+
+  auto at = [&](const Picture& p, Vec3 world) { return At(p, Vec2(cam->WorldToScreenPoint(world))); };
+  // Black at alpha a over the white board leaves 1 - a of white.
+  auto step = [&](float alpha) {
+    pulse->SetColor(Color(0, 0, 0, alpha));
+    NoteVisibleChange();  // as the tween that drives a pulse does
+    s.rt->Step();
+    return s.driver->CaptureFrame();
+  };
+  for (float a : {0.2f, 0.4f, 0.6f}) {
+    const Picture p = step(a);
+    EXPECT_TRUE(Near(at(p, centre + Vec3(0, 0, -1)), Color(1 - a, 1 - a, 1 - a, 1), 0.03f)) << "alpha " << a;
+    EXPECT_TRUE(Near(at(p, right + Vec3(0.3f, 0.3f, -0.5f)), Color(1, 0, 0, 1), 0.02f)) << "alpha " << a;
+    EXPECT_TRUE(Near(at(p, centre + Vec3(-0.4f, 0.4f, -0.5f)), Color::White(), 0.02f)) << "alpha " << a;
+    EXPECT_TRUE(Near(At(p, Vec2(40, 40)), Color(0, 1, 0, 1), 0.02f)) << "alpha " << a;
+  }
+  // Kept: only the pulsing quad's two triangles went out.
+  EXPECT_EQ(s.driver->stats().triangles, 2);
+
+  // Another material, the interface and a move each show in the next frame.
+  side->SetColor(Color(0, 0, 1, 1));
+  Picture p = step(0.5f);
+  EXPECT_TRUE(Near(at(p, right + Vec3(0.3f, 0.3f, -0.5f)), Color(0, 0, 1, 1), 0.02f)) << "a still material changed";
+  EXPECT_TRUE(Near(at(p, centre + Vec3(0, 0, -1)), Color(0.5f, 0.5f, 0.5f, 1), 0.03f));
+  // The cube's material, now drawn every frame, goes back into the picture once it stands still.
+  for (int i = 0; i < 32; ++i) p = step(0.3f);
+  EXPECT_EQ(s.driver->stats().triangles, 2) << "the picture is kept again";
+  EXPECT_TRUE(Near(at(p, right + Vec3(0.3f, 0.3f, -0.5f)), Color(0, 0, 1, 1), 0.02f));
+  badgeImage->SetColor(Color(1, 1, 0, 1));
+  p = step(0.4f);
+  EXPECT_TRUE(Near(At(p, Vec2(40, 40)), Color(1, 1, 0, 1), 0.02f)) << "the interface changed";
+  EXPECT_TRUE(Near(at(p, centre + Vec3(0, 0, -1)), Color(0.6f, 0.6f, 0.6f, 1), 0.03f));
+  sideCube->transform().SetPosition(Vec3(-1.8f, 0, 0));
+  p = step(0.2f);
+  EXPECT_TRUE(Near(at(p, Vec3(-1.5f, 0.3f, -0.5f)), Color(0, 0, 1, 1), 0.02f)) << "moved to the left";
+  EXPECT_TRUE(Near(at(p, right + Vec3(0.3f, 0.3f, -0.5f)), kBackground, 0.02f)) << "gone from the right";
+  cam->transform().SetPosition(Vec3(0, 1.0f, -5));
+  p = step(0.2f);
+  EXPECT_TRUE(Near(at(p, centre + Vec3(0, 0, -1)), Color(0.8f, 0.8f, 0.8f, 1), 0.03f)) << "the camera moved";
+  EXPECT_TRUE(Near(at(p, Vec3(0, 0.9f, -0.5f)), kBackground, 0.02f)) << "above the board after the camera moved";
 }
 
 TEST(DesktopRender, FreeTypeMeasurerIsInstalledAndWraps) {
