@@ -12,7 +12,7 @@ list(SORT FACET_MARKED_SOURCES)
 set(FACET_POT ${CMAKE_BINARY_DIR}/facet.pot)
 add_custom_command(OUTPUT ${FACET_POT}
   COMMAND ${FACET_XGETTEXT} --language=C++ --from-code=UTF-8 --keyword --keyword=Tr --keyword=TrN:1,2
-    --keyword=TrC:1c,2 --flag=TrN:1:c-format --flag=TrN:2:c-format --add-comments=TRANSLATORS: --force-po
+    --keyword=TrC:1c,2 --keyword=TrNoop --flag=TrN:1:c-format --flag=TrN:2:c-format --add-comments=TRANSLATORS: --force-po
     --package-name=facet --package-version=${PROJECT_VERSION} --msgid-bugs-address=facet@facetgame.org
     --directory=${CMAKE_SOURCE_DIR} --output=${FACET_POT} --files-from=${CMAKE_BINARY_DIR}/facet_marked_sources.txt
   DEPENDS ${FACET_MARKED_SOURCES} ${CMAKE_BINARY_DIR}/facet_marked_sources.txt VERBATIM)

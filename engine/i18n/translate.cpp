@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -11,6 +12,10 @@ namespace {
 struct State {
   std::string domain;  ///< empty until Start
   std::string language = "en";
+  /// LANGUAGE as the environment gave it before the first switch wrote over it (absent: unset),
+  /// and the value the last switch wrote.
+  std::optional<std::string> givenVariable;
+  std::optional<std::string> writtenVariable;
 };
 
 State& Current() {
@@ -73,6 +78,8 @@ std::string Tr(const char* text) {
   return dgettext(Current().domain.c_str(), text);
 }
 
+std::string TrMarked(const char* text) { return Tr(text); }
+
 std::string TrN(const char* one, const char* many, long long n) {
   const unsigned long count = static_cast<unsigned long>(n < 0 ? -n : n);
   const char* form = Current().domain.empty() ? (count == 1 ? one : many)
@@ -106,21 +113,34 @@ void Start(std::string_view domain, const std::filesystem::path& folder, std::st
 void UseLanguage(std::string_view language) {
   Current().language = language.empty() ? "en" : std::string(language);
   // The language gettext reads at each look-up; the first call adds it to the environment (before
-  // threads start), later ones only replace its value.
-  setenv("LANGUAGE", Current().language.c_str(), 1);
+  // threads start), later ones only replace its value. The player's own value is kept first.
+  State& state = Current();
+  if (!state.writtenVariable)
+    if (const char* given = std::getenv("LANGUAGE")) state.givenVariable = given;
+  setenv("LANGUAGE", state.language.c_str(), 1);
+  state.writtenVariable = state.language;
   Reload();
 }
 
 const std::string& Language() { return Current().language; }
 
-std::string Fill(std::string_view text, std::string_view value) {
+std::string Fill(std::string_view text, std::initializer_list<Blank> blanks) {
   std::string out(text);
-  if (const std::size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, value);
+  for (const Blank& blank : blanks) {
+    const std::string place = "{" + std::string(blank.name) + "}";
+    for (std::size_t at = out.find(place); at != std::string::npos; at = out.find(place, at + blank.value.size()))
+      out.replace(at, place.size(), blank.value);
+  }
   return out;
 }
 
 std::string LanguageFromEnvironment(std::span<const std::string_view> offered) {
-  if (const char* list = Variable("LANGUAGE")) {
+  // The player's LANGUAGE, not the one a switch of language wrote.
+  const State& state = Current();
+  const char* list = Variable("LANGUAGE");
+  if (list && state.writtenVariable && *state.writtenVariable == list)
+    list = state.givenVariable && !state.givenVariable->empty() ? state.givenVariable->c_str() : nullptr;
+  if (list) {
     std::string_view rest(list);
     while (!rest.empty()) {
       const std::size_t colon = rest.find(':');

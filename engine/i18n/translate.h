@@ -10,6 +10,7 @@
 //
 // Until Start runs (and in a run that never calls it, as most tests), every text reads as written.
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ std::string TrN(const char* one, const char* many, long long n);
 /// Tr for a short text that means different things in different places: `context` tells the
 /// translator which ("tool" for "Brush", "month" for "May").
 std::string TrC(const char* context, const char* text);
+
+/// Marks a text kept in a constant for the template without translating it; the place that shows
+/// it passes the constant to TrMarked.
+constexpr const char* TrNoop(const char* text) { return text; }
+/// Tr for a text marked with TrNoop.
+std::string TrMarked(const char* text);
 
 namespace engine::i18n {
 
@@ -40,10 +47,17 @@ void UseLanguage(std::string_view language);
 /// The code in use ("en" before Start).
 const std::string& Language();
 
-/// Replaces the first "%s" in `text` with `value`: a number or name inside a translated text.
-std::string Fill(std::string_view text, std::string_view value);
+/// A named place in a translated text and what fills it: {"day", "2"} fills "{day}".
+struct Blank {
+  std::string_view name;
+  std::string_view value;
+};
+/// `text` with each "{name}" of `blanks` replaced by its value (the translation orders them as its
+/// language needs: "{weekday}, {day}. {month} {year}").
+std::string Fill(std::string_view text, std::initializer_list<Blank> blanks);
 
-/// The language that the environment asks for, as gettext reads it: the first entry of LANGUAGE
+/// The language that the environment asks for, as gettext reads it (LANGUAGE as it was before
+/// Start wrote over it): the first entry of LANGUAGE
 /// that is one of `offered`, else the language of LC_ALL, LC_MESSAGES or LANG (the first that is
 /// set) when offered; "en" otherwise. A region is kept where it is offered ("pt_BR"), else
 /// dropped ("de_AT" gives "de"); a Portuguese of another region gives "pt_BR" when it is offered.

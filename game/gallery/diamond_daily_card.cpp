@@ -1,6 +1,7 @@
 #include "game/gallery/diamond_daily_card.h"
 
 #include "engine/core/game_object.h"
+#include "engine/i18n/translate.h"
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/level/daily_picture.h"
 #include "game/level/diamond_data.h"
@@ -9,23 +10,32 @@
 namespace facet {
 
 std::string DiamondDailyCard::LongDate(int64_t day) {
-  static const char* kWeekdays[] = {"Thursday", "Friday", "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday"};
-  static const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
+  const std::string weekdays[] = {TrC("weekday", "Thursday"), TrC("weekday", "Friday"), TrC("weekday", "Saturday"),
+                                  TrC("weekday", "Sunday"),   TrC("weekday", "Monday"), TrC("weekday", "Tuesday"),
+                                  TrC("weekday", "Wednesday")};
+  const std::string months[] = {TrC("month", "January"), TrC("month", "February"), TrC("month", "March"),
+                                TrC("month", "April"),   TrC("month", "May"),      TrC("month", "June"),
+                                TrC("month", "July"),    TrC("month", "August"),   TrC("month", "September"),
+                                TrC("month", "October"), TrC("month", "November"), TrC("month", "December")};
   const std::string date = daily_picture::FormatDate(day);  // YYYY-MM-DD
   const int month = std::stoi(date.substr(5, 2));
   const int dayOfMonth = std::stoi(date.substr(8, 2));
   const int64_t weekday = ((day % 7) + 7) % 7;  // 1970-01-01 was a Thursday
-  return std::string(kWeekdays[weekday]) + " " + std::to_string(dayOfMonth) + " " + kMonths[month - 1] + " " +
-         date.substr(0, 4);
+  // TRANSLATORS: the long date of the picture of the day; keep the names in braces, order them as
+  // your language writes a date.
+  return engine::i18n::Fill(Tr("{weekday} {day} {month} {year}"), {{"weekday", weekdays[weekday]},
+                                                                   {"day", std::to_string(dayOfMonth)},
+                                                                   {"month", months[month - 1]},
+                                                                   {"year", date.substr(0, 4)}});
 }
 
 std::string DiamondDailyCard::StreakLine(int streak, bool paintedToday) {
   if (paintedToday) {
-    return streak > 1 ? "Painted today - " + std::to_string(streak) + " days in a row" : "Painted today";
+    return streak > 1 ? TrN("Painted today - %d day in a row", "Painted today - %d days in a row", streak)
+                      : Tr("Painted today");
   }
-  if (streak > 0) return "Paint it to make it " + std::to_string(streak + 1) + " days in a row";
-  return "A new picture every day";
+  if (streak > 0) return TrN("Paint it to make it %d day in a row", "Paint it to make it %d days in a row", streak + 1);
+  return Tr("A new picture every day");
 }
 
 void DiamondDailyCard::Start() {

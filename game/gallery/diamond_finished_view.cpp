@@ -9,14 +9,15 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/offscreen.h"
 #include "engine/storage/user_folders.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/diamond_game_manager.h"
@@ -345,8 +346,8 @@ void DiamondFinishedView::TakeSharePicture() {
   std::filesystem::create_directories(file.parent_path(), ec);
   std::string error;
   if (ec) {
-    ShowMessage("The picture was not saved: the folder " + file.parent_path().string() + " cannot be made (" +
-                ec.message() + ")");
+    ShowMessage(engine::i18n::Fill(Tr("The picture was not saved: the folder {folder} cannot be made ({reason})"),
+                                   {{"folder", file.parent_path().string()}, {"reason", ec.message()}}));
     return;
   }
   engine::Picture shot;
@@ -375,15 +376,16 @@ void DiamondFinishedView::TakeSharePicture() {
     if (!rendered) engine::log::Warning("The share picture is drawn flat: " + error);
   }
   if (!(rendered ? shot.SavePng(file, &error) : SaveSharePicture(*picture_, file, &error))) {
-    ShowMessage("The picture was not saved: " + error);
+    ShowMessage(engine::i18n::Fill(Tr("The picture was not saved: {reason}"), {{"reason", error}}));
     return;
   }
-  ShowMessage("Picture saved in " + engine::PathForPlayer(file.parent_path()) + ":\n" + file.filename().string());
+  ShowMessage(engine::i18n::Fill(Tr("Picture saved in {folder}:\n{file}"), {{"folder", engine::PathForPlayer(file.parent_path())},
+                                                                            {"file", file.filename().string()}}));
 }
 
 void DiamondFinishedView::ShareTimelapse() {
   if (export_ && export_->Running()) {
-    ShowMessage("The time-lapse is still being written");
+    ShowMessage(Tr("The time-lapse is still being written"));
     return;
   }
   DiamondGameManager* game = DiamondGameManager::Instance();
@@ -393,7 +395,7 @@ void DiamondFinishedView::ShareTimelapse() {
   std::string error;
   const std::string levelID = canvas->GetLevelID();
   if (!BuildTimelapseScript(*picture_, game->PaintingState(levelID), &script, &error)) {
-    ShowMessage("No time-lapse: " + error);
+    ShowMessage(engine::i18n::Fill(Tr("No time-lapse: {reason}"), {{"reason", error}}));
     return;
   }
   if (engine::Runtime* rt = engine::Runtime::Current();
@@ -403,7 +405,8 @@ void DiamondFinishedView::ShareTimelapse() {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) {
-    ShowMessage("No time-lapse: the folder " + file.parent_path().string() + " cannot be made (" + ec.message() + ")");
+    ShowMessage(engine::i18n::Fill(Tr("No time-lapse: the folder {folder} cannot be made ({reason})"),
+                                   {{"folder", file.parent_path().string()}, {"reason", ec.message()}}));
     return;
   }
   if (!export_) export_ = std::make_unique<TimelapseExport>();
@@ -426,8 +429,9 @@ void DiamondFinishedView::ShowExportProgress(float progress) {
   }
   if (engine::Text* status = text_ExportProgress.Get()) {
     const std::string text = export_ && export_->CancelRequested()
-                                 ? "Stopping the time-lapse..."
-                                 : "Making the time-lapse: " + std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+                                 ? Tr("Stopping the time-lapse...")
+                                 : engine::i18n::Fill(Tr("Making the time-lapse: {percent}%"),
+                                                      {{"percent", std::to_string(static_cast<int>(progress * 100.0f))}});
     if (status->text() != text) status->SetText(text);
   }
 }
@@ -447,10 +451,11 @@ void DiamondFinishedView::FollowExport() {
   exportReported_ = true;
   if (engine::GameObject* progress = panel_ExportProgress.Get()) progress->SetActive(false);
   if (export_->Succeeded())
-    ShowMessage("Time-lapse saved in " + engine::PathForPlayer(export_->path().parent_path()) + ":\n" +
-                export_->path().filename().string());
+    ShowMessage(engine::i18n::Fill(Tr("Time-lapse saved in {folder}:\n{file}"),
+                                   {{"folder", engine::PathForPlayer(export_->path().parent_path())},
+                                    {"file", export_->path().filename().string()}}));
   else if (export_->Cancelled())
-    ShowMessage("Time-lapse cancelled: nothing was saved");
+    ShowMessage(Tr("Time-lapse cancelled: nothing was saved"));
   else
     ShowMessage(export_->Error());
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -11,8 +12,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_hud_builder.h"
-#include "game/hud/hud_kit.h"
 #include "game/hud/diamond_ui.h"
+#include "game/hud/hud_kit.h"
 #include "game/services/diamond_banner_manager.h"
 
 namespace facet {
@@ -50,7 +51,7 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
   // only comes after a finished picture, when that bar has gone, and so covers none of the canvas.
   engine::Button* open =
       PillButton("View", root, At(Vec2(0.5f, 0.0f), Vec2(0, HudLook::kNextLevelButtonY - 175.0f), Vec2(440, 130)),
-                 "View painting", HudLook::kPanel, HudLook::kInk, 50.0f);
+                 Tr("View painting"), HudLook::kPanel, HudLook::kInk, 50.0f);
   open->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->Open(false);
   });
@@ -58,31 +59,31 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
 
   GameObject* panel = Node("View Controls", root, Fill());
   engine::Button* done = PillButton("Done", &panel->transform(), At(Vec2(0, 1), Vec2(150, -100), Vec2(240, 110)),
-                                    "Done", HudLook::kAccent, Color::White(), 50.0f);
+                                    Tr("Done"), HudLook::kAccent, Color::White(), 50.0f);
   done->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->Close();
   });
   view->button_Done = done;
   engine::Button* skip = PillButton("Skip", &panel->transform(), At(Vec2(1, 1), Vec2(-150, -100), Vec2(240, 100)),
-                                    "Skip  >>", Color(1, 1, 1, 0.85f), HudLook::kInk, 40.0f);
+                                    Tr("Skip  >>"), Color(1, 1, 1, 0.85f), HudLook::kInk, 40.0f);
   skip->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->SkipGrowth();
   });
   view->button_Skip = skip;
   AddLabel(Node("Hint", &panel->transform(), At(Vec2(0.5f, 1.0f), Vec2(0, -215), Vec2(900, 60))),
-           "Drag to turn it, pinch to zoom", 38.0f, Color(1, 1, 1, 0.8f));
+           Tr("Drag to turn it, pinch to zoom"), 38.0f, Color(1, 1, 1, 0.8f));
   // The share card at the bottom: a picture, a time-lapse, and the time-lapse's progress.
   GameObject* card = Node("Share", &panel->transform(), Span(Vec2(0, 0), Vec2(1, 0), Vec2(0, 150), Vec2(-40, 250)));
   AddPanel(card, HudLook::kCardFace, 48, true);
   engine::Button* picture =
       PillButton("Save Picture", &card->transform(), At(Vec2(0.25f, 0.5f), Vec2(10, -10), Vec2(440, 130)),
-                 "Save picture", HudLook::kGood, Color::White(), 46.0f);
+                 Tr("Save picture"), HudLook::kGood, Color::White(), 46.0f);
   picture->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->SharePicture();
   });
   view->button_SharePicture = picture;
   engine::Button* video =
-      PillButton("Time-lapse", &card->transform(), At(Vec2(0.75f, 0.5f), Vec2(-10, -10), Vec2(440, 130)), "Time-lapse",
+      PillButton("Time-lapse", &card->transform(), At(Vec2(0.75f, 0.5f), Vec2(-10, -10), Vec2(440, 130)), Tr("Time-lapse"),
                  HudLook::kAccent, Color::White(), 46.0f);
   video->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->ShareTimelapse();
@@ -105,7 +106,7 @@ DiamondFinishedView* BuildFinishedView(DiamondUI* hud) {
   fillObject->GetComponent<engine::RectTransform>()->SetPivot(Vec2(0.0f, 0.5f));
   engine::Image* fill = AddPanel(fillObject, HudLook::kGold, 16, false);
   engine::Button* cancel = PillButton("Cancel", &progress->transform(), At(Vec2(1, 0.5f), Vec2(-120, 0), Vec2(200, 76)),
-                                      "Cancel", Color::White(), HudLook::kInk, 36.0f);
+                                      Tr("Cancel"), Color::White(), HudLook::kInk, 36.0f);
   cancel->onClick.AddListener([self] {
     if (DiamondFinishedView* v = self.Get()) v->CancelTimelapse();
   });

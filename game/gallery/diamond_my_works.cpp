@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/game_object.h"
+#include "engine/i18n/translate.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
@@ -25,7 +26,7 @@ void DiamondMyWorks::Build() {
   section_ = sectionObject;
   auto* section = sectionObject->GetComponent<DiamondGallerySection>();
   if (!section) return;
-  section->Initialize(kTitle, 0);
+  section->Initialize(TrMarked(kTitle), 0);
   section->SetLocked(false);
   engine::Transform* buttons = section->buttonHost.Get();
 

@@ -10,12 +10,13 @@
 #include "engine/core/object.h"
 #include "engine/core/template.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 
 namespace facet {
 
 class DiamondMyWorks : public engine::Component {
  public:
-  static constexpr const char* kTitle = "My works";
+  static constexpr const char* kTitle = TrNoop("My works");
 
   engine::Template prefab_GallerySection;
   engine::Template prefab_LevelButton;

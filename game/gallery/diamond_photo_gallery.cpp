@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -139,7 +140,7 @@ void DiamondPhotoGallery::Build() {
   auto* section = sectionObject->GetComponent<DiamondGallerySection>();
   if (!section) return;
   section_ = section;
-  section->Initialize(kTitle, 0);
+  section->Initialize(TrMarked(kTitle), 0);
   section->SetLocked(false);
   engine::Transform* buttons = section->buttonHost.Get();
   if (!buttons) return;
@@ -219,7 +220,7 @@ void DiamondPhotoGallery::RefreshPreview() {
   engine::Image* preview = image_ImportPreview.Get();
   if (!reduced_) {
     if (preview) preview->ClearSprite();
-    if (engine::Text* info = text_ImportInfo.Get()) info->SetText("This picture is too small: " + error);
+    if (engine::Text* info = text_ImportInfo.Get()) info->SetText(engine::i18n::Fill(Tr("This picture is too small: {reason}"), {{"reason", error}}));
     return;
   }
   if (preview) preview->SetPicture(MosaicPreview(*reduced_, std::max(4, kPreviewPixels / choice_.size)));
@@ -228,9 +229,11 @@ void DiamondPhotoGallery::RefreshPreview() {
   if (engine::Text* info = text_ImportInfo.Get()) {
     // Colours too alike to tell apart on a chip are one colour: say so when fewer than asked come out.
     const bool merged = static_cast<int>(colours.size()) < choice_.colours;
-    info->SetText(std::to_string(choice_.size) + " x " + std::to_string(choice_.size) + (merged ? ", " : " diamonds, ") +
-                  std::to_string(colours.size()) + " colours" + (merged ? " (others look alike)" : "") +
-                  "\nDrag to move, pinch or scroll to zoom");
+    const long long count = static_cast<long long>(colours.size());
+    info->SetText(engine::i18n::Fill(Tr("{side} x {side} diamonds"), {{"side", std::to_string(choice_.size)}}) + ", " +
+                  (merged ? TrN("%d colour (others look alike)", "%d colours (others look alike)", count)
+                          : TrN("%d colour", "%d colours", count)) +
+                  "\n" + Tr("Drag to move, pinch or scroll to zoom"));
   }
 }
 

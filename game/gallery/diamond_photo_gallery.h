@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/template.h"
+#include "engine/i18n/translate.h"
 #include "engine/image/picture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -26,7 +27,7 @@ class PhotoPicker;
 class DiamondPhotoGallery : public engine::Component {
  public:
   /// The title of the section.
-  static constexpr const char* kTitle = "My pictures";
+  static constexpr const char* kTitle = TrNoop("My pictures");
 
   engine::Template prefab_GallerySection;
   engine::Template prefab_LevelButton;

@@ -1,13 +1,32 @@
 #include "game/gallery/diamond_settings_panel.h"
 
+#include <span>
+#include <string>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/i18n/translate.h"
 #include "game/level/diamond_data.h"
+#include "game/level/language_setting.h"
 #include "game/level/sound_settings.h"
 #include "game/services/music_player.h"
 #include "game/services/vexa.h"
 
 namespace facet {
+namespace {
+
+constexpr int kGalleryScene = 1;
+bool reopenRequested = false;
+
+/// The name the language row shows for a choice: the language's own name, "System" in the words
+/// of the language in use.
+std::string ChoiceName(std::string_view code) {
+  return code.empty() ? Tr("System") : std::string(language_setting::NameOf(code));
+}
+
+}  // namespace
 
 void DiamondSettingsPanel::SettingsButton::SetEnabled(bool enabled) {
   if (engine::GameObject* on = image_Active.Get()) on->SetActive(enabled);
@@ -32,6 +51,7 @@ void DiamondSettingsPanel::Initialize() {
     });
   }
   bind(btn_PaintAtTouch.button, &DiamondSettingsPanel::TogglePaintAtTouch);
+  bind(button_Language, &DiamondSettingsPanel::NextLanguage);
   bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
   bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
   bind(button_PrivacySettings, &DiamondSettingsPanel::ShowPrivacySettings);
@@ -64,6 +84,25 @@ void DiamondSettingsPanel::TogglePaintAtTouch() {
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
 }
 
+void DiamondSettingsPanel::NextLanguage() {
+  const std::span<const language_setting::Choice> choices = language_setting::Choices();
+  const std::string chosen = language_setting::Chosen();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].code == chosen) next = (i + 1) % choices.size();
+  language_setting::SetChosen(choices[next].code);
+  engine::i18n::UseLanguage(language_setting::InUse());
+  engine::log::Info("Language: " + engine::i18n::Language() + " (chosen in the settings)");
+  if (engine::Text* name = text_LanguageName.Get()) name->SetText(ChoiceName(choices[next].code));
+  engine::Runtime* rt = engine::Runtime::Current();
+  if (rt && rt->scenes().ActiveScene() && rt->scenes().ActiveScene()->buildIndex() == kGalleryScene) {
+    reopenRequested = true;
+    rt->scenes().ReloadActiveScene();
+  }
+}
+
+bool DiamondSettingsPanel::TakeReopenRequest() { return std::exchange(reopenRequested, false); }
+
 void DiamondSettingsPanel::Open() { gameObject().SetActive(true); }
 
 void DiamondSettingsPanel::Close() { gameObject().SetActive(false); }
@@ -83,6 +122,7 @@ void DiamondSettingsPanel::OnEnable() {
   if (engine::Slider* s = slider_SoundVolume.Get()) s->SetValue(sound_settings::SoundVolume() / 100.0f, false);
   if (engine::Slider* s = slider_MusicVolume.Get()) s->SetValue(sound_settings::MusicVolume() / 100.0f, false);
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
+  if (engine::Text* name = text_LanguageName.Get()) name->SetText(ChoiceName(language_setting::Chosen()));
   const bool privacySettings = VexaManager::Instance().ShouldShowPrivacySettings();
   if (engine::GameObject* p = panel_PrivacySettings.Get()) p->SetActive(privacySettings);
   if (engine::GameObject* p = panel_PrivacyPolicy.Get()) p->SetActive(!privacySettings);

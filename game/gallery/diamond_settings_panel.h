@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -34,6 +35,10 @@ class DiamondSettingsPanel : public engine::Component {
   engine::Ref<engine::Slider> slider_MusicVolume;
   /// "Paint where I touch" (DiamondData::PaintAtTouch).
   SettingsButton btn_PaintAtTouch;
+  /// The language row: a pill naming the language in use that steps to the next choice
+  /// (language_setting::Choices()).
+  engine::Ref<engine::Button> button_Language;
+  engine::Ref<engine::Text> text_LanguageName;
   engine::Ref<engine::Button> button_PrivacySettings;
   engine::Ref<engine::Button> button_TermsOfUse;
   engine::Ref<engine::Button> button_PrivacyPolicy;
@@ -50,6 +55,11 @@ class DiamondSettingsPanel : public engine::Component {
   void ToggleAudio();
   void ToggleMusic();
   void TogglePaintAtTouch();
+  /// Stores the next language choice and speaks it from now on: the gallery is built again at
+  /// once with the panel open; other scenes keep their words until the next scene loads.
+  void NextLanguage();
+  /// The gallery's panel opens by itself once after a language change built the gallery again.
+  static bool TakeReopenRequest();
   /// Opens and closes the panel (its object).
   void Open();
   void Close();

@@ -37,6 +37,15 @@ bool IsCatalogueSection(const engine::GameObject& object, const DiamondLevelSele
 
 }  // namespace
 
+std::string GalleryTabs::TabLabel(const std::string& tab) {
+  // The themes of the shipped catalogues, for the template.
+  static constexpr const char* kShippedThemes[] = {TrNoop("Animals"), TrNoop("Faces"),  TrNoop("Food"),
+                                                   TrNoop("Nature"),  TrNoop("Play"),   TrNoop("Things"),
+                                                   TrNoop("Vehicles")};
+  (void)kShippedThemes;
+  return TrMarked(tab.c_str());
+}
+
 void GalleryTabs::ForgetForNewRun() { TheKept() = {}; }
 
 void GalleryTabs::Start() {

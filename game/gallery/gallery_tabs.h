@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -18,9 +19,14 @@ namespace facet {
 
 class GalleryTabs : public engine::Component {
  public:
-  static constexpr const char* kAll = "All";
-  static constexpr const char* kMyPictures = "My pictures";
-  static constexpr const char* kMyWorks = "My works";
+  /// The tabs' names, which are also their words before translation (TabLabel).
+  static constexpr const char* kAll = TrNoop("All");
+  static constexpr const char* kMyPictures = TrNoop("My pictures");
+  static constexpr const char* kMyWorks = TrNoop("My works");
+
+  /// The words on a tab: its name in the player's language (a theme of the shipped catalogues is
+  /// translated too; another one shows as its catalogue names it).
+  static std::string TabLabel(const std::string& tab);
 
   /// Makes one tab's button, placed at `x` (its left edge) in the bar; returns it with its width.
   using TabMaker = std::function<engine::Button*(const std::string& label, engine::Transform* bar, float x, float* width)>;

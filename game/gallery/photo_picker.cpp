@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/i18n/translate.h"
 #include "engine/storage/pictures_folder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -122,8 +123,9 @@ void PhotoPicker::Open() {
     cells_.push_back({o, image});
   }
   if (engine::Text* empty = text_Empty.Get()) {
-    empty->SetText(photos_.empty() ? "No photos yet. Put some in " + where.front().string() +
-                                         ", drop one onto this window, or take one with a camera."
+    empty->SetText(photos_.empty() ? engine::i18n::Fill(Tr("No photos yet. Put some in {folder}, drop one onto this "
+                                                           "window, or take one with a camera."),
+                                                        {{"folder", where.front().string()}})
                                    : "");
   }
   ShowBrowse();

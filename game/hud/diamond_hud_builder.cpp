@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/render/particles.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -19,10 +20,10 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/diamond_ui.h"
 #include "game/hud/hud_kit.h"
-#include "game/services/ground/debug_controls.h"
 #include "game/services/diamond_banner_manager.h"
 #include "game/services/diamond_debug.h"
 #include "game/services/diamond_rv_indicator.h"
+#include "game/services/ground/debug_controls.h"
 
 namespace facet {
 namespace {
@@ -163,7 +164,7 @@ void BuildTopBar(DiamondUI* hud, Transform* root) {
                                    Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
   hud->button_Skip = PillButton("Skip", root,
                                 At(Vec2(1, 1), Vec2(-130, -HudLook::kTopButtonsDrop), Vec2(200, HudLook::kTopButtonsHeight)),
-                                "Skip  >>",
+                                Tr("Skip  >>"),
                                 Color(1, 1, 1, 0.85f), HudLook::kInk, 38.0f);
 }
 
@@ -236,7 +237,7 @@ void BuildRainbowPanel(DiamondUI* hud, Transform* root) {
   Transform* rpT = &rainbowPanel->transform();
   Picture("Icon", rpT, At(Vec2(0, 0.5f), Vec2(120, 0), Vec2(150)), HudIcons::ToolIcon(DiamondToolMode::RV_Rainbow),
           Color::White());
-  Label("Title", rpT, {Vec2(0, 0.55f), Vec2(1, 0.95f), Vec2(0.5f), Vec2(110, 0), Vec2(-260, 0)}, "Rainbow diamond!",
+  Label("Title", rpT, {Vec2(0, 0.55f), Vec2(1, 0.95f), Vec2(0.5f), Vec2(110, 0), Vec2(-260, 0)}, Tr("Rainbow diamond!"),
         46.0f, HudLook::kInk, true);
   GameObject* rainbowTrack = Node("Track", rpT, {Vec2(0, 0.2f), Vec2(1, 0.45f), Vec2(0.5f), Vec2(110, 0), Vec2(-300, 0)});
   AddPanel(rainbowTrack, Color(0.9f, 0.9f, 0.92f, 1.0f), 24);
@@ -347,14 +348,14 @@ void BuildTutorial(DiamondUI* hud, Transform* root) {
 
 void BuildNextLevelButton(DiamondUI* hud, Transform* root) {
   // Above the colour bar, which stays after a skip, clear of the tool hub's row.
-  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, HudLook::kNextLevelButtonY), Vec2(600, 160)), "Next level",
+  engine::Button* next = PillButton("Next Level", root, At(Vec2(0.5f, 0), Vec2(0, HudLook::kNextLevelButtonY), Vec2(600, 160)), Tr("Next level"),
                                     HudLook::kGood, Color::White(), 62.0f);
   hud->button_NextLevel = next;
 
   // The finished picture's words, under the top bar, over the picture's sky.
   GameObject* words = Node("Finished", root, At(Vec2(0.5f, 1), Vec2(0, -300), Vec2(860, 230)));
   AddCard(words, HudLook::kCardFace, 48);
-  Label("Title", &words->transform(), Span(Vec2(0, 0.45f), Vec2(1, 1), Vec2(0, -6), Vec2(-60, -12)), "Finished!", 84.0f,
+  Label("Title", &words->transform(), Span(Vec2(0, 0.45f), Vec2(1, 1), Vec2(0, -6), Vec2(-60, -12)), Tr("Finished!"), 84.0f,
         HudLook::kAccent, true);
   hud->text_FinishedName = Label("Name", &words->transform(), Span(Vec2(0, 0), Vec2(1, 0.45f), Vec2(0, 14), Vec2(-60, -10)),
                                  "", 48.0f, HudLook::kInk, false);
@@ -369,7 +370,7 @@ void BuildBombButton(DiamondUI* hud, Transform* root) {
                                      Color::White());
   GameObject* bombLabel = Node("Label", &bomb->transform(), At(Vec2(0.5f, 0), Vec2(0, -62), Vec2(360, 84)));
   AddPanel(bombLabel, HudLook::kInk, 40);
-  Label("Text", &bombLabel->transform(), Fill(), "Tap to blast!", 44.0f, Color::White(), true);
+  Label("Text", &bombLabel->transform(), Fill(), Tr("Tap to blast!"), 44.0f, Color::White(), true);
   hud->button_Bomb = bomb;
 }
 
@@ -390,14 +391,14 @@ void BuildPowerUpOffer(DiamondUI* hud, Transform* root) {
                                  "", 50.0f, HudLook::kInk, true);
   hud->text_PowerUpOfferDetail = Label("Detail", offerT, {Vec2(0, 0.37f), Vec2(1, 0.51f), Vec2(0.5f), Vec2(0), Vec2(-110, 0)},
                                        "", 36.0f, HudLook::kInk);
-  engine::Button* watch = PillButton("Watch", offerT, At(Vec2(0.5f, 0), Vec2(0, 190), Vec2(440, 130)), "Watch",
+  engine::Button* watch = PillButton("Watch", offerT, At(Vec2(0.5f, 0), Vec2(0, 190), Vec2(440, 130)), Tr("Watch"),
                                      HudLook::kGood, Color::White(), 58.0f);
   AddVideoBadge(&watch->gameObject());
   hud->button_WatchVideo = watch;
   // A plain text button under it.
   GameObject* decline = Node("No Thanks", offerT, At(Vec2(0.5f, 0), Vec2(0, 62), Vec2(320, 80)));
   engine::Image* declineHit = AddImage(decline, nullptr, Color(1, 1, 1, 0), true);
-  Label("Label", &decline->transform(), Fill(), "No thanks", 38.0f, Color(0.45f, 0.42f, 0.55f, 1.0f), true);
+  Label("Label", &decline->transform(), Fill(), Tr("No thanks"), 38.0f, Color(0.45f, 0.42f, 0.55f, 1.0f), true);
   auto* declineButton = decline->AddComponent<engine::Button>();
   declineButton->targetGraphic = declineHit;
   hud->button_DeclineVideo = declineButton;
@@ -410,10 +411,10 @@ void BuildNoVideoPanel(DiamondUI* hud, Transform* root) {
   GameObject* noVideo = Node("No Video", root, At(Vec2(0.5f), Vec2(0), Vec2(820, 420)));
   AddPanel(noVideo, HudLook::kPanel, 48, true);
   Label("Title", &noVideo->transform(), {Vec2(0, 0.62f), Vec2(1, 0.92f), Vec2(0.5f), Vec2(0), Vec2(-60, 0)},
-        "No video right now", 54.0f, HudLook::kInk, true);
+        Tr("No video right now"), 54.0f, HudLook::kInk, true);
   Label("Text", &noVideo->transform(), {Vec2(0, 0.36f), Vec2(1, 0.62f), Vec2(0.5f), Vec2(0), Vec2(-80, 0)},
-        "Please try again in a little while.", 40.0f, HudLook::kInk);
-  engine::Button* close = PillButton("Close", &noVideo->transform(), At(Vec2(0.5f, 0), Vec2(0, 90), Vec2(300, 110)), "OK",
+        Tr("Please try again in a little while."), 40.0f, HudLook::kInk);
+  engine::Button* close = PillButton("Close", &noVideo->transform(), At(Vec2(0.5f, 0), Vec2(0, 90), Vec2(300, 110)), Tr("OK"),
                                      HudLook::kAccent, Color::White(), 48.0f);
   engine::Ref<GameObject> noVideoRef(noVideo);
   close->onClick.AddListener([noVideoRef] {
@@ -448,13 +449,13 @@ void BuildRestartQuestion(DiamondUI* hud, Transform* root) {
   AddPanel(card, HudLook::kPanel, 48, true);
   Transform* cardT = &card->transform();
   Label("Title", cardT, {Vec2(0, 0.7f), Vec2(1, 0.94f), Vec2(0.5f), Vec2(0), Vec2(-60, 0)},
-        "Start this section again?", 54.0f, HudLook::kInk, true);
+        Tr("Start this section again?"), 54.0f, HudLook::kInk, true);
   Label("Text", cardT, {Vec2(0, 0.42f), Vec2(1, 0.7f), Vec2(0.5f), Vec2(0), Vec2(-90, 0)},
-        "The diamonds placed in it since the last save are lost.", 40.0f, HudLook::kInk);
+        Tr("The diamonds placed in it since the last save are lost."), 40.0f, HudLook::kInk);
   hud->button_RestartCancel = PillButton("Keep Painting", cardT, At(Vec2(0.5f, 0), Vec2(-190, 110), Vec2(340, 110)),
-                                         "Keep painting", HudLook::kAccent, Color::White(), 44.0f);
+                                         Tr("Keep painting"), HudLook::kAccent, Color::White(), 44.0f);
   hud->button_RestartConfirm = PillButton("Start Again", cardT, At(Vec2(0.5f, 0), Vec2(190, 110), Vec2(340, 110)),
-                                          "Start again", Color(0.93f, 0.92f, 0.95f, 1.0f), HudLook::kInk, 44.0f);
+                                          Tr("Start again"), Color(0.93f, 0.92f, 0.95f, 1.0f), HudLook::kInk, 44.0f);
   question->SetActive(false);
   hud->panel_RestartConfirm = question;
 }

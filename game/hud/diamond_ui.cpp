@@ -6,9 +6,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
@@ -22,18 +23,18 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
-#include "game/level/level_title.h"
-#include "game/photo/photo_levels.h"
 #include "game/level/diamond_level_manager.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
 #include "game/level/diamond_tile.h"
+#include "game/level/level_title.h"
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
+#include "game/photo/photo_levels.h"
 #include "game/services/diamond_ad_manager.h"
 #include "game/services/diamond_debug.h"
-#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
+#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/quillo_remote_config.h"
 #include "game/services/vexa.h"
 
@@ -450,8 +451,8 @@ void DiamondUI::ShowTutorial() {
   }
   const bool atTouch = DiamondData::PaintAtTouch();
   if (engine::Text* text = text_Tutorial.Get())
-    text->SetText(atTouch ? "Touch a tile of the selected symbol and glide slowly: each tap sets one diamond"
-                          : "Drag anywhere and glide slowly or hold: the pink cursor taps one diamond onto each tile");
+    text->SetText(atTouch ? Tr("Touch a tile of the selected symbol and glide slowly: each tap sets one diamond")
+                          : Tr("Drag anywhere and glide slowly or hold: the pink cursor taps one diamond onto each tile"));
   tutorialClock_ = 0.0f;
   PoseTutorialDemo(0.0f);
 }
@@ -601,7 +602,7 @@ void DiamondUI::ShowFinishedWords() {
   if (engine::Text* name = text_FinishedName.Get()) {
     const DiamondGameManager* game = Game();
     const DiamondTexture* canvas = Canvas();
-    name->SetText(game && game->playingPhoto() ? std::string("My picture")
+    name->SetText(game && game->playingPhoto() ? Tr("My picture")
                                                : canvas ? LevelTitle(canvas->GetLevelID()) : std::string());
   }
   engine::Transform& t = panel->transform();
@@ -788,10 +789,11 @@ void DiamondUI::ShowPowerUpOffer(DiamondToolMode powerUp) {
   }
   const bool bomb = powerUp == DiamondToolMode::RV_Bomb;
   if (engine::Text* title = text_PowerUpOffer.Get())
-    title->SetText(bomb ? "Watch a short video for a bomb?" : "Watch a short video for a rainbow diamond?");
+    title->SetText(bomb ? Tr("Watch a short video for a bomb?") : Tr("Watch a short video for a rainbow diamond?"));
   if (engine::Text* body = text_PowerUpOfferDetail.Get())
-    body->SetText(bomb ? "It blasts a diamond onto every empty tile of this section."
-                       : "It paints every colour, wherever you drag, for 125 strokes.");
+    body->SetText(bomb ? Tr("It blasts a diamond onto every empty tile of this section.")
+                       : TrN("It paints every colour, wherever you drag, for %d stroke.",
+                             "It paints every colour, wherever you drag, for %d strokes.", DiamondTool::MAX_RAINBOW_COUNT));
   for (const auto& [mode, icon] : powerUpOfferIcons)
     if (engine::GameObject* o = icon.Get()) o->SetActive(mode == powerUp);
   engine::Transform& t = panel->transform();
@@ -944,7 +946,7 @@ void DiamondUI::UpdateRainbowProgress(float fraction) {
   if (engine::Image* fill = image_RainbowFill.Get()) fill->SetFillAmount(fraction);
   if (engine::Text* count = text_RainbowCount.Get()) {
     const int left = std::max(0, static_cast<int>(std::lround((1.0f - fraction) * DiamondTool::MAX_RAINBOW_COUNT)));
-    count->SetText(std::to_string(left) + (left == 1 ? " stroke left" : " strokes left"));
+    count->SetText(TrN("%d stroke left", "%d strokes left", left));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
+#include "engine/i18n/translate.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -61,7 +62,7 @@ void SaveFailureNotice::Build() {
   engine::GameObject* label = engine::CreateUiObject("Label", &strip->transform());
   label->GetComponent<engine::RectTransform>()->Stretch();
   engine::Text* text = label->AddComponent<engine::Text>();
-  text->SetText(kText);
+  text->SetText(TrMarked(kText));
   text->fontSize = kFontSize;
   text->bold = true;
   text->alignment = engine::TextAnchor::MiddleCenter;

@@ -4,6 +4,7 @@
 // that what they do now is not kept. It goes away once a save succeeds again. It takes no taps.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/i18n/translate.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +14,7 @@ namespace facet {
 
 class SaveFailureNotice : public engine::Component {
  public:
-  static constexpr const char* kText = "Progress can't be saved right now. Is the disk full?";
+  static constexpr const char* kText = TrNoop("Progress can't be saved right now. Is the disk full?");
 
   /// Makes the notice's canvas (kept across scene loads) unless one exists.
   static SaveFailureNotice* Create();

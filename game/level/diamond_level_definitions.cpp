@@ -1,6 +1,7 @@
 #include "game/level/diamond_level_definitions.h"
 
 #include "engine/core/log.h"
+#include "engine/i18n/translate.h"
 
 namespace facet {
 
@@ -33,7 +34,8 @@ const DiamondLevel* DiamondLevelDefinitions::GetLevelByID(std::string_view level
 }
 
 std::string DiamondLevelDefinitions::GetGroupNameFor(int index) const {
-  return "Level " + std::to_string(static_cast<long long>(index) + 1);
+  // TRANSLATORS: the title of a group of levels in the gallery: Level 1, Level 2...
+  return engine::i18n::Fill(Tr("Level {number}"), {{"number", std::to_string(static_cast<long long>(index) + 1)}});
 }
 
 }  // namespace facet

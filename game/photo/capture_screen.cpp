@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -56,7 +57,7 @@ void CaptureScreen::Update() {
   }
   if (c->refusalCount() != seenRefusals_) {
     seenRefusals_ = c->refusalCount();
-    if (c->refusal() == DiamondCapture::Refusal::FlatPicture) Note(kFlatPictureMessage, engine::Color(1.0f, 0.75f, 0.45f, 1.0f));
+    if (c->refusal() == DiamondCapture::Refusal::FlatPicture) Note(TrMarked(kFlatPictureMessage), engine::Color(1.0f, 0.75f, 0.45f, 1.0f));
   }
   if (c->loadCount() != seenLoads_) {
     seenLoads_ = c->loadCount();
@@ -96,7 +97,7 @@ void CaptureScreen::ShowCameraState() {
   shownState_ = state;
   if (engine::GameObject* panel = panel_NoCamera.Get()) panel->SetActive(!playing);
   const char* message = state == 1 ? kCameraStoppedMessage : kNoCameraMessage;
-  if (engine::Text* text = text_NoCamera.Get()) text->SetText(message);
+  if (engine::Text* text = text_NoCamera.Get()) text->SetText(TrMarked(message));
   if (engine::Button* photos = button_Photos.Get()) photos->gameObject().SetActive(state == 0);
   if (state != 2) engine::log::Info(std::string("Capture: ") + message);
 }
@@ -110,7 +111,7 @@ void CaptureScreen::Stored(bool ok) {
                       [](engine::Image& i, engine::Color c) { i.SetColor(c); }, 0.0f, kFlashSeconds)
         .SetEase(engine::EaseType::OutQuad);
   }
-  Note(ok ? "Saved to your photos" : "The picture could not be saved",
+  Note(ok ? Tr("Saved to your photos") : Tr("The picture could not be saved"),
        ok ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f) : engine::Color(1.0f, 0.55f, 0.55f, 1.0f));
 }
 
@@ -146,8 +147,7 @@ void CaptureScreen::ShowStrip() {
   }
   if (engine::Text* text = text_Strip.Get()) {
     const size_t n = c->debugTextures.size();
-    text->SetText(n == 0 ? "No photos yet: press the shutter"
-                         : std::to_string(n) + (n == 1 ? " photo" : " photos"));
+    text->SetText(n == 0 ? Tr("No photos yet: press the shutter") : TrN("%d photo", "%d photos", n));
   }
   if (engine::GameObject* strip = panel_Strip.Get()) strip->SetActive(true);
 }

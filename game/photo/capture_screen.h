@@ -10,6 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/i18n/translate.h"
 
 namespace engine {
 class Button;
@@ -28,9 +29,9 @@ class CaptureScreen : public engine::Component {
   static constexpr int kGalleryScene = 1;
   /// Side of a thumbnail of the strip, in canvas units.
   static constexpr float kThumbnailSize = 150.0f;
-  static constexpr const char* kNoCameraMessage = "No camera found. Connect one, or add a picture from your photos.";
-  static constexpr const char* kCameraStoppedMessage = "The camera stopped. Your last picture is kept below.";
-  static constexpr const char* kFlatPictureMessage = "The picture is one flat colour: is the lens covered?";
+  static constexpr const char* kNoCameraMessage = TrNoop("No camera found. Connect one, or add a picture from your photos.");
+  static constexpr const char* kCameraStoppedMessage = TrNoop("The camera stopped. Your last picture is kept below.");
+  static constexpr const char* kFlatPictureMessage = TrNoop("The picture is one flat colour: is the lens covered?");
 
   engine::Ref<DiamondCapture> capture;
   engine::Ref<engine::Button> button_Shutter;

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/i18n/translate.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -101,10 +102,10 @@ void BuildCaptureScene(engine::Scene&) {
 
   // Header: back button and title.
   engine::Button* back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f),
-                                    kSubtle, "Back");
+                                    kSubtle, Tr("Back"));
   // The title's box is the height of its words' line, level with the button.
   engine::RectTransform* title =
-      Caption(safe, "Title", "Photo to painting", Vec2(0.25f, 1.0f), Vec2(0.95f, 1.0f), 64.0f, true)->gameObject().GetComponent<engine::RectTransform>();
+      Caption(safe, "Title", Tr("Photo to painting"), Vec2(0.25f, 1.0f), Vec2(0.95f, 1.0f), 64.0f, true)->gameObject().GetComponent<engine::RectTransform>();
   title->SetOffsetMin(Vec2(0.0f, -170.0f));
   title->SetOffsetMax(Vec2(0.0f, -30.0f));
 
@@ -123,15 +124,15 @@ void BuildCaptureScene(engine::Scene&) {
   engine::Text* noCameraText = AddText(Box("Message", &noCamera->transform(), Vec2(0.06f, 0.0f), Vec2(0.94f, 1.0f), Vec2(0.0f, 190.0f), Vec2(0.0f, -20.0f)), "",
                                        40.0f, kLabel, engine::TextAnchor::MiddleCenter, true);
   engine::Button* photos = PillButton("ChoosePhoto", &noCamera->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
-                                      Vec2(460.0f, 110.0f), kAccent, "Choose a photo");
+                                      Vec2(460.0f, 110.0f), kAccent, Tr("Choose a photo"));
   photos->onClick.AddListener([] {
     photo_picker_request::Set();
     if (engine::Runtime* rt = engine::Runtime::Current()) rt->scenes().LoadScene(CaptureScreen::kGalleryScene);
   });
 
   // Labels of the 3D row: what the camera sees and the painting it makes.
-  engine::Text* liveLabel = Caption(safe, "LiveLabel", "Camera", Vec2(0.04f, 0.515f), Vec2(0.36f, 0.56f), 38.0f, false);
-  engine::Text* boardLabel = Caption(safe, "BoardLabel", "Your painting, in up to 32 colours", Vec2(0.33f, 0.515f), Vec2(1.0f, 0.56f), 38.0f, false);
+  engine::Text* liveLabel = Caption(safe, "LiveLabel", Tr("Camera"), Vec2(0.04f, 0.515f), Vec2(0.36f, 0.56f), 38.0f, false);
+  engine::Text* boardLabel = Caption(safe, "BoardLabel", Tr("Your painting, in up to 32 colours"), Vec2(0.33f, 0.515f), Vec2(1.0f, 0.56f), 38.0f, false);
 
   // The strip of stored photos.
   engine::RectTransform* strip = Box("Strip", safe, Vec2(0.04f, 0.155f), Vec2(0.96f, 0.265f));
@@ -149,7 +150,7 @@ void BuildCaptureScene(engine::Scene&) {
   // Bottom bar: the photo library and the shutter.
   const engine::Sprite gem = art::GemIcon();
   engine::Button* library = PillButton("Library", safe, Vec2(0.0f, 0.0f), Vec2(215.0f, 150.0f), Vec2(360.0f, 120.0f),
-                                       kVideo, "Photos", &gem);
+                                       kVideo, Tr("Photos"), &gem);
   engine::RectTransform* shutterRect = Placed("Shutter", safe, Vec2(0.5f, 0.0f), Vec2(0.5f), Vec2(0.0f, 150.0f), Vec2(190.0f));
   engine::Image* ring = AddImage(shutterRect, art::Disc(), Color::White(), true);
   engine::Image* shutterFace =

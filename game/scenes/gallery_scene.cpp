@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
+#include "engine/i18n/translate.h"
 #include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -20,24 +21,24 @@
 #include "game/autoplay/gallery_autoplay.h"
 #include "game/content/effect_sounds.h"
 #include "game/content/gallery_art.h"
+#include "game/gallery/crop_inset.h"
+#include "game/gallery/crop_pad.h"
+#include "game/gallery/diamond_daily_card.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/photo_picker.h"
+#include "game/scenes/gallery_tabs_builder.h"
+#include "game/scenes/photo_picker_builder.h"
 #include "game/scenes/props_scene.h"
 #include "game/scenes/scene_ui.h"
 #include "game/scenes/scenes.h"
-#include "game/gallery/crop_inset.h"
-#include "game/gallery/crop_pad.h"
-#include "game/gallery/photo_picker.h"
-#include "game/scenes/photo_picker_builder.h"
-#include "game/scenes/gallery_tabs_builder.h"
 #include "game/scenes/settings_panel_builder.h"
-#include "game/gallery/diamond_daily_card.h"
 #include "game/services/diamond_banner_manager.h"
-#include "game/services/ground/diamond_effect_manager.h"
 #include "game/services/diamond_rv_indicator.h"
+#include "game/services/ground/diamond_effect_manager.h"
 
 namespace facet {
 namespace {
@@ -95,7 +96,7 @@ engine::Template LevelButtonTemplate() {
         art::CompletedBadge(), Color::White());
     // A finished level's painting opens from this pill on its bottom-left corner.
     level->button_View = scene_ui::PillButton("View", &root.transform(), Vec2(0.0f, 0.0f), Vec2(70.0f, 22.0f),
-                                              Vec2(132.0f, 64.0f), scene_ui::kAccent, "View");
+                                              Vec2(132.0f, 64.0f), scene_ui::kAccent, TrC("button", "View"));
     // A started level shows how far it is, in the same corner.
     engine::RectTransform* progress =
         Placed("Progress", &root.transform(), Vec2(0.0f, 0.0f), Vec2(0.0f, 0.0f), Vec2(12.0f, 12.0f), Vec2(132.0f, 64.0f));
@@ -160,7 +161,7 @@ engine::Template SectionTemplate() {
     auto* divider = dividerRect->gameObject().AddComponent<DiamondGroupDivider>();
     const engine::Sprite play = art::PlayIcon();
     engine::Button* unlock = PillButton("UnlockButton", &dividerRect->transform(), Vec2(0.5f), Vec2(0.0f),
-                                        Vec2(330.0f, 100.0f), kVideo, "Unlock", &play);
+                                        Vec2(330.0f, 100.0f), kVideo, Tr("Unlock"), &play);
     divider->button_Unlock = unlock;
     divider->object_Locked = &lock->gameObject();
     auto* indicator = unlock->gameObject().AddComponent<DiamondRVIndicator>();
@@ -195,7 +196,7 @@ engine::Template AddPictureCardTemplate() {
     button->targetGraphic = card;
     AddText(Box("Plus", &root.transform(), Vec2(0.0f, 0.35f), Vec2(1.0f, 0.95f)), "+", 150.0f, kAccent,
             engine::TextAnchor::MiddleCenter, true);
-    AddText(Box("Label", &root.transform(), Vec2(0.05f, 0.08f), Vec2(0.95f, 0.38f)), "Add a picture", 36.0f, kInk,
+    AddText(Box("Label", &root.transform(), Vec2(0.05f, 0.08f), Vec2(0.95f, 0.38f)), Tr("Add a picture"), 36.0f, kInk,
             engine::TextAnchor::MiddleCenter, true);
   });
 }
@@ -221,7 +222,7 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
 
   photos->picker = BuildPhotoPicker(safe);
 
-  engine::RectTransform* remove = Popup("RemovePicturePanel", safe, Vec2(860.0f, 1000.0f), "Remove this picture?", "");
+  engine::RectTransform* remove = Popup("RemovePicturePanel", safe, Vec2(860.0f, 1000.0f), Tr("Remove this picture?"), "");
   engine::RectTransform* removeFrame =
       Placed("Picture", &remove->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -190.0f), Vec2(360.0f));
   AddImage(removeFrame, art::RoundedCard(), kTrack);
@@ -229,13 +230,13 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
       AddImage(Box("Painting", &removeFrame->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(18.0f), Vec2(-18.0f)),
                engine::Sprite{}, Color::White());
   AddText(Box("Body", &remove->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(70.0f, -700.0f), Vec2(-70.0f, -560.0f)),
-          "The picture and its painting are removed for good.", 40.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+          Tr("The picture and its painting are removed for good."), 40.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
   photos->button_Remove = PillButton("RemoveIt", &remove->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 240.0f),
-                                     Vec2(520.0f, 120.0f), kAccent, "Remove");
-  ClosingPill("KeepIt", remove, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, "Keep it");
+                                     Vec2(520.0f, 120.0f), kAccent, Tr("Remove"));
+  ClosingPill("KeepIt", remove, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, Tr("Keep it"));
   photos->panel_Remove = &remove->transform().parent()->gameObject();
 
-  engine::RectTransform* import = Popup("ImportPanel", safe, Vec2(900.0f, 1500.0f), "Add this picture?", "");
+  engine::RectTransform* import = Popup("ImportPanel", safe, Vec2(900.0f, 1500.0f), Tr("Add this picture?"), "");
   // The mosaic preview on the left, the whole photo with the chosen square on the right.
   engine::RectTransform* previewFrame =
       Placed("Preview", &import->transform(), Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(56.0f, -180.0f), Vec2(520.0f));
@@ -261,33 +262,33 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   photos->inset_Crop = inset;
   AddText(Placed("InsetCaption", &import->transform(), Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-56.0f, -430.0f),
                  Vec2(240.0f, 120.0f)),
-          "Your photo", 30.0f, kSubtle, engine::TextAnchor::UpperCenter, false);
+          Tr("Your photo"), 30.0f, kSubtle, engine::TextAnchor::UpperCenter, false);
   photos->text_ImportInfo = AddText(
       Box("Info", &import->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(40.0f, -862.0f), Vec2(-40.0f, -752.0f)),
       "", 34.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
-  const auto choiceRow = [&](const char* title, float y, const int* values, const char* unit,
+  const auto choiceRow = [&](const char* title, const std::string& label, float y, const int* values, const char* unit,
                              std::vector<engine::Ref<engine::Button>>& out) {
     AddText(Placed(std::string(title) + "Label", &import->transform(), Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f),
                    Vec2(60.0f, y), Vec2(220.0f, 90.0f)),
-            title, 40.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+            label, 40.0f, kInk, engine::TextAnchor::MiddleLeft, true);
     for (int i = 0; i < 3; ++i) {
       out.emplace_back(PillButton(std::string(title) + std::to_string(values[i]), &import->transform(),
                                   Vec2(0.0f, 1.0f), Vec2(390.0f + i * 190.0f, y), Vec2(170.0f, 90.0f), kSubtle,
                                   std::to_string(values[i]) + unit));
     }
   };
-  choiceRow("Detail", -920.0f, PhotoImportChoice::kSizes, "", photos->buttons_Size);
-  choiceRow("Colours", -1040.0f, PhotoImportChoice::kColours, "", photos->buttons_Colours);
+  choiceRow("Detail", Tr("Detail"), -920.0f, PhotoImportChoice::kSizes, "", photos->buttons_Size);
+  choiceRow("Colours", Tr("Colours"), -1040.0f, PhotoImportChoice::kColours, "", photos->buttons_Colours);
   photos->button_ImportAdd = PillButton("AddIt", &import->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 240.0f),
-                                        Vec2(520.0f, 120.0f), kAccent, "Add to my pictures");
-  ClosingPill("Cancel", import, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, "Cancel");
+                                        Vec2(520.0f, 120.0f), kAccent, Tr("Add to my pictures"));
+  ClosingPill("Cancel", import, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, Tr("Cancel"));
   photos->panel_Import = &import->transform().parent()->gameObject();
 
-  engine::RectTransform* error = Popup("ImportErrorPanel", safe, Vec2(860.0f, 700.0f), "This file cannot be added", "");
+  engine::RectTransform* error = Popup("ImportErrorPanel", safe, Vec2(860.0f, 700.0f), Tr("This file cannot be added"), "");
   photos->text_ImportError = AddText(
       Box("Reason", &error->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(60.0f, 240.0f), Vec2(-60.0f, -190.0f)), "", 38.0f,
       kSubtle, engine::TextAnchor::MiddleCenter, false);
-  ClosingPill("Ok", error, Vec2(0.0f, 110.0f), Vec2(420.0f, 110.0f), kAccent, "OK");
+  ClosingPill("Ok", error, Vec2(0.0f, 110.0f), Vec2(420.0f, 110.0f), kAccent, Tr("OK"));
   photos->panel_ImportError = &error->transform().parent()->gameObject();
 }
 
@@ -306,7 +307,7 @@ void BuildDailyCard(engine::Transform* host) {
                                   engine::Sprite{}, Color::White());
   const float textLeft = kDailyCardHeight + 10.0f;
   AddText(Box("Title", &card->transform(), Vec2(0.0f, 0.62f), Vec2(1.0f, 0.92f), Vec2(textLeft, 0.0f), Vec2(-24.0f, 0.0f)),
-          "Picture of the day", 50.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+          Tr("Picture of the day"), 50.0f, kInk, engine::TextAnchor::MiddleLeft, true);
   daily->text_Date = AddText(Box("Date", &card->transform(), Vec2(0.0f, 0.38f), Vec2(1.0f, 0.62f),
                                  Vec2(textLeft, 0.0f), Vec2(-24.0f, 0.0f)),
                              "", 36.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
@@ -336,10 +337,10 @@ void BuildGalleryScene(engine::Scene&) {
   engine::RectTransform* header = Box("Header", safe, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(0.0f, -kHeaderHeight));
   AddImage(Placed("Gem", &header->transform(), Vec2(0.0f, 0.5f), Vec2(0.0f, 0.5f), Vec2(44.0f, 0.0f), Vec2(140.0f)),
            art::GemIcon(), Color::White());
-  AddText(Box("Title", &header->transform(), Vec2(0.0f, 0.42f), Vec2(0.8f, 0.9f), Vec2(200.0f, 0.0f)), "Gallery", 88.0f,
+  AddText(Box("Title", &header->transform(), Vec2(0.0f, 0.42f), Vec2(0.8f, 0.9f), Vec2(200.0f, 0.0f)), Tr("Gallery"), 88.0f,
           kInk, engine::TextAnchor::LowerLeft, true);
   AddText(Box("Tagline", &header->transform(), Vec2(0.0f, 0.1f), Vec2(0.8f, 0.42f), Vec2(204.0f, 0.0f)),
-          "Pick a picture to paint", 40.0f, kSubtle, engine::TextAnchor::UpperLeft, false);
+          Tr("Pick a picture to paint"), 40.0f, kSubtle, engine::TextAnchor::UpperLeft, false);
   engine::RectTransform* settingsRect = Placed("SettingsButton", &header->transform(), Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f),
                                                Vec2(-44.0f, 0.0f), Vec2(136.0f));
   engine::Image* settingsDisc = AddImage(settingsRect, art::Disc(), Color::White(), true);
@@ -377,6 +378,8 @@ void BuildGalleryScene(engine::Scene&) {
     if (DiamondEffectManager* fx = DiamondEffectManager::Instance()) fx->PlayEffect(DiamondEffectType::Button_Click);
     if (DiamondSettingsPanel* p = settingsRef.Get()) p->Open();
   });
+  // A language chosen in the panel built the gallery again in the new words: the panel stays open.
+  if (DiamondSettingsPanel::TakeReopenRequest()) panel->Open();
   // The mini-games' entries side by side along the card's foot: the wax game's pill gives the
   // props entry the right half.
   constexpr Vec2 kFootPill{380.0f, 110.0f};
@@ -387,7 +390,7 @@ void BuildGalleryScene(engine::Scene&) {
     waxRect->SetSizeDelta(kFootPill);
   }
   engine::Button* props = PillButton("PropsEntry", panel->transform().Find("Card"), Vec2(0.5f, 0.0f),
-                                     Vec2(kFootPillX, kFootPillY), kFootPill, kVideo, "Props");
+                                     Vec2(kFootPillX, kFootPillY), kFootPill, kVideo, Tr("Props"));
   // Words a little smaller than a full-width pill's, so that "Wax mini-game" stays on one line.
   for (engine::Button* pill : {panel->button_WaxGame.Get(), props})
     if (engine::Transform* label = pill ? pill->transform().Find("Label") : nullptr)
@@ -399,20 +402,20 @@ void BuildGalleryScene(engine::Scene&) {
 
   // "No video" pop-up.
   engine::RectTransform* noVideoCard =
-      Popup("NoVideoPanel", safe, Vec2(860.0f, 640.0f), "No video right now",
-            "There is no video to watch at the moment. Please try again in a little while.");
+      Popup("NoVideoPanel", safe, Vec2(860.0f, 640.0f), Tr("No video right now"),
+            Tr("There is no video to watch at the moment. Please try again in a little while."));
   engine::Button* okButton = PillButton("Ok", &noVideoCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 110.0f),
-                                        Vec2(420.0f, 110.0f), kAccent, "OK");
+                                        Vec2(420.0f, 110.0f), kAccent, Tr("OK"));
 
   // Group unlock pop-up.
   engine::RectTransform* unlockCard =
-      Popup("LevelUnlockPanel", safe, Vec2(860.0f, 780.0f), "Unlock these levels?",
-            "Watch a short video to open this group now, or finish 4 levels of the group before it.");
+      Popup("LevelUnlockPanel", safe, Vec2(860.0f, 780.0f), Tr("Unlock these levels?"),
+            Tr("Watch a short video to open this group now, or finish 4 levels of the group before it."));
   const engine::Sprite play = art::PlayIcon();
   engine::Button* confirm = PillButton("WatchVideo", &unlockCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
-                                       Vec2(560.0f, 120.0f), kVideo, "Watch video", &play);
+                                       Vec2(560.0f, 120.0f), kVideo, Tr("Watch video"), &play);
   engine::Button* notNow = PillButton("NotNow", &unlockCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
-                                      Vec2(420.0f, 100.0f), kSubtle, "Not now");
+                                      Vec2(420.0f, 100.0f), kSubtle, Tr("Not now"));
   auto* confirmIndicator = confirm->gameObject().AddComponent<DiamondRVIndicator>();
   engine::Image* confirmIcon = confirm->transform().Find("Icon")->gameObject().GetComponent<engine::Image>();
   confirmIndicator->images_Available.emplace_back(confirmIcon);
@@ -421,7 +424,7 @@ void BuildGalleryScene(engine::Scene&) {
 
   // "Paint it again?" before a finished level starts over, with the finished picture.
   engine::RectTransform* repaintCard =
-      Popup("RepaintPanel", safe, Vec2(860.0f, 1240.0f), "Paint it again?", "");
+      Popup("RepaintPanel", safe, Vec2(860.0f, 1240.0f), Tr("Paint it again?"), "");
   engine::RectTransform* repaintFrame =
       Placed("Picture", &repaintCard->transform(), Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f), Vec2(0.0f, -200.0f), Vec2(440.0f));
   AddImage(repaintFrame, art::RoundedCard(), kTrack);
@@ -430,12 +433,12 @@ void BuildGalleryScene(engine::Scene&) {
                                            engine::Sprite{}, Color::White());
   AddText(Box("Body", &repaintCard->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(70.0f, -880.0f),
               Vec2(-70.0f, -670.0f)),
-          "Starting over clears this painting. Keep it to leave it finished in your gallery.", 40.0f, kSubtle,
+          Tr("Starting over clears this painting. Keep it to leave it finished in your gallery."), 40.0f, kSubtle,
           engine::TextAnchor::MiddleCenter, false);
   engine::Button* repaint = PillButton("PaintAgain", &repaintCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
-                                       Vec2(560.0f, 120.0f), kAccent, "Paint again");
+                                       Vec2(560.0f, 120.0f), kAccent, Tr("Paint again"));
   engine::Button* keep = PillButton("KeepIt", &repaintCard->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 100.0f),
-                                    Vec2(420.0f, 100.0f), kSubtle, "Keep it");
+                                    Vec2(420.0f, 100.0f), kSubtle, Tr("Keep it"));
   engine::GameObject& repaintRoot = repaintCard->transform().parent()->gameObject();
   repaintRoot.SetActive(false);
 

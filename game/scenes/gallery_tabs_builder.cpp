@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -45,10 +46,11 @@ GalleryTabs* BuildGalleryTabs(engine::Transform* safe, float top, engine::Scroll
   tabs->rect_TabBar = content;
   tabs->scrollRect = gallery;
   tabs->transform_GalleryHost = host;
-  tabs->makeTab = [](const std::string& label, engine::Transform* bar, float x, float* width) {
+  tabs->makeTab = [](const std::string& tab, engine::Transform* bar, float x, float* width) {
+    const std::string label = GalleryTabs::TabLabel(tab);
     const float w = PillWidth(label);
     const float left = x == 0.0f ? kBarPadding : x;
-    engine::Button* button = PillButton("Tab_" + label, bar, Vec2(0.0f, 0.5f), Vec2(left + w * 0.5f, 0.0f),
+    engine::Button* button = PillButton("Tab_" + tab, bar, Vec2(0.0f, 0.5f), Vec2(left + w * 0.5f, 0.0f),
                                         Vec2(w, kPillHeight), engine::Color::White(), label);
     *width = (left - x) + w + kPillGap;
     return button;
@@ -63,7 +65,7 @@ GalleryTabs* BuildGalleryTabs(engine::Transform* safe, float top, engine::Scroll
   column->spacing = 20.0f;
   engine::RectTransform* empty = Box("Empty", &works->transform(), Vec2(0.0f), Vec2(1.0f));
   empty->gameObject().AddComponent<engine::LayoutElement>()->preferredHeight = 160.0f;
-  AddText(empty, "Finished paintings are kept here, in the order you finish them.", 38.0f, kSubtle,
+  AddText(empty, Tr("Finished paintings are kept here, in the order you finish them."), 38.0f, kSubtle,
           engine::TextAnchor::MiddleCenter, false);
   auto* myWorks = works->gameObject().AddComponent<DiamondMyWorks>();
   myWorks->prefab_GallerySection = std::move(section);

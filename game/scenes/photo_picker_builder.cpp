@@ -1,6 +1,7 @@
 #include "game/scenes/photo_picker_builder.h"
 
 #include "engine/core/game_object.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -33,9 +34,9 @@ PhotoPicker* BuildPhotoPicker(engine::Transform* parent) {
   picker->panel_Picker = &root->gameObject();
 
   AddText(Box("Title", &root->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(kSide, -kHeader), Vec2(-260.0f, 0.0f)),
-          "Choose a photo", 60.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+          Tr("Choose a photo"), 60.0f, kInk, engine::TextAnchor::MiddleLeft, true);
   picker->button_Close = PillButton("Close", &root->transform(), Vec2(1.0f, 1.0f), Vec2(-140.0f, -kHeader * 0.5f),
-                                    Vec2(220.0f, 100.0f), kSubtle, "Close");
+                                    Vec2(220.0f, 100.0f), kSubtle, Tr("Close"));
 
   engine::RectTransform* view =
       Box("Photos", &root->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(kSide, kFooter), Vec2(-kSide, -kHeader));
@@ -55,9 +56,9 @@ PhotoPicker* BuildPhotoPicker(engine::Transform* parent) {
                                engine::TextAnchor::MiddleCenter, false);
 
   picker->button_Browse = PillButton("Browse", &root->transform(), Vec2(0.5f, 0.0f), Vec2(-230.0f, kFooter * 0.5f),
-                                     Vec2(400.0f, 116.0f), kVideo, "Browse...");
+                                     Vec2(400.0f, 116.0f), kVideo, Tr("Browse..."));
   picker->button_Camera = PillButton("TakePhoto", &root->transform(), Vec2(0.5f, 0.0f), Vec2(230.0f, kFooter * 0.5f),
-                                     Vec2(400.0f, 116.0f), kAccent, "Take a photo");
+                                     Vec2(400.0f, 116.0f), kAccent, Tr("Take a photo"));
   root->gameObject().SetActive(false);
   return picker;
 }

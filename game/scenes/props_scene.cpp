@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/i18n/translate.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
@@ -197,7 +198,7 @@ void OfferFramePictures(PropsShowcase* screen) {
   if (!photos.empty()) {
     for (const engine::PicturePtr& photo : photos) photo->filterMode = engine::FilterMode::Point;
     engine::log::Info("Props: the frame shows " + std::to_string(photos.size()) + " photos of the library");
-    screen->pictureNames.assign(photos.size(), "My picture");
+    screen->pictureNames.assign(photos.size(), Tr("My picture"));
     screen->pictures = std::move(photos);
     return;
   }
@@ -350,10 +351,10 @@ void BuildNailPanel(engine::Transform* panel, PropsShowcase* screen) {
   screen->image_Progress = fill;
   screen->text_Progress = AddText(Box("Percent", &ring->transform(), Vec2(0.0f), Vec2(1.0f)), "0%", 58.0f, kInk,
                                   engine::TextAnchor::MiddleCenter, true);
-  screen->text_Cheer = Caption(panel, "Cheer", "Perfect nails!", 450.0f, 96.0f, kAccent, true);
+  screen->text_Cheer = Caption(panel, "Cheer", Tr("Perfect nails!"), 450.0f, 96.0f, kAccent, true);
   screen->object_NailHint =
-      &CardCaption(panel, "Hint", "Drag slowly along the nail to shape it", 300.0f)->transform().parent()->gameObject();
-  screen->button_Again = PillButton("Again", panel, Vec2(0.5f, 0.0f), Vec2(0.0f, 300.0f), Vec2(380.0f, 120.0f), kAccent, "Again");
+      &CardCaption(panel, "Hint", Tr("Drag slowly along the nail to shape it"), 300.0f)->transform().parent()->gameObject();
+  screen->button_Again = PillButton("Again", panel, Vec2(0.5f, 0.0f), Vec2(0.0f, 300.0f), Vec2(380.0f, 120.0f), kAccent, Tr("Again"));
 }
 
 }  // namespace
@@ -399,7 +400,7 @@ void BuildPropsScene(engine::Scene&) {
   BuildFigure(poseStage, screen);
 
   // Header: back and the tab's title.
-  screen->button_Back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f), kSubtle, "Back");
+  screen->button_Back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f), kSubtle, Tr("Back"));
   screen->text_Title = AddText(Placed("Title", safe, Vec2(0.5f, 1.0f), Vec2(0.5f), Vec2(80.0f, -110.0f), Vec2(760.0f, 120.0f)),
                               "", 66.0f, kInk, engine::TextAnchor::MiddleCenter, true);
 
@@ -408,33 +409,36 @@ void BuildPropsScene(engine::Scene&) {
   BuildNailPanel(&nailPanel->transform(), screen);
   engine::GameObject* framePanel = Panel("FramePanel", safe);
   screen->button_Insert = PillButton("Insert", &framePanel->transform(), Vec2(0.5f, 0.0f), Vec2(-200.0f, 300.0f),
-                                     Vec2(360.0f, 120.0f), kAccent, "Insert");
+                                     Vec2(360.0f, 120.0f), kAccent, Tr("Insert"));
   screen->button_Snap = PillButton("Snap", &framePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
-                                   Vec2(360.0f, 120.0f), kVideo, "Snap");
-  CardCaption(&framePanel->transform(), "Hint", "Tap Insert to glide a picture in, or Snap to place it", kHintY, kTop);
-  screen->text_Picture = CardCaption(&framePanel->transform(), "PictureName", "Which picture will it be?", 440.0f);
+                                   Vec2(360.0f, 120.0f), kVideo, Tr("Snap"));
+  CardCaption(&framePanel->transform(), "Hint", Tr("Tap Insert to glide a picture in, or Snap to place it"), kHintY, kTop);
+  screen->text_Picture = CardCaption(&framePanel->transform(), "PictureName", Tr("Which picture will it be?"), 440.0f);
   engine::GameObject* inkPanel = Panel("InkPanel", safe);
   screen->button_NewInk = PillButton("NewInk", &inkPanel->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 300.0f),
-                                     Vec2(380.0f, 120.0f), kAccent, "New ink");
-  CardCaption(&inkPanel->transform(), "InkHint", "Tap New ink to marble a fresh sheet in new colours", 440.0f);
+                                     Vec2(380.0f, 120.0f), kAccent, Tr("New ink"));
+  CardCaption(&inkPanel->transform(), "InkHint", Tr("Tap New ink to marble a fresh sheet in new colours"), 440.0f);
   engine::GameObject* posePanel = Panel("PosePanel", safe);
   screen->button_NewPose = PillButton("NewPose", &posePanel->transform(), Vec2(0.5f, 0.0f), Vec2(-200.0f, 300.0f),
-                                      Vec2(360.0f, 120.0f), kAccent, "New pose");
+                                      Vec2(360.0f, 120.0f), kAccent, Tr("New pose"));
   screen->button_RagDoll = PillButton("RagDoll", &posePanel->transform(), Vec2(0.5f, 0.0f), Vec2(200.0f, 300.0f),
-                                      Vec2(360.0f, 120.0f), kVideo, "Rag doll");
+                                      Vec2(360.0f, 120.0f), kVideo, Tr("Rag doll"));
   // Above the figure, clear of its fall.
-  CardCaption(&posePanel->transform(), "Hint", "Tap Rag doll and watch the figure flop down", kHintY, kTop);
+  CardCaption(&posePanel->transform(), "Hint", Tr("Tap Rag doll and watch the figure flop down"), kHintY, kTop);
   screen->text_Pose = CardCaption(&posePanel->transform(), "PoseName", "", kHintY - 110.0f, kTop);
 
   // Tabs along the bottom.
   const char* tabNames[PropsShowcase::kTabCount] = {"Nail", "Frame", "Ink", "Pose"};
-  const char* titles[PropsShowcase::kTabCount] = {"Nail studio", "Picture frame", "Marbled ink", "Posing"};
+  const std::string labels[PropsShowcase::kTabCount] = {TrC("props tab", "Nail"), TrC("props tab", "Frame"),
+                                                        TrC("props tab", "Ink"), TrC("props tab", "Pose")};
+  const std::string titles[PropsShowcase::kTabCount] = {Tr("Nail studio"), Tr("Picture frame"), Tr("Marbled ink"),
+                                                        Tr("Posing")};
   engine::GameObject* stages[PropsShowcase::kTabCount] = {nailStage, frameStage, inkStage, poseStage};
   engine::GameObject* panels[PropsShowcase::kTabCount] = {nailPanel, framePanel, inkPanel, posePanel};
   for (int i = 0; i < PropsShowcase::kTabCount; ++i) {
     engine::Button* tab = PillButton(std::string("Tab") + tabNames[i], safe, Vec2(0.5f, 0.0f),
                                      Vec2(-390.0f + 260.0f * static_cast<float>(i), 120.0f), Vec2(240.0f, 110.0f),
-                                     kSubtle, tabNames[i]);
+                                     kSubtle, labels[i]);
     PropsShowcase::TabParts& parts = screen->tabs[i];
     parts.stage = stages[i];
     parts.panel = panels[i];

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -25,11 +26,17 @@ const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
 constexpr Vec2 kCardSize{880.0f, 1560.0f};
 /// Heights of the switch rows below the card's top edge, and the gap between rows.
 constexpr float kFirstRowY = -270.0f;
-constexpr float kRowStep = 150.0f;
-constexpr const char* kEmojiCreditText =
+constexpr float kRowStep = 132.0f;
+/// The keys' words stand between the language row and the credits.
+constexpr float kKeysTopY = kFirstRowY - 4 * kRowStep - 64.0f;
+constexpr float kKeysBottomY = -1004.0f;
+// TRANSLATORS: the package and file names stay as they are.
+constexpr const char* kEmojiCreditText = TrNoop(
     "Level pictures made from the emoji images of fonts-noto-color-emoji, Apache License 2.0 "
-    "(assets/levels/quick/EMOJI-NOTICE.txt)";
+    "(assets/levels/quick/EMOJI-NOTICE.txt)");
 
+/// The words of a row shrink down to this share of their size to stay in their box, in every language.
+constexpr float kRowFit = 0.7f;
 /// The words of a switch row end this far left of its track.
 constexpr float kLabelGap = 30.0f;
 /// Width of the words of a switch row: from the card's margin to the gap before the track.
@@ -41,12 +48,15 @@ DiamondSettingsPanel::SettingsButton SettingsSwitch(engine::Transform* card, con
                                                     const std::string& label, float y, const std::string& note = "") {
   const float labelY = note.empty() ? y : y + 22.0f;
   // One line whatever the font's hinting does at a small scale: a broken line would run into the note.
-  AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(kLabelWidth, 70.0f)),
-          label, 42.0f, kInk, engine::TextAnchor::MiddleLeft, true)
-      ->wrap = false;
+  engine::Text* words =
+      AddText(Placed(name + "Label", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, labelY), Vec2(kLabelWidth, 70.0f)),
+              label, 42.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  words->wrap = false;
+  words->fitFloor = kRowFit;
   if (!note.empty())
     AddText(Placed(name + "Note", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y - 38.0f), Vec2(kLabelWidth, 56.0f)),
-            note, 30.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+            note, 30.0f, kSubtle, engine::TextAnchor::MiddleLeft, false)
+        ->fitFloor = kRowFit;
   engine::RectTransform* track = Placed(name, card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), Vec2(190.0f, 100.0f));
   engine::Image* hit = AddImage(track, art::Pill(), kTrack, true);
   DiamondSettingsPanel::SettingsButton sw;
@@ -84,41 +94,64 @@ engine::Slider* VolumeSlider(engine::Transform* card, const std::string& name, f
   return slider;
 }
 
+/// The language row: its words and, where a switch's track stands, a wider pill naming the
+/// language in use; a tap steps to the next one.
+void LanguageRow(engine::Transform* card, DiamondSettingsPanel* panel, float y) {
+  constexpr Vec2 kPill{330.0f, 96.0f};
+  engine::Text* words = AddText(Placed("LanguageLabel", card, Vec2(0.0f, 1.0f), Vec2(0.0f, 0.5f), Vec2(80.0f, y),
+                                       Vec2(kCardSize.x - 160.0f - kPill.x - kLabelGap, 70.0f)),
+                                Tr("Language"), 42.0f, kInk, engine::TextAnchor::MiddleLeft, true);
+  words->wrap = false;
+  words->fitFloor = kRowFit;
+  engine::RectTransform* pill = Placed("Language", card, Vec2(1.0f, 1.0f), Vec2(1.0f, 0.5f), Vec2(-80.0f, y), kPill);
+  engine::Image* hit = AddImage(pill, art::Pill(), kTrack, true);
+  auto* button = pill->gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = hit;
+  panel->button_Language = button;
+  engine::Text* name = AddText(Box("Name", &pill->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(24.0f, 0.0f), Vec2(-24.0f, 0.0f)),
+                               "", 36.0f, kInk, engine::TextAnchor::MiddleCenter, true);
+  name->wrap = false;
+  name->fitFloor = kRowFit;
+  panel->text_LanguageName = name;
+}
+
 }  // namespace
 
 DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
-  engine::RectTransform* card = Popup("SettingsPanel", parent, kCardSize, "Settings", "");
+  engine::RectTransform* card = Popup("SettingsPanel", parent, kCardSize, Tr("Settings"), "");
   engine::Transform* cardT = &card->transform();
   engine::GameObject& root = cardT->parent()->gameObject();
   root.SetActive(false);
   auto* panel = root.AddComponent<DiamondSettingsPanel>();
-  panel->btn_Audio = SettingsSwitch(cardT, "Sound", "Sound", kFirstRowY);
+  panel->btn_Audio = SettingsSwitch(cardT, "Sound", Tr("Sound"), kFirstRowY);
   panel->slider_SoundVolume = VolumeSlider(cardT, "SoundVolume", kFirstRowY);
-  panel->btn_Music = SettingsSwitch(cardT, "Music", "Music", kFirstRowY - kRowStep);
+  panel->btn_Music = SettingsSwitch(cardT, "Music", Tr("Music"), kFirstRowY - kRowStep);
   panel->slider_MusicVolume = VolumeSlider(cardT, "MusicVolume", kFirstRowY - kRowStep);
-  panel->btn_Haptics = SettingsSwitch(cardT, "Vibration", "Vibration", kFirstRowY - 2 * kRowStep);
-  panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", "Paint where I touch", kFirstRowY - 3 * kRowStep,
-                                           "Off: drag anywhere, the cursor follows");
-  AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kFirstRowY - 4 * kRowStep - 150.0f),
-              Vec2(-80.0f, kFirstRowY - 4 * kRowStep + 50.0f)),
-          kDesktopKeysText, 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false);
+  panel->btn_Haptics = SettingsSwitch(cardT, "Vibration", Tr("Vibration"), kFirstRowY - 2 * kRowStep);
+  panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", Tr("Paint where I touch"),
+                                           kFirstRowY - 3 * kRowStep, Tr("Off: drag anywhere, the cursor follows"));
+  LanguageRow(cardT, panel, kFirstRowY - 4 * kRowStep);
+  // The keys, between the last row and the credits over the buttons; longer words shrink.
+  AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kKeysBottomY), Vec2(-80.0f, kKeysTopY)),
+          TrMarked(kDesktopKeysText), 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false)
+      ->fitFloor = kRowFit;
 
   // Credits: the licence of the emoji images the level pictures are made from.
   AddText(Box("Credits", cardT, Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), Vec2(80.0f, 468.0f), Vec2(-80.0f, 548.0f)),
-          kEmojiCreditText, 22.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
+          TrMarked(kEmojiCreditText), 22.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
 
   engine::RectTransform* privacySettings = Box("PrivacySettingsGroup", cardT, Vec2(0.0f), Vec2(1.0f));
   panel->button_PrivacySettings = PillButton("PrivacySettings", &privacySettings->transform(), Vec2(0.5f, 0.0f),
-                                             Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy settings");
+                                             Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, Tr("Privacy settings"));
   panel->panel_PrivacySettings = &privacySettings->gameObject();
   engine::RectTransform* privacyPolicy = Box("PrivacyPolicyGroup", cardT, Vec2(0.0f), Vec2(1.0f));
   panel->button_PrivacyPolicy = PillButton("PrivacyPolicy", &privacyPolicy->transform(), Vec2(0.5f, 0.0f),
-                                           Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, "Privacy policy");
+                                           Vec2(0.0f, 400.0f), Vec2(600.0f, 110.0f), kAccent, Tr("Privacy policy"));
   panel->panel_PrivacyPolicy = &privacyPolicy->gameObject();
   panel->button_TermsOfUse = PillButton("TermsOfUse", cardT, Vec2(0.5f, 0.0f), Vec2(0.0f, 250.0f),
-                                        Vec2(600.0f, 110.0f), kSubtle, "Terms of use");
+                                        Vec2(600.0f, 110.0f), kSubtle, Tr("Terms of use"));
   panel->button_WaxGame = PillButton("WaxGame", cardT, Vec2(0.5f, 0.0f), Vec2(0.0f, 105.0f), Vec2(600.0f, 110.0f),
-                                     kSwitchOn, "Wax mini-game");
+                                     kSwitchOn, Tr("Wax mini-game"));
 
   engine::RectTransform* closeRect = Placed("Close", cardT, Vec2(1.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(-30.0f, -30.0f),
                                             Vec2(100.0f));

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/i18n/translate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/frame_stats_overlay.h"
 #include "engine/ui/graphic.h"
@@ -64,7 +65,7 @@ DiamondLevelDefinitions LoadDefinitions(std::string_view name) {
 }  // namespace
 
 void BuildStartupScene(engine::Scene&) {
-  BuildMessageScreen("StartupCanvas", "Facet", "Getting your gallery ready...");
+  BuildMessageScreen("StartupCanvas", "Facet", Tr("Getting your gallery ready..."));
 
   if (QuilloManager::Instance()) {
     engine::GameObject::Create("StartupRelay")->AddComponent<StartupRelay>();

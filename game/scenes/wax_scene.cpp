@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/template.h"
+#include "engine/i18n/translate.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -446,8 +447,13 @@ void BuildHint(engine::Canvas* canvas, Transform* safe) {
   hint->rect_Card = card;
   hint->object_Cover = &bar->gameObject();
   hint->image_CoverFill = fill;
-  hint->hints = {"", "Time for a wax!", "Spread the wax over all the hair", "Roll the cotton swabs up the arms",
-                 "Peel the wax off!", "Pull the swabs off!", "Silky smooth!"};
+  hint->hints = {"",
+                 Tr("Time for a wax!"),
+                 Tr("Spread the wax over all the hair"),
+                 Tr("Roll the cotton swabs up the arms"),
+                 Tr("Peel the wax off!"),
+                 Tr("Pull the swabs off!"),
+                 Tr("Silky smooth!")};
 }
 
 /// The card that ends the game: how it went, Again and Done.
@@ -462,9 +468,9 @@ void BuildEndCard(Transform* safe, WaxUI* ui) {
                              "", 40.0f, kSubtle, engine::TextAnchor::MiddleCenter, false);
   ui->text_EndBody->wrap = true;
   ui->button_Again = PillButton("Again", &card->transform(), Vec2(0.5f, 0.0f), Vec2(-215.0f, 100.0f), Vec2(380.0f, 120.0f),
-                                kAccent, "Again");
+                                kAccent, Tr("Again"));
   ui->button_Done = PillButton("Done", &card->transform(), Vec2(0.5f, 0.0f), Vec2(215.0f, 100.0f), Vec2(380.0f, 120.0f),
-                               HudLook::kGood, "Done");
+                               HudLook::kGood, Tr("Done"));
   ui->panel_End = &card->gameObject();
   card->gameObject().SetActive(false);
 }
@@ -483,12 +489,12 @@ void BuildInterface() {
   Transform* safe = &content->transform();
   auto* ui = canvas->gameObject().AddComponent<WaxUI>();
 
-  ui->button_Back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f), kSubtle, "Back");
+  ui->button_Back = PillButton("Back", safe, Vec2(0.0f, 1.0f), Vec2(150.0f, -110.0f), Vec2(220.0f, 100.0f), kSubtle, Tr("Back"));
   ui->button_Restart = RoundIconButton("Restart", safe, Vec2(-100.0f, -110.0f), HudIcons::Restart());
   BuildHint(canvas, safe);
 
   // Next: a big green pill at the bottom.
-  ui->button_Next = PillButton("Next", safe, Vec2(0.5f, 0.0f), Vec2(0.0f, 150.0f), Vec2(470.0f, 140.0f), HudLook::kGood, "Next  >");
+  ui->button_Next = PillButton("Next", safe, Vec2(0.5f, 0.0f), Vec2(0.0f, 150.0f), Vec2(470.0f, 140.0f), HudLook::kGood, Tr("Next  >"));
   ui->button_Next->gameObject().SetActive(false);
   BuildEndCard(safe, ui);
 }

@@ -1,5 +1,7 @@
 #include "game/services/vexa_house_ads.h"
 
+#include "engine/i18n/translate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -73,11 +75,11 @@ Color PowerUps(int x, int y) {
 
 const std::vector<VexaHouseAd>& VexaHouseAds() {
   static const std::vector<VexaHouseAd> ads = {
-      {"Your photo as a painting", "Take a picture and turn it into diamonds of its own colours.",
+      {TrNoop("Your photo as a painting"), TrNoop("Take a picture and turn it into diamonds of its own colours."),
        Color(0.93f, 0.36f, 0.52f), Draw("house_ad_photo", Sunset), kFeaturePhoto},
-      {"Try the wax mini-game", "Warm wax, a steady hand and one satisfying pull.", Color(0.95f, 0.6f, 0.2f),
+      {TrNoop("Try the wax mini-game"), TrNoop("Warm wax, a steady hand and one satisfying pull."), Color(0.95f, 0.6f, 0.2f),
        Draw("house_ad_wax", WaxJar), kFeatureWax},
-      {"Power up your painting", "A bomb fills a whole patch; a rainbow diamond paints every colour.",
+      {TrNoop("Power up your painting"), TrNoop("A bomb fills a whole patch; a rainbow diamond paints every colour."),
        Color(0.45f, 0.4f, 0.9f), Draw("house_ad_powerups", PowerUps), kFeaturePowerUps},
   };
   return ads;

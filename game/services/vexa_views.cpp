@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/i18n/translate.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
 #include "engine/image/picture.h"
@@ -97,7 +98,7 @@ void VexaManager::BuildAdView(Overlay& overlay) {
   // The backing takes every tap, so nothing under the ad reacts while it is up.
   root->AddComponent<engine::Image>()->SetColor(kAdBackground);
   overlay.root = root;
-  AddText(Area("Tag", &root->transform(), {0.05f, 0.9f}, {0.6f, 0.97f}), rewarded ? "Rewarded video" : "Advertisement",
+  AddText(Area("Tag", &root->transform(), {0.05f, 0.9f}, {0.6f, 0.97f}), rewarded ? Tr("Rewarded video") : Tr("Advertisement"),
           36.0f, engine::Color(0.75f, 0.75f, 0.8f), engine::TextAnchor::MiddleLeft);
 
   // The card: the feature's artwork, its name and a line about it, and the countdown.
@@ -137,9 +138,9 @@ void VexaManager::BuildAdView(Overlay& overlay) {
   engine::Image* artwork = art->AddComponent<engine::Image>();
   artwork->SetPicture(ad.artwork);
   artwork->raycastTarget = false;
-  AddText(Area("Title", &card->transform(), {0.06f, 0.27f}, {0.94f, 0.38f}), ad.title, 64.0f, ad.accent,
+  AddText(Area("Title", &card->transform(), {0.06f, 0.27f}, {0.94f, 0.38f}), TrMarked(ad.title.c_str()), 64.0f, ad.accent,
           engine::TextAnchor::MiddleCenter, true);
-  AddText(Area("Body", &card->transform(), {0.08f, 0.15f}, {0.92f, 0.27f}), ad.body, 40.0f, kDarkText);
+  AddText(Area("Body", &card->transform(), {0.08f, 0.15f}, {0.92f, 0.27f}), TrMarked(ad.body.c_str()), 40.0f, kDarkText);
   overlay.status = AddText(Area("Status", &card->transform(), {0.08f, 0.03f}, {0.92f, 0.13f}), "", 44.0f, kAccent);
 
   // A round white close button in the top corner, shown when the ad may be closed.
@@ -167,10 +168,10 @@ void VexaManager::UpdateAdView(Overlay& overlay) {
   std::string text;
   if (overlay.kind == OverlayKind::Interstitial) {
     const int left = static_cast<int>(std::ceil(config_.interstitialCloseDelay - overlay.elapsed));
-    text = overlay.closable ? "" : "You can close this ad in " + std::to_string(left);
+    text = overlay.closable ? "" : TrN("You can close this ad in %d second", "You can close this ad in %d seconds", left);
   } else {
     const int left = static_cast<int>(std::ceil(config_.rewardedDuration - overlay.elapsed));
-    text = overlay.rewardEarned ? "Reward earned! Close to collect it." : "Reward in " + std::to_string(left) + " s";
+    text = overlay.rewardEarned ? Tr("Reward earned! Close to collect it.") : TrN("Reward in %d second", "Reward in %d seconds", left);
   }
   if (status->text() != text) status->SetText(text);
 }
@@ -187,7 +188,7 @@ void VexaManager::BuildPanelView(Overlay& overlay, const std::string& title, con
           engine::TextAnchor::UpperCenter);
   engine::GameObject* close = Area("Close", &box->transform(), {0.3f, 0.06f}, {0.7f, 0.24f});
   const uint64_t id = overlay.id;
-  AddButton(close, "Close", 44.0f, kAccent, engine::Color::White())->onClick.AddListener([this, id] {
+  AddButton(close, Tr("Close"), 44.0f, kAccent, engine::Color::White())->onClick.AddListener([this, id] {
     CloseOverlay(id);
   });
   overlay.closeButton = close;
@@ -213,7 +214,7 @@ void VexaManager::BuildBannerView() {
     engine::Image* image = strip->AddComponent<engine::Image>();
     image->SetPicture(BannerPicture());
     engine::GameObject* label = Area("Label", &strip->transform(), engine::Vec2(0.0f), engine::Vec2(1.0f));
-    label->AddComponent<engine::Text>()->SetText("New pictures every week");
+    label->AddComponent<engine::Text>()->SetText(Tr("New pictures every week"));
     bannerStrip_ = Rect(strip);
   }
   LayoutBannerView();

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/i18n/translate.h"
 #include "game/wax/game_phase.h"
 
 namespace engine {
@@ -39,8 +40,8 @@ class WaxPhaseHint : public engine::Component {
   /// Text per phase, by the phase's number.
   std::array<std::string, 7> hints;
   /// The line once enough wax is spread, and the celebration's line when some hairs held on.
-  std::string hint_Enough = "That's enough wax! Tap Next";
-  std::string hint_SomeLeft = "Nearly smooth!";
+  std::string hint_Enough = Tr("That's enough wax! Tap Next");
+  std::string hint_SomeLeft = Tr("Nearly smooth!");
   /// The coverage bar (shown while wax is spread) and its filled image (optional).
   engine::GameObject* object_Cover = nullptr;
   engine::Image* image_CoverFill = nullptr;

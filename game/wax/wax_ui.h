@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/instance.h"
+#include "engine/i18n/translate.h"
 
 namespace engine {
 class Button;
@@ -27,10 +28,10 @@ class WaxUI : public engine::SceneSingleton<WaxUI> {
   engine::Button* button_Done = nullptr;
 
   /// The end card's words when every hair came off, and when some held on.
-  std::string title_Smooth = "Silky smooth!";
-  std::string body_Smooth = "Every hair came off.";
-  std::string title_SomeLeft = "Nearly there!";
-  std::string body_SomeLeft = "A few hairs held on where there was no wax. Spread it over them all next time.";
+  std::string title_Smooth = Tr("Silky smooth!");
+  std::string body_Smooth = Tr("Every hair came off.");
+  std::string title_SomeLeft = Tr("Nearly there!");
+  std::string body_SomeLeft = Tr("A few hairs held on where there was no wax. Spread it over them all next time.");
 
   void Start() override;
   void Update() override;

@@ -2,10 +2,11 @@
 """Checks the game's translations against its sources.
 
 Fails where a text marked with Tr, TrN or TrC is not a plain string literal (xgettext leaves it
-out of the template, so no language ever translates it) or is missing from the template, and
+out of the template, so no language ever translates it; a constant is marked with TrNoop and
+shown with TrMarked) or is missing from the template, and
 where a translation of po/ misses a text of the template, keeps a fuzzy one, keeps one the
-template no longer has, or does not pass msgfmt --check (a "%d" lost or added, a broken
-plural header).
+template no longer has, changes the named places ("{folder}") of a text, or does not pass
+msgfmt --check (a "%d" lost or added, a broken plural header).
 
 usage: check_translations.py SOURCE_DIR TEMPLATE
 """
@@ -15,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-CALL = re.compile(r'(?<![A-Za-z0-9_])(Tr|TrN|TrC)\(\s*')
+CALL = re.compile(r'(?<![A-Za-z0-9_])(Tr|TrN|TrC|TrNoop)\(\s*')
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"\s*')
 ESCAPES = {'n': '\n', 't': '\t', '"': '"', '\\': '\\', "'": "'"}
 
@@ -78,17 +79,19 @@ def marked_texts(source_dir, problems):
     return found
 
 
-def template_keys(pot):
-    """The (context, text) keys of a .po or .pot file, read with msgcat's own parser output."""
-    keys = set()
-    entry = {}
-    current = None
-    with open(pot, encoding='utf-8') as f:
+PLACE = re.compile(r'\{[a-z]+\}')
+
+
+def entries_of(po):
+    """Every entry of a .po or .pot file: its fields (msgctxt, msgid, msgid_plural, msgstr[n])."""
+    found = []
+    entry, current = {}, None
+    with open(po, encoding='utf-8') as f:
         for raw in f:
             line = raw.strip()
             if line.startswith('#') or not line:
                 if 'msgid' in entry:
-                    keys.add((entry.get('msgctxt'), entry['msgid']))
+                    found.append(entry)
                 entry, current = {}, None
                 continue
             m = re.match(r'(msgctxt|msgid|msgid_plural|msgstr(?:\[\d+\])?)\s+"(.*)"$', line)
@@ -98,9 +101,13 @@ def template_keys(pot):
             elif line.startswith('"') and current:
                 entry[current] += unescape(line[1:-1])
     if 'msgid' in entry:
-        keys.add((entry.get('msgctxt'), entry['msgid']))
-    keys.discard((None, ''))
-    return keys
+        found.append(entry)
+    return [e for e in found if e['msgid']]
+
+
+def template_keys(pot):
+    """The (context, text) keys of a .po or .pot file."""
+    return {(e.get('msgctxt'), e['msgid']) for e in entries_of(pot)}
 
 
 def main():
@@ -131,6 +138,12 @@ def main():
         stale = template_keys(po) - template
         for context, text in sorted(stale, key=lambda k: k[1]):
             problems.append(f'{lang}.po keeps "{text}", which no source marks any more')
+        for e in entries_of(po):
+            places = sorted(set(PLACE.findall(e['msgid'])))
+            for field, text in e.items():
+                if field.startswith('msgstr') and text and sorted(set(PLACE.findall(text))) != places:
+                    problems.append(f'{lang}.po: "{e["msgid"]}" has the places {places}, its translation '
+                                    f'{sorted(set(PLACE.findall(text)))}')
         with open(po, encoding='utf-8') as f:
             if re.search(r'^#,.*\bfuzzy\b', f.read(), re.M):
                 problems.append(f'{lang}.po has fuzzy entries')

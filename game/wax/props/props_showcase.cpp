@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/render/animator.h"
 #include "game/flow/return_scene.h"
@@ -87,8 +88,10 @@ void PropsShowcase::Update() {
     if (body && label) {
       const auto* pose = body->GetComponent<poses>();
       const auto* doll = body->GetComponent<RagDoll>();
-      std::string text = pose ? "Pose " + std::to_string(pose->pose) + ": tap Rag doll to let it fall" : "";
-      if (doll) text = !doll->stopped() ? "Going limp..." : doll->resting() ? "Flat out! Tap New pose" : "Falling!";
+      std::string text =
+          pose ? engine::i18n::Fill(Tr("Pose {number}: tap Rag doll to let it fall"), {{"number", std::to_string(pose->pose)}})
+               : "";
+      if (doll) text = !doll->stopped() ? Tr("Going limp...") : doll->resting() ? Tr("Flat out! Tap New pose") : Tr("Falling!");
       label->SetText(text);
     }
   }
@@ -153,7 +156,7 @@ engine::Transform* PropsShowcase::NextPicture(engine::Vec2* size) {
   *size = engine::Vec2(w, h) / std::max(w, h);
   const size_t index = static_cast<size_t>(nextPicture_ - 1) % pictures.size();
   const bool named = index < pictureNames.size() && !pictureNames[index].empty();
-  if (engine::Text* label = text_Picture.Get()) label->SetText(named ? pictureNames[index] : "My picture");
+  if (engine::Text* label = text_Picture.Get()) label->SetText(named ? pictureNames[index] : Tr("My picture"));
   // The frame stands upright again for each new picture; the fit turns it for a tall one.
   if (PictureFrame* f = pictureFrame.Get()) {
     if (engine::Transform* body = f->frame.Get()) body->SetLocalRotation(engine::QuatIdentity());

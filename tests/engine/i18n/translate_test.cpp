@@ -103,9 +103,11 @@ TEST(Translate, TextsPluralsAndContextsFollowTheLanguageInUse) {
   EXPECT_EQ(Tr("Settings"), "Einstellungen");
 }
 
-TEST(Translate, FillPutsAValueInTheFirstPlaceholder) {
-  EXPECT_EQ(engine::i18n::Fill("Level %s of %s", "3"), "Level 3 of %s");
-  EXPECT_EQ(engine::i18n::Fill("No place", "3"), "No place");
+TEST(Translate, FillPutsEachValueInEveryPlaceOfItsName) {
+  // A value that holds a place's name is not filled again.
+  EXPECT_EQ(engine::i18n::Fill("{year}年{month}{day}日 ({day})", {{"day", "2"}, {"month", "1月"}, {"year", "{day}"}}),
+            "{day}年1月2日 (2)");
+  EXPECT_EQ(engine::i18n::Fill("No place {here", {{"here", "x"}}), "No place {here");
 }
 
 TEST(Translate, TheEnvironmentsLanguageIsTheFirstOfferedOne) {

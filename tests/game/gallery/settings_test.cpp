@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "engine/i18n/translate.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/content/asset_dir.h"
 #include "game/gallery/diamond_gallery_section.h"
+#include "game/level/language_setting.h"
 #include "game/services/diamond_banner_manager.h"
 #include "tests/game/gallery/gallery_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace facet::testing {
 namespace {
@@ -89,6 +93,48 @@ TEST_F(GalleryTest, SettingsButtonOpensThePanelAndTheCloseButtonShutsIt) {
   ASSERT_NE(close, nullptr);
   close->gameObject().GetComponent<engine::Button>()->Press();
   EXPECT_FALSE(ui_->settings->gameObject().activeSelf());
+}
+
+// The language pill steps through the choices; each one is stored and the gallery is built again
+// in its words with the panel open. "System" follows the player's environment again, not the
+// language the switch before it wrote.
+TEST_F(GalleryTest, TheLanguagePillStepsThroughTheChoicesAndTheGalleryComesBackInItsWords) {
+  ScopedEnv language("LANGUAGE", "fr");
+  engine::i18n::Start(language_setting::kTextDomain, LocaleDir(), language_setting::InUse());
+  Open(Catalogue(6));
+  struct Step {
+    const char* stored;
+    const char* pill;
+    const char* title;
+  };
+  const Step steps[] = {
+      {"en", "English", "Settings"},          {"de", "Deutsch", "Einstellungen"}, {"fr", "Français", "Réglages"},
+      {"es", "Español", "Ajustes"},           {"pt_BR", "Português (Brasil)", "Configurações"},
+      {"ja", "日本語", "設定"},               {"", "Système", "Réglages"},
+  };
+  auto words = [](DiamondSettingsPanel* panel, const char* path) {
+    engine::Transform* t = panel->transform().Find(path);
+    engine::Text* text = t ? t->gameObject().GetComponentInChildren<engine::Text>(true) : nullptr;
+    return text ? text->text() : std::string("(none)");
+  };
+  DiamondSettingsPanel* panel = ui_->settings.Get();
+  ASSERT_NE(panel, nullptr);
+  panel->Open();
+  EXPECT_EQ(words(panel, "Card/Language"), "Système");
+  for (const Step& step : steps) {
+    panel->button_Language->Press();
+    rt_.Step();  // the gallery is built again at the end of the frame
+    rt_.Step();
+    EXPECT_EQ(engine::Prefs().GetString(language_setting::kLanguageKey, "(unset)"), step.stored);
+    ui_ = DiamondLevelSelectUI::Instance();
+    ASSERT_NE(ui_, nullptr);
+    panel = ui_->settings.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsOpen()) << step.pill;
+    EXPECT_EQ(words(panel, "Card/Language"), step.pill);
+    EXPECT_EQ(words(panel, "Card/Title"), step.title) << step.pill;
+  }
+  engine::i18n::UseLanguage("en");
 }
 
 TEST_F(GalleryTest, TheEntryAtTheBottomClosesThePanelAndOpensTheWaxGame) {
