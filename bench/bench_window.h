@@ -34,11 +34,12 @@ inline std::unique_ptr<engine::Runtime> OpenBenchWindow(bool shown, std::string*
 }
 
 /// One frame drawn whole and finished on the GPU. The runtime presents the last picture again when
-/// nothing visible changed, so a frame benchmark of a scene at rest would time that reuse instead
-/// of drawing; noting a change first makes the frame draw as one in which the camera or an object
-/// moved.
+/// nothing visible changed, and the renderer keeps a still scene as a picture, so a frame
+/// benchmark of a scene at rest would time that reuse instead of drawing; noting a change and
+/// dropping the kept picture first makes the frame draw as one in which the camera moved.
 inline void StepDrawn(engine::Runtime& rt, engine::DesktopDriver& driver) {
   engine::NoteVisibleChange();
+  driver.RedrawWhole();
   rt.Step();
   driver.WaitForGpu();
 }

@@ -149,6 +149,7 @@ void BM_CullAndSubmit(benchmark::State& state) {
   }
   for (auto _ : state) {
     engine::NoteVisibleChange();
+    scene.driver->RedrawWhole();
     scene.rt->Step();
     // Timed: the CPU work of gathering, culling, choosing detail levels and batching the tiles
     // into per-group instance lists. The whole scene pass (with the upload and the driver's draw

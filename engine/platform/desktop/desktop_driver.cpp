@@ -326,6 +326,11 @@ void DesktopDriver::WaitForGpu() {
   glFinish();
 }
 
+void DesktopDriver::RedrawWhole() {
+  impl_->redrawPending = true;
+  if (impl_->renderer) impl_->renderer->DropStillScene();
+}
+
 void DesktopDriver::SetFullscreen(bool on) {
   Impl& d = *impl_;
   if (on && !d.fullscreen) d.NoteWindowed();

@@ -97,6 +97,9 @@ class DesktopDriver final : public Driver {
   const DesktopOptions& options() const;
   /// Waits until the GPU has finished the frames submitted so far (benchmarks time whole frames).
   void WaitForGpu();
+  /// The next frame is drawn and shown whole, as after a move of the camera: the kept picture of a
+  /// still scene is not used (frame benchmarks time whole frames).
+  void RedrawWhole();
   /// Switches full screen on or off (F11).
   void SetFullscreen(bool on);
   /// The window's size and position out of full screen (as last seen), and whether it is in full

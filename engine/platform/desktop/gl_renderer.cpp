@@ -46,6 +46,11 @@ GlRenderer::~GlRenderer() {
 }
 
 const RenderStats& GlRenderer::stats() const { return s_->stats; }
+
+void GlRenderer::DropStillScene() {
+  s_->still.valid = false;
+  ++s_->sceneEdits;  // the next frame's scene counts as moved
+}
 FontLibrary& GlRenderer::fonts() { return s_->fonts; }
 
 bool GlRenderer::Init(std::string* error) {

@@ -49,6 +49,8 @@ class GlRenderer {
   /// offscreen frame and the frame's figures stay as they were. False with a message when the
   /// size is beyond the driver's framebuffers.
   bool RenderPicture(Runtime& runtime, const Camera& camera, int width, int height, Picture* out, std::string* error);
+  /// Forgets the kept picture of a still scene: the next frame draws the whole scene.
+  void DropStillScene();
   const RenderStats& stats() const;
   FontLibrary& fonts();
 
