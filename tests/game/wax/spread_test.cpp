@@ -77,6 +77,27 @@ TEST_F(SpreadCoreTest, RecordsWrittenBackAreSeenThroughTheMeshTransformAndTheSha
   EXPECT_GE(core->GetBounds().Max().z, 6.0f);
 }
 
+TEST_F(SpreadCoreTest, ASkinnedSurfaceIsEditedOnACopyAndTheSharedAssetStays) {
+  engine::MeshPtr shared = TwoTriangles();
+  engine::GameObject* o = engine::GameObject::Create("Skinned Core");
+  auto* skinned = o->AddComponent<engine::SkinnedMeshRenderer>(shared);
+  // Another renderer drawing the same asset.
+  auto* other = engine::GameObject::Create("Other")->AddComponent<engine::SkinnedMeshRenderer>(shared);
+  auto* core = o->AddComponent<SpreadCore>();
+  core->_skinnedMesh = skinned;
+  core->upAxis = Axis::Y;
+  core->Initialize();
+  ASSERT_NE(skinned->sharedMesh(), nullptr);
+  EXPECT_NE(skinned->sharedMesh().get(), shared.get());
+  EXPECT_EQ(core->GetMesh(), skinned->sharedMesh());
+  EXPECT_EQ(skinned->sharedMesh()->vertices(), shared->vertices());  // a copy, not another shape
+  core->meshData[1].UpdateVertexPositions(Vec3(4, 5, 6), Vec3(0, 0, 1));
+  core->UpdateMeshByData();
+  EXPECT_EQ(skinned->sharedMesh()->vertices()[1], Vec3(4, 5, 6));
+  EXPECT_EQ(shared->vertices()[1], Vec3(1, 0, 0));
+  EXPECT_EQ(other->sharedMesh(), shared);
+}
+
 TEST_F(SpreadCoreTest, NearestVertexIsTheClosestAndTheFirstOfEquals) {
   SpreadCore* core = MakeCore(TwoTriangles(), Axis::Y);
   EXPECT_EQ(core->GetNearestVertex(Vec3(2, 3, 3.5f)), 0);
@@ -97,6 +118,28 @@ TEST_F(SpreadCoreTest, LockedWhenANeighbourIsAtLeastTheMaximumDistanceAway) {
   core->meshData[3].UpdateVertexPositions(Vec3(0.9f, 0.4f, 0), Vec3(0, 1, 0));
   core->RefreshLocked();
   EXPECT_TRUE(core->meshData[3].locked);  // stays locked
+}
+
+TEST_F(SpreadCoreTest, ALockedVertexStaysLockedAcrossRefreshesOnceItsNeighboursAreNear) {
+  // At (0.5, 0.5, 0) vertex 3 lies 0.71 from both its neighbours (1 and 2): not far enough to be
+  // locked by itself.
+  const Vec3 near(0.5f, 0.5f, 0.0f);
+  SpreadCore* fresh = MakeCore(TwoTriangles(), Axis::Y);
+  fresh->meshData[3].UpdateVertexPositions(near, Vec3(0, 1, 0));
+  fresh->UpdateMeshByData();
+  fresh->RefreshLocked();
+  EXPECT_FALSE(fresh->meshData[3].locked);
+  // Locked first (exactly 1.0 from vertex 1), then moved there and refreshed from the mesh, and
+  // refreshed again: it stays locked.
+  SpreadCore* core = MakeCore(TwoTriangles(), Axis::Y);
+  core->RefreshLocked();
+  ASSERT_TRUE(core->meshData[3].locked);
+  core->meshData[3].UpdateVertexPositions(near, Vec3(0, 1, 0));
+  core->UpdateMeshByData();
+  core->RefreshVertices();
+  EXPECT_TRUE(core->meshData[3].locked) << "a refresh from the mesh unlocked it";
+  core->RefreshLocked();
+  EXPECT_TRUE(core->meshData[3].locked) << "the lock was worked out afresh";
 }
 
 TEST_F(SpreadCoreTest, StartingOrEndingABindClearsTheBindingsAndMakesNone) {
@@ -310,6 +353,43 @@ TEST_F(SpreadClientTest, SpreadingStopsAVertexOnceItIsStretchedAFullMaximumFromA
   }
 }
 
+TEST_F(SpreadClientTest, TheBrushWorksAroundTheStrokesEndAndNotItsStart) {
+  // A stroke of 3 along +x at y = 1, brush radius 0.6 (constant weight, power 1): the vertex at
+  // its end and its four neighbours at 0.5 move 3 along +x; the ones at its start stay.
+  const float z = -SpreadCore::OFFSET;
+  const Vec3 start(-1.5f, 1.0f, z), end(1.5f, 1.0f, z);
+  wax->MoveVerticesInDirection(start, end, 0.6f, wax->testCurve, 1.0f, Vec3(0));
+  int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const Vec3 was = before[i].worldVertex;
+    const bool inBrush = glm::distance(was, end) <= 0.6f;
+    const Vec3 want = inBrush ? was + Vec3(3, 0, 0) : was;
+    EXPECT_LT(glm::distance(core->meshData[i].worldVertex, want), 1e-3f) << i << " at " << was.x << ", " << was.y;
+    moved += inBrush;
+  }
+  EXPECT_EQ(moved, 5);
+}
+
+TEST_F(SpreadClientTest, AStrokeHeadingBackIntoTheWaxBeyondTheThresholdSpreadsNothing) {
+  // Strokes ending at the vertex (1.5, 0) whose direction makes a cosine of k with the way back
+  // to the wax's centre: more than 0.6 spreads nothing, less spreads.
+  const Vec3 end(1.5f, 0.0f, -SpreadCore::OFFSET);
+  const Vec3 back = glm::normalize(wax->transform().position() - end);
+  const Vec3 side = glm::normalize(glm::cross(back, Vec3(0, 0, 1)));
+  for (const float k : {0.64f, 0.61f, 0.59f, 0.56f}) {
+    SCOPED_TRACE(k);
+    core->meshData = before;
+    core->UpdateMeshByData();
+    const Vec3 dir = k * back + std::sqrt(1.0f - k * k) * side;
+    wax->MoveVerticesInDirection(end - 0.3f * dir, end, 0.6f, wax->testCurve, 1.0f, Vec3(0));
+    if (k > 0.6f) {
+      EXPECT_EQ(Moved(), 0);
+    } else {
+      EXPECT_EQ(Moved(), 5);
+    }
+  }
+}
+
 TEST_F(SpreadClientTest, AMissedRayKeepsTheVertexAndAMissedTouchEndsTheStroke) {
   body->transform().SetPosition(Vec3(0, 0, 100.0f));  // the body is out of every vertex's reach
   wax->MoveVerticesInDirection(Vec3(1, 0, -1.25f), Vec3(1, 1, -1.25f), 2.5f, wax->testCurve, 1.0f, Vec3(0));
@@ -350,6 +430,21 @@ TEST_F(SpreadClientTest, PeelingMovesTheFarthestVertexAtMostATenthOfTheNearest) 
   const std::vector<VertexData> stopped = core->meshData;
   rt->Step();
   EXPECT_EQ(core->meshData[0].worldVertex, stopped[0].worldVertex);
+}
+
+TEST_F(SpreadClientTest, PeeledWaxKeepsEachVertexsOffsetFromTheTool) {
+  engine::GameObject* tool = engine::GameObject::Create("Hold");
+  tool->transform().SetPosition(core->meshData[0].worldVertex + Vec3(0.3f, -0.2f, -0.5f));
+  wax->BindToTransform(&tool->transform());
+  rt->Step();
+  const std::vector<VertexData> start = core->meshData;
+  // The tool moves by 1.5; the slowest vertex covers 0.02 a frame: in place after 75 frames.
+  const Vec3 moved(1.0f, 0.5f, -1.0f);
+  tool->transform().Translate(moved);
+  Steps(80);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_LT(glm::distance(core->meshData[i].worldVertex, start[i].worldVertex + moved), 1e-3f) << i;
+  wax->StopBind();
 }
 
 TEST_F(SpreadClientTest, APatchOfOneVertexAtTheToolFollowsWithoutDividingByZero) {

@@ -267,17 +267,28 @@ TEST_F(WaxGameTest, APainReactionTakesNoOtherUntilItsSecondIsOver) {
 
 TEST_F(WaxGameTest, SparklesRunFromTheLeftmostHairToTheRightmostOneEvery25Milliseconds) {
   std::vector<std::pair<engine::GameObject*, double>> made;  // sparkle, time made
-  Start({});
+  Start({{GamePhase::Intro, {GameSubPhaseMapping{}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Intro);
   manager->hairPositions = {Vec3(3, 0, 0), Vec3(-2, 1, 0), Vec3(5, 0, 0), Vec3(0, 2, 0)};
   manager->particle_Sparkle = engine::Template("Sparkle", [&made](engine::GameObject& root) {
     made.emplace_back(&root, engine::GetTime().time);
-    root.AddComponent<engine::ParticleBurst>()->playOnAwake = false;
+    auto* burst = root.AddComponent<engine::ParticleBurst>();
+    burst->playOnAwake = false;
+    burst->loop = true;  // still playing when looked at
   });
-  manager->StartRoutine(manager->PlaySparkles());
+  // Next in the intro: the phases without steps pass and the celebration plays the sparkles, from
+  // its first frame on.
+  manager->ProgressState();
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Celebrate);
+  const double began = engine::GetTime().time;
   StepSeconds(0.3f);
   ASSERT_EQ(made.size(), 4u);
+  EXPECT_LE(made[0].second - began, 1.0 / 30.0 + 1e-6);
   const float xs[] = {-2.0f, 0.0f, 3.0f, 5.0f};
-  for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i].first->transform().position().x, xs[i]) << i;
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(made[i].first->transform().position().x, xs[i]) << i;
+    EXPECT_TRUE(made[i].first->GetComponent<engine::ParticleBurst>()->isPlaying()) << i << " was never started";
+  }
   for (size_t i = 1; i < made.size(); ++i) {
     // 0.025 s apart, each resumed on the first frame (1/30 s) after its wait.
     EXPECT_GE(made[i].second - made[i - 1].second, 0.025 - 1e-6);
@@ -305,6 +316,43 @@ TEST_F(WaxGameTest, ASwabRollsAlongItsTrackBothWaysAndFinishesOnlyOnceTheFingerL
   EXPECT_EQ(manager->GetGameState(), GamePhase::Apply_QTips);  // still held
   Release();
   EXPECT_NE(manager->GetGameState(), GamePhase::Apply_QTips);
+}
+
+TEST_F(WaxGameTest, AnAppliedSwabFinishesWithinATenthOfItsEndAndARemovedOneFliesOffWithinAUnitOfItsStart) {
+  // A track from (0, -5) to (0, 5); applying moves 30 units per screen height of finger travel,
+  // removing 80 units, back towards the start.
+  Tool* applied = MakeSwab(Vec3(0, -5, -0.5f), Vec3(0, 5, -0.5f));
+  Tool* removed = MakeSwab(Vec3(0, -5, -0.5f), Vec3(0, 5, -0.5f));
+  Start({{GamePhase::Apply_QTips, {GameSubPhaseMapping{nullptr, applied, nullptr}}},
+         {GamePhase::Remove_QTips, {GameSubPhaseMapping{nullptr, removed, nullptr}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Apply_QTips);
+  const float h = rt->input().screenSize().y;
+  StepSeconds(0.7f);
+  Press(Vec2(200, 100));
+  DragTo(Vec2(200, 100 + h / 30.0f * 9.88f));  // 0.12 short of the end
+  Release();
+  Steps(3);
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Apply_QTips) << "finished 0.12 from the end";
+  Press(Vec2(200, 100));
+  DragTo(Vec2(200, 100 + h / 30.0f * 0.04f));  // 0.08 short
+  Release();
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Remove_QTips);
+
+  // Removing starts at the end; 1.05 from the start it still works, 0.95 from it the swab flies
+  // off 30 units on, away from the end, over 2 s, and the phase ends once the finger is up.
+  EXPECT_NEAR(removed->transform().position().y, 5.0f, 1e-3f);
+  StepSeconds(0.7f);
+  Press(Vec2(200, 900));
+  DragTo(Vec2(200, 900 - h / 80.0f * 8.95f));
+  EXPECT_TRUE(removed->working());
+  DragTo(Vec2(200, 900 - h / 80.0f * 9.05f));
+  EXPECT_FALSE(removed->working());
+  // Let go at y = 5 - 9.05: the flight ends at -4.05 - 30.
+  StepSeconds(2.1f);
+  EXPECT_LT(glm::distance(removed->transform().position(), Vec3(0, -34.05f, -0.5f)), 1e-3f);
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Remove_QTips) << "held down";
+  Release();
+  EXPECT_EQ(manager->GetGameState(), GamePhase::Celebrate);
 }
 
 TEST_F(WaxGameTest, ASwabRollsAboutItsOwnAxisByTheDistanceAlongItsTrackOverItsRadius) {
@@ -398,6 +446,56 @@ TEST_F(WaxGameTest, PeelLiftKeepsGrowingWhileTheFingerIsDownAndAPullPastTwentyPe
   EXPECT_FALSE(hairRef);
   EXPECT_TRUE(log.Contains("Pulled the wax Wax off: 1 of 1 hairs snapped"));
   EXPECT_NE(manager->GetGameState(), GamePhase::Remove_Wax);
+}
+
+TEST_F(WaxGameTest, ThePeelerStartsAtTheFirstVertexOfTheStripsEndAmongEqualOnes) {
+  // The 5 x 5 strip's left column (x = -1) and right one (x = 1) each hold five vertices; the
+  // first of them in vertex order lies at y = -1.
+  for (const bool right : {false, true}) {
+    SCOPED_TRACE(right ? "right end" : "left end");
+    SpreadClient* wax = MakeWax(Vec2(0.0f), 5, 0.5f);
+    Tool* peeler = MakeSpatula(ToolType::Wax_Peel);
+    peeler->positionAtRightExtreme = right;
+    wax->gameObject().SetActive(true);
+    peeler->EnableTool(GamePhase::Remove_Wax, wax);
+    EXPECT_LT(glm::distance(peeler->transform().position(), Vec3(right ? 1.0f : -1.0f, -1.0f, 0.0f)), 1e-3f);
+    peeler->DisableTool();
+  }
+}
+
+TEST_F(WaxGameTest, ThePeelTakesTheWaxAwayOnlyOnceTheGripIsPulledMoreThanTwentyFromWhereItBegan) {
+  SpreadClient* wax = MakeWax(Vec2(0.0f), 5, 0.5f);
+  Tool* peeler = MakeSpatula(ToolType::Wax_Peel);
+  peeler->heightPerStep_Peel = 0.0f;  // no lift: the grip stays on the body, under the finger
+  Start({{GamePhase::Remove_Wax, {GameSubPhaseMapping{wax, peeler, nullptr}}}});
+  ASSERT_EQ(manager->GetGameState(), GamePhase::Remove_Wax);
+  const Vec3 begin = peeler->transform().position();
+  Press(Screen(begin));
+  DragTo(Screen(begin + Vec3(19.9f, 0, 0)));
+  EXPECT_TRUE(peeler->working());
+  EXPECT_NEAR(peeler->transform().position().x, begin.x + 19.9f, 1e-2f);
+  DragTo(Screen(begin + Vec3(20.1f, 0, 0)));
+  EXPECT_FALSE(peeler->working());
+}
+
+TEST_F(WaxGameTest, LiftingTheFingerEndsTheSpreadingStroke) {
+  SpreadClient* wax = MakeWax(Vec2(0.0f));
+  Tool* spatula = MakeSpatula();
+  Start({{GamePhase::Apply_Wax, {GameSubPhaseMapping{wax, spatula, nullptr}}}});
+  SpreadCore* core = wax->Core();
+  Press(Screen(Vec3(0.5f, 0, 0)));
+  DragTo(Screen(Vec3(0.5f, 1.0f, 0)));
+  Release();
+  // The next touch lands far off: its first frame starts a new stroke, moving nothing (joined to
+  // the last one, it would drag the wax 1.1 outwards).
+  const std::vector<VertexData> before = core->meshData;
+  Press(Screen(Vec3(1.5f, 1.5f, 0)));
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(core->meshData[i].worldVertex, before[i].worldVertex) << i;
+  DragTo(Screen(Vec3(1.5f, 2.5f, 0)));
+  int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i) moved += core->meshData[i].worldVertex != before[i].worldVertex;
+  EXPECT_GT(moved, 0) << "the new stroke spreads from its second frame";
 }
 
 TEST_F(WaxGameTest, EveryTouchDownOfTheSpatulaWorriesTheCharacter) {

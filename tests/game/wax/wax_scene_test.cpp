@@ -106,22 +106,37 @@ TEST_F(WaxSceneRun, TheBackKeyInEveryStepAndDoneOnTheEndCardReturnToTheSceneThat
   EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kGallery);
 }
 
-TEST_F(WaxSceneRun, AgainOnTheEndCardPlaysTheGameFromTheStartAndStillReturnsToItsOpener) {
-  Open(kGallery);
-  rt->scenes().LoadScene(kWax);
-  rt->Step();
-  rt->Step();
-  for (int k = 0; k < 10; ++k) WaxManager::Instance()->ProgressState();
-  WaxUI* ui = WaxUI::Instance();
-  ASSERT_TRUE(ui && ui->button_Again && ui->endCardShown());
-  ui->button_Again->onClick.Invoke();
-  rt->Step();
-  rt->Step();
-  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kWax);
-  ASSERT_TRUE(WaxManager::Instance());
-  EXPECT_EQ(WaxManager::Instance()->GetGameState(), GamePhase::Intro);
-  PressEscape();
-  EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kGallery);
+TEST_F(WaxSceneRun, AgainOnTheEndCardAndRestartInAnyPhasePlayTheGameFromTheStartAndStillReturnToItsOpener) {
+  // Restart (beside Next) in the intro and in later phases, and Again on the end card: each
+  // loads the wax scene again, at its intro, never the start-up scene.
+  struct Case {
+    const char* button;
+    int nexts;  ///< Next presses before it
+  };
+  const Case cases[] = {{"Restart", 0}, {"Restart", 2}, {"Restart", 4}, {"Again", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " after " + std::to_string(c.nexts) + " Next");
+    Open(kGallery);
+    rt->scenes().LoadScene(kWax);
+    rt->Step();
+    rt->Step();
+    for (int k = 0; k < c.nexts; ++k) WaxManager::Instance()->ProgressState();
+    rt->Step();
+    WaxUI* ui = WaxUI::Instance();
+    ASSERT_TRUE(ui);
+    if (c.nexts > 0) ASSERT_NE(WaxManager::Instance()->GetGameState(), GamePhase::Intro);
+    engine::Button* button = std::string(c.button) == "Again" ? ui->button_Again : ui->button_Restart;
+    ASSERT_TRUE(button);
+    if (std::string(c.button) == "Again") ASSERT_TRUE(ui->endCardShown());
+    button->onClick.Invoke();
+    rt->Step();
+    rt->Step();
+    EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kWax);
+    ASSERT_TRUE(WaxManager::Instance());
+    EXPECT_EQ(WaxManager::Instance()->GetGameState(), GamePhase::Intro);
+    PressEscape();
+    EXPECT_EQ(rt->scenes().ActiveScene()->buildIndex(), kGallery);
+  }
 }
 
 TEST_F(WaxSceneRun, OpenedAtStartUpTheGameReturnsToTheGallery) {

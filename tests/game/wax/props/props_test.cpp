@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -89,6 +90,38 @@ TEST_F(FrameTest, SnapPutsThePictureAtTheTargetScaledToTheFrameWidthLessTheMargi
   // A second fit sizes the target afresh instead of shrinking it again.
   frame->SnapPicture(Vec2(8.0f, 6.0f), Picture(Vec3(1.0f)));
   EXPECT_NEAR(target->localScale().x, 0.25f, 1e-6f);
+}
+
+TEST_F(FrameTest, FittingScalesByThePicturesLargerSideAndThePictureTakesTheTargetsWidthScale) {
+  // A target that rests wider than it is tall (2, 1, 1): each fit multiplies that rest scale by
+  // 4 x (1 - 0.5) / the larger side; a snapped picture is scaled by the target's x, an inserted
+  // one glides to that scale.
+  target->SetLocalScale(Vec3(2.0f, 1.0f, 1.0f));
+  frame->Awake();  // takes the target's rest scale
+  frame->animationCurve = engine::FloatCurve::Linear(0.0f, 1.0f);
+  struct Case {
+    Vec2 size;
+    float k;  ///< 2 / the larger side
+  } cases[] = {{{8.0f, 6.0f}, 0.25f}, {{3.0f, 4.0f}, 0.5f}, {{5.0f, 5.0f}, 0.4f}, {{1.0f, 0.5f}, 2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
+    engine::Transform* snapped = Picture(Vec3(0.8f, 0.6f, 1.0f));
+    frame->SnapPicture(c.size, snapped);
+    EXPECT_LT(glm::distance(target->localScale(), Vec3(2.0f * c.k, c.k, c.k)), 1e-5f);
+    EXPECT_LT(glm::distance(snapped->localScale(), Vec3(0.8f, 0.6f, 1.0f) * (2.0f * c.k)), 1e-5f);
+
+    engine::Transform* inserted = Picture(Vec3(0.5f, 0.5f, 1.0f));
+    frame->InsertPicture(c.size, inserted);
+    float elapsed = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+      rt->Step();
+      elapsed += rt->time().deltaTime;
+    }
+    const float blend = elapsed / 1.0f;  // linear curve over the 1 s glide
+    EXPECT_NEAR(inserted->localScale().x, 0.5f + (0.5f * 2.0f * c.k - 0.5f) * blend, 1e-4f);
+    EXPECT_NEAR(inserted->localScale().z, 1.0f + (2.0f * c.k - 1.0f) * blend, 1e-4f);
+    for (int i = 0; i < 30; ++i) rt->Step();
+  }
 }
 
 TEST_F(FrameTest, InsertGlidesAlongTheCurveAndStopsWithoutAFinalSnap) {
