@@ -1,5 +1,9 @@
 // Hair strands: laid on the skin as a tapering line of six points, tied to wax or to a carrier,
 // stretching from their root and snapping out past their distance.
+#include <string>
+#include <vector>
+
+#include "engine/render/particles.h"
 #include "tests/game/wax/wax_fixture.h"
 
 namespace facet::testing {
@@ -96,6 +100,54 @@ TEST_F(WaxTieTest, PinsBelowTheSnapDistanceNeitherAtItAndSnapsBeyond) {
   LiftTo(2.0f);
   EXPECT_EQ(strand->line->points()[0], kMarker);
   EXPECT_EQ(log.Count("Hair Hair snapped"), 1);
+}
+
+/// The in-out bounce ease at t in 0..1: two halves of the usual bouncing fall (segments of 1/2.75).
+float InOutBounce(float t) {
+  const auto out = [](float x) {
+    const float n = 7.5625f, d = 2.75f;
+    if (x < 1.0f / d) return n * x * x;
+    if (x < 2.0f / d) return n * (x - 1.5f / d) * (x - 1.5f / d) + 0.75f;
+    if (x < 2.5f / d) return n * (x - 2.25f / d) * (x - 2.25f / d) + 0.9375f;
+    return n * (x - 2.625f / d) * (x - 2.625f / d) + 0.984375f;
+  };
+  return t < 0.5f ? 0.5f * (1.0f - out(1.0f - 2.0f * t)) : 0.5f * (1.0f + out(2.0f * t - 1.0f));
+}
+
+TEST_F(WaxTieTest, ASnappedRootBouncesBackToRestInAThirdOfASecondAndPuffsAtTheRoot) {
+  std::vector<engine::ParticleBurst*> puffs;
+  strand->particle_Snap = engine::Template("Puff", [&puffs](engine::GameObject& root) {
+    auto* burst = root.AddComponent<engine::ParticleBurst>();
+    burst->playOnAwake = false;
+    burst->loop = true;
+    puffs.push_back(burst);
+  });
+  LiftTo(7.6f);  // snaps: line point 0 springs from the marker back to its rest at the origin
+  ASSERT_TRUE(strand->snapped());
+  ASSERT_EQ(puffs.size(), 1u);
+  const engine::Transform& puff = puffs[0]->transform();
+  EXPECT_LT(glm::distance(puff.position(), Vec3(0)), 1e-4f) << "at the root";
+  EXPECT_NEAR(std::abs(glm::dot(puff.rotation(), strand->transform().rotation())), 1.0f, 1e-5f);
+  EXPECT_TRUE(puffs[0]->isPlaying());
+  // The share of the way back, frame by frame, against the ease over 0.35 s (the first sample
+  // may be taken before or after the tween's first step).
+  std::vector<float> share;
+  for (int k = 0; k < 12; ++k) {
+    share.push_back(1.0f - glm::length(strand->line->points()[0]) / glm::length(kMarker));
+    rt->Step();
+  }
+  bool matched = false;
+  for (int shift = 0; shift <= 1 && !matched; ++shift) {
+    matched = true;
+    for (int k = 0; k < 12; ++k) {
+      const float t = std::min(1.0f, static_cast<float>(k + shift) / 30.0f / 0.35f);
+      matched = matched && std::abs(share[static_cast<size_t>(k)] - InOutBounce(t)) < 2e-3f;
+    }
+  }
+  std::string seen;
+  for (float v : share) seen += " " + std::to_string(v);
+  EXPECT_TRUE(matched) << "shares of the way back:" << seen;
+  EXPECT_LT(glm::length(strand->line->points()[0]), 1e-4f);
 }
 
 TEST_F(WaxTieTest, TheTieEndsWithItsWaxAndLeavesTheStrandWhereItIs) {

@@ -216,6 +216,39 @@ TEST(InkTest, StrokesStayInsideStopBeforeTheirEndAndRunDry) {
   EXPECT_FLOAT_EQ(sheet.amounts[0], 4.0f);  // half the drop stays
 }
 
+TEST(InkTest, AStrokePicksUpEachDropsColourByItsShareOfTheInkAndLaysItDownFading) {
+  // A black drop of 8 at x = 0 and a red one of 4 at x = 3 on a white row, stroked from 0 to 9.
+  // Carried ink s, strength f, carried colour C, worked out pixel by pixel:
+  //   x 0: s = 4, C black, laid black; s 3, f 1 - 1/3
+  //   x 1: white under 2/3 of black; s 2, f 1/6
+  //   x 2: white under 1/6 of black; s 1, f -5/6
+  //   x 3: s = 1 + 2 = 3, C = red + (black - red) 3/7 = (4/7, 0, 0), f 1: laid C; s 2, f 1/2
+  //   x 4: white half way to C; s 1, f -1/2
+  //   x 5: white (f below 0); s 0: dry, the stroke ends.
+  InkSheet sheet(10, 1);
+  sheet.amounts[0] = 8.0f;
+  sheet.pixels[0] = engine::Color::Black();
+  sheet.amounts[3] = 4.0f;
+  sheet.pixels[3] = engine::Color(1, 0, 0, 1);
+  EXPECT_EQ(InkBrushStroke(sheet, Vec2(0, 0), Vec2(9, 0)), 6);
+  const float third = 1.0f / 3.0f, red = 4.0f / 7.0f;
+  const engine::Color want[] = {{0, 0, 0, 1},
+                                {third, third, third, 1},
+                                {5.0f / 6.0f, 5.0f / 6.0f, 5.0f / 6.0f, 1},
+                                {red, 0, 0, 1},
+                                {(1.0f + red) / 2.0f, 0.5f, 0.5f, 1},
+                                {1, 1, 1, 1}};
+  for (int x = 0; x < 10; ++x) {
+    const engine::Color w = x < 6 ? want[x] : engine::Color::White();
+    const engine::Color& got = sheet.pixels[static_cast<size_t>(x)];
+    EXPECT_NEAR(got.r, w.r, 1e-5f) << x;
+    EXPECT_NEAR(got.g, w.g, 1e-5f) << x;
+    EXPECT_NEAR(got.b, w.b, 1e-5f) << x;
+  }
+  EXPECT_FLOAT_EQ(sheet.amounts[0], 4.0f);
+  EXPECT_FLOAT_EQ(sheet.amounts[3], 2.0f);
+}
+
 TEST(InkTest, TheComponentShowsItsSheetOnTheFirstRendererUnderIt) {
   engine::Runtime rt;
   engine::GameObject* o = engine::GameObject::Create("Ink");
