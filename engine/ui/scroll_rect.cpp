@@ -95,6 +95,25 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
   return offset;
 }
 
+void ScrollRect::ScrollToShow(const RectTransform& item) {
+  RectTransform* c = content.Get();
+  RectTransform* view = viewRect();
+  if (!c || !view) return;
+  const Rect v = view->screenRect();
+  const Rect r = item.screenRect();
+  // Pixels the item must move to come inside the view, on each axis (0 where it already is).
+  const auto into = [](float lo, float hi, float viewLo, float viewHi) {
+    if (hi - lo > viewHi - viewLo || lo < viewLo) return viewLo - lo;
+    return hi > viewHi ? viewHi - hi : 0.0f;
+  };
+  const Vec2 pixels(into(r.x, r.x + r.width, v.x, v.x + v.width), into(r.y, r.y + r.height, v.y, v.y + v.height));
+  if (pixels == Vec2(0.0f)) return;
+  const RectTransform* parent = c->parentRect();
+  const Vec3 scale = parent ? parent->transform().lossyScale() : Vec3(1.0f);
+  StopMovement();
+  SetContentAnchoredPosition(c->anchoredPosition() + pixels / Vec2(std::max(scale.x, 1e-6f), std::max(scale.y, 1e-6f)));
+}
+
 void ScrollRect::SetContentAnchoredPosition(Vec2 p) {
   RectTransform* c = content.Get();
   if (!c) return;

@@ -47,6 +47,9 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
   void SetVelocity(Vec2 v) { velocity_ = v; }
   void StopMovement() { velocity_ = Vec2(0.0f); }
   bool isDragging() const { return dragging_; }
+  /// Moves the content at once, as little as it takes, so that `item` (inside the content) lies
+  /// within the view along the axes it scrolls.
+  void ScrollToShow(const RectTransform& item);
   /// Runs with the normalized position whenever the content moved.
   UiEvent<Vec2> onValueChanged;
 

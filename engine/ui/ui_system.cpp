@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/core/visible_change.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 
@@ -354,7 +355,10 @@ void UiSystem::OnSceneUnloading() {
   dirty_ = true;
 }
 
-void UiEventSystem::Update() { Ui().ProcessInput(); }
+void UiEventSystem::Update() {
+  Ui().ProcessInput();
+  Focus().Step();
+}
 
 Canvas* CreateCanvas(const std::string& name, const CanvasOptions& options) {
   if (!FindFirstObjectOfType<UiEventSystem>(true)) GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();

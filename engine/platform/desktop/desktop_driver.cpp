@@ -15,6 +15,7 @@
 #include "engine/platform/desktop/openal_audio.h"
 #include "engine/platform/desktop/region_presenter.h"
 #include "engine/platform/desktop/sdl_haptics.h"
+#include "engine/platform/desktop/sdl_gamepad.h"
 #include "engine/platform/desktop/sdl_input.h"
 #include "engine/platform/desktop/window_icon.h"
 #include "engine/storage/data_folder.h"
@@ -27,6 +28,8 @@ struct DesktopDriver::Impl {
   SDL_GLContext context = nullptr;
   bool sdlStarted = false;
   SdlInputMapper input;
+  /// Opened with the window: controllers are looked for once the video is up.
+  std::unique_ptr<SdlGamepads> gamepads;
   std::unique_ptr<GlRenderer> renderer;
   RegionPresenter regions;
   bool paused = false;
@@ -100,6 +103,7 @@ DesktopDriver::~DesktopDriver() {
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
   }
+  impl_->gamepads.reset();
   if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -127,6 +131,7 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
   d.sdlStarted = true;
+  d.gamepads = std::make_unique<SdlGamepads>();
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -198,7 +203,13 @@ void DesktopDriver::PollEvents(Runtime& runtime, DriverEvents& events) {
         d.input.Handle(e, runtime.input());
         break;
       case SDL_CONTROLLERDEVICEADDED:
-      case SDL_CONTROLLERDEVICEREMOVED: break;  // the rumble device looks again at its next pulse
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        // The rumble device looks again at its next pulse; the buttons and stick play as keys.
+        if (d.gamepads) d.gamepads->Handle(e, runtime.input());
+        break;
       default: d.input.Handle(e, runtime.input()); break;
     }
   }

@@ -1,0 +1,194 @@
+#include "engine/ui/focus_navigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+RectTransform* RectOf(const Selectable* s) { return s ? s->gameObject().GetComponent<RectTransform>() : nullptr; }
+
+/// Whether the topmost hit at `point` lies inside `root`'s object tree.
+bool TopHitInside(Vec2 point, const Transform& root) {
+  const std::vector<RaycastResult> hits = Ui().RaycastAll(point);
+  return !hits.empty() && hits.front().gameObject && hits.front().gameObject->transform().IsChildOf(&root);
+}
+
+bool OnScreen(Vec2 p) {
+  const Vec2 size = GetInput().screenSize();
+  return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+}
+
+}  // namespace
+
+FocusNavigator& Focus() { return Runtime::Current()->Get<FocusNavigator>(); }
+
+FocusNavigator::FocusNavigator(Runtime& runtime) : runtime_(runtime) {}
+
+void FocusNavigator::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  arrows_.Reset();
+  if (!on) ring_.Hide();
+}
+
+void FocusNavigator::Focus(Selectable* s) {
+  focused_ = s;
+  engaged_ = s != nullptr;
+  if (RectTransform* rect = RectOf(s))
+    if (ScrollRect* scroll = s->gameObject().GetComponentInParent<ScrollRect>())
+      if (scroll->content && rect->transform().IsChildOf(&scroll->content->transform())) {
+        scroll->ScrollToShow(*rect);
+        Ui().ForceUpdateCanvases();
+      }
+  ShowRing();
+}
+
+void FocusNavigator::Engage() {
+  if (IsReachable(focused_.Get())) {
+    engaged_ = true;
+    ShowRing();
+    return;
+  }
+  // The first one in reading order: the highest on screen, then the leftmost.
+  Selectable* first = nullptr;
+  Vec2 best(0.0f);
+  for (Selectable* s : Reachable()) {
+    const Vec2 c = RectOf(s)->screenRect().center();
+    if (!first || c.y > best.y + 1.0f || (std::abs(c.y - best.y) <= 1.0f && c.x < best.x)) {
+      first = s;
+      best = c;
+    }
+  }
+  Focus(first);
+}
+
+void FocusNavigator::Disengage() {
+  engaged_ = false;
+  ring_.Hide();
+}
+
+bool FocusNavigator::IsReachable(Selectable* s) const {
+  if (!s || !s->IsInteractable() || !s->gameObject().activeInHierarchy()) return false;
+  const RectTransform* rect = RectOf(s);
+  if (!rect) return false;
+  const Rect r = rect->screenRect();
+  if (r.width <= 0.0f || r.height <= 0.0f) return false;
+  if (OnScreen(r.center()) && TopHitInside(r.center(), s->transform())) return true;
+  // Scrolled out of view: reachable when the scroll view itself is.
+  const ScrollRect* scroll = s->gameObject().GetComponentInParent<ScrollRect>();
+  if (!scroll || !scroll->content || !s->transform().IsChildOf(&scroll->content->transform())) return false;
+  const RectTransform* view = scroll->viewRect();
+  if (!view) return false;
+  const Rect v = view->screenRect();
+  if (r.Overlaps(v) && OnScreen(r.center()) && v.Contains(r.center())) return false;  // in view but covered
+  return OnScreen(v.center()) && TopHitInside(v.center(), scroll->transform());
+}
+
+std::vector<Selectable*> FocusNavigator::Reachable() const {
+  std::vector<Selectable*> out;
+  for (Selectable* s : FindObjectsOfType<Selectable>(false))
+    if (IsReachable(s)) out.push_back(s);
+  return out;
+}
+
+Selectable* FocusNavigator::NextInDirection(const std::vector<Selectable*>& candidates, const Rect& from, Vec2 direction) {
+  const Vec2 d = glm::normalize(direction);
+  const Vec2 origin = from.center();
+  Selectable* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Selectable* s : candidates) {
+    const RectTransform* rect = RectOf(s);
+    if (!rect) continue;
+    const Rect r = rect->screenRect();
+    const Vec2 delta = r.center() - origin;
+    const float along = glm::dot(delta, d);
+    if (along <= 1.0f) continue;  // not in that direction (itself included)
+    const float across = std::abs(delta.x * d.y - delta.y * d.x);
+    // Straight ahead wins over nearer ones far to the side.
+    const float score = along + 2.0f * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = s;
+    }
+  }
+  return best;
+}
+
+void FocusNavigator::Activate(Selectable* s) {
+  if (auto* button = dynamic_cast<Button*>(s)) {
+    button->Press();
+  } else if (auto* toggle = dynamic_cast<Toggle*>(s)) {
+    toggle->SetIsOn(!toggle->isOn());
+  }
+}
+
+void FocusNavigator::Move(glm::ivec2 step) {
+  Selectable* current = focused_.Get();
+  if (auto* slider = dynamic_cast<Slider*>(current); slider && step.x != 0) {
+    slider->SetValue(slider->value() + kSliderStep * static_cast<float>(step.x));
+    return;
+  }
+  const RectTransform* rect = RectOf(current);
+  if (!rect) return;
+  const Vec2 direction(static_cast<float>(step.x), static_cast<float>(step.y));
+  if (Selectable* next = NextInDirection(Reachable(), rect->screenRect(), direction)) Focus(next);
+}
+
+void FocusNavigator::ShowRing() {
+  const RectTransform* rect = engaged_ && enabled_ ? RectOf(focused_.Get()) : nullptr;
+  if (!rect) {
+    ring_.Hide();
+    return;
+  }
+  ring_.Show(rect->screenRect());
+}
+
+void FocusNavigator::Step() {
+  if (!enabled_) return;
+  const Input& input = GetInput();
+  if (input.GetPointerDown() || input.touchCount() > 0) {
+    if (engaged_) Disengage();
+    arrows_.Reset();
+    return;
+  }
+  glm::ivec2 step = arrows_.Step(input, GetTime().unscaledDeltaTime);
+  const bool activate = input.GetKeyDown(Key::Enter) || input.GetKeyDown(Key::Space);
+  if (engaged_ && !IsReachable(focused_.Get())) {
+    // The focused one went away (a pop-up closed, a screen changed): start again from the top.
+    focused_.Reset();
+    engaged_ = false;
+    Engage();
+    if (!focused_) ring_.Hide();
+  }
+  if (step != glm::ivec2(0) || activate) {
+    if (!engaged_) {
+      // The first key only wakes the focus where it stands.
+      Engage();
+      return;
+    }
+    if (step.x != 0 && step.y != 0) step.y = 0;
+    if (step != glm::ivec2(0)) Move(step);
+    if (activate) Activate(focused_.Get());
+  }
+  ShowRing();
+}
+
+void FocusNavigator::OnSceneUnloading() {
+  focused_.Reset();
+  engaged_ = false;
+  arrows_.Reset();
+  ring_ = FocusRing();
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Play of the interface by keys (and controllers, which arrive as keys): a focus on one of the
+// buttons, toggles and sliders on screen, shown by the focus ring. The arrows move it to the
+// nearest one in their direction (left and right change a focused slider instead), Enter or
+// Space activates it as a tap would. It wakes at the first key and sleeps at the next pointer
+// press, so that pointer players never see the ring.
+//
+// Reachable are the interactable selectables a tap could reach: the hit test at their centre
+// lands on them (not on a pop-up's shade over them), or they lie in a scroll view's content that
+// the hit test reaches, which scrolls to show them when they take the focus.
+//
+// The step runs in UiEventSystem's update, after the pointer step. A screen whose keys belong to
+// something else for a while (the board of the game) switches it off with SetEnabled(false).
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/key_repeat.h"
+#include "engine/ui/focus_ring.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+class FocusNavigator : public RuntimeService {
+ public:
+  /// How much a left or right key moves a focused slider.
+  static constexpr float kSliderStep = 0.1f;
+
+  explicit FocusNavigator(Runtime& runtime);
+
+  /// Off: the keys are left alone and the ring hides. On by default.
+  void SetEnabled(bool on);
+  bool enabled() const { return enabled_; }
+  /// The focus is awake (a key moved or woke it and no pointer press came since).
+  bool engaged() const { return engaged_; }
+  Selectable* focused() const { return focused_.Get(); }
+  /// Puts the focus on `s` and wakes it.
+  void Focus(Selectable* s);
+  /// Wakes the focus on the first reachable selectable from the top left, unless it stands on one.
+  void Engage();
+  void Disengage();
+
+  /// The selectables the focus may go to now.
+  std::vector<Selectable*> Reachable() const;
+  /// The one the focus goes to from `from` along `direction` (screen axes, y up), or null.
+  static Selectable* NextInDirection(const std::vector<Selectable*>& candidates, const Rect& from, Vec2 direction);
+
+  /// The frame's key step (UiEventSystem::Update).
+  void Step();
+  const FocusRing& ring() const { return ring_; }
+
+  void OnSceneUnloading() override;
+
+ private:
+  bool IsReachable(Selectable* s) const;
+  void Activate(Selectable* s);
+  void Move(glm::ivec2 step);
+  void ShowRing();
+
+  Runtime& runtime_;
+  bool enabled_ = true;
+  bool engaged_ = false;
+  Ref<Selectable> focused_;
+  ArrowSteps arrows_;
+  FocusRing ring_;
+};
+
+/// The running runtime's focus navigator.
+FocusNavigator& Focus();
+
+}  // namespace engine
