@@ -61,15 +61,18 @@ void FocusNavigator::Engage() {
     return;
   }
   // The first one in reading order: the highest on screen, then the leftmost.
+  std::vector<std::pair<Vec2, Selectable*>> order;
+  for (Selectable* s : Candidates()) order.emplace_back(RectOf(s)->screenRect().center(), s);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    const float ya = std::round(a.first.y), yb = std::round(b.first.y);
+    return ya != yb ? ya > yb : a.first.x < b.first.x;
+  });
   Selectable* first = nullptr;
-  Vec2 best(0.0f);
-  for (Selectable* s : Reachable()) {
-    const Vec2 c = RectOf(s)->screenRect().center();
-    if (!first || c.y > best.y + 1.0f || (std::abs(c.y - best.y) <= 1.0f && c.x < best.x)) {
+  for (const auto& [at, s] : order)
+    if (IsReachable(s)) {
       first = s;
-      best = c;
+      break;
     }
-  }
   Focus(first);
 }
 
@@ -95,34 +98,42 @@ bool FocusNavigator::IsReachable(Selectable* s) const {
   return OnScreen(v.center()) && TopHitInside(v.center(), scroll->transform());
 }
 
+std::vector<Selectable*> FocusNavigator::Candidates() const {
+  std::vector<Selectable*> out;
+  for (Selectable* s : FindObjectsOfType<Selectable>(false)) {
+    if (!s->IsInteractable()) continue;
+    const RectTransform* rect = RectOf(s);
+    if (rect && rect->screenRect().width > 0.0f) out.push_back(s);
+  }
+  return out;
+}
+
 std::vector<Selectable*> FocusNavigator::Reachable() const {
   std::vector<Selectable*> out;
-  for (Selectable* s : FindObjectsOfType<Selectable>(false))
+  for (Selectable* s : Candidates())
     if (IsReachable(s)) out.push_back(s);
   return out;
 }
 
-Selectable* FocusNavigator::NextInDirection(const std::vector<Selectable*>& candidates, const Rect& from, Vec2 direction) {
+std::vector<Selectable*> FocusNavigator::RankInDirection(const std::vector<Selectable*>& candidates, const Rect& from,
+                                                         Vec2 direction) {
   const Vec2 d = glm::normalize(direction);
   const Vec2 origin = from.center();
-  Selectable* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
+  std::vector<std::pair<float, Selectable*>> ranked;
   for (Selectable* s : candidates) {
     const RectTransform* rect = RectOf(s);
     if (!rect) continue;
-    const Rect r = rect->screenRect();
-    const Vec2 delta = r.center() - origin;
+    const Vec2 delta = rect->screenRect().center() - origin;
     const float along = glm::dot(delta, d);
     if (along <= 1.0f) continue;  // not in that direction (itself included)
     const float across = std::abs(delta.x * d.y - delta.y * d.x);
-    // Straight ahead wins over nearer ones far to the side.
-    const float score = along + 2.0f * across;
-    if (score < bestScore) {
-      bestScore = score;
-      best = s;
-    }
+    ranked.emplace_back(along + 2.0f * across, s);
   }
-  return best;
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Selectable*> out;
+  out.reserve(ranked.size());
+  for (const auto& [score, s] : ranked) out.push_back(s);
+  return out;
 }
 
 void FocusNavigator::Activate(Selectable* s) {
@@ -142,7 +153,11 @@ void FocusNavigator::Move(glm::ivec2 step) {
   const RectTransform* rect = RectOf(current);
   if (!rect) return;
   const Vec2 direction(static_cast<float>(step.x), static_cast<float>(step.y));
-  if (Selectable* next = NextInDirection(Reachable(), rect->screenRect(), direction)) Focus(next);
+  for (Selectable* next : RankInDirection(Candidates(), rect->screenRect(), direction))
+    if (IsReachable(next)) {
+      Focus(next);
+      return;
+    }
 }
 
 void FocusNavigator::ShowRing() {

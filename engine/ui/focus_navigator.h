@@ -43,8 +43,13 @@ class FocusNavigator : public RuntimeService {
 
   /// The selectables the focus may go to now.
   std::vector<Selectable*> Reachable() const;
-  /// The one the focus goes to from `from` along `direction` (screen axes, y up), or null.
-  static Selectable* NextInDirection(const std::vector<Selectable*>& candidates, const Rect& from, Vec2 direction);
+  /// Whether the focus may go to `s` now.
+  bool IsReachable(Selectable* s) const;
+  /// The candidates ahead of `from` along `direction` (screen axes, y up), best first: the
+  /// nearest straight ahead before nearer ones far off to the side. The focus goes to the first
+  /// of them that is reachable.
+  static std::vector<Selectable*> RankInDirection(const std::vector<Selectable*>& candidates, const Rect& from,
+                                                  Vec2 direction);
 
   /// The frame's key step (UiEventSystem::Update).
   void Step();
@@ -53,7 +58,9 @@ class FocusNavigator : public RuntimeService {
   void OnSceneUnloading() override;
 
  private:
-  bool IsReachable(Selectable* s) const;
+  /// Interactable, active selectables with a rect on screen (reachable or not: the hit test is
+  /// left to IsReachable, asked in order of preference).
+  std::vector<Selectable*> Candidates() const;
   void Activate(Selectable* s);
   void Move(glm::ivec2 step);
   void ShowRing();

@@ -373,7 +373,7 @@ DiamondButton* DiamondUI::GetFirstButton() const {
   return firstActive;
 }
 
-DiamondButton* DiamondUI::GetNextUnfinishedButton() const {
+DiamondButton* DiamondUI::GetNextUnfinishedButton(bool backwards) const {
   engine::Transform* content = transform_Scrollview.Get();
   if (!content) return nullptr;
   std::vector<DiamondButton*> shown;
@@ -386,7 +386,8 @@ DiamondButton* DiamondUI::GetNextUnfinishedButton() const {
     shown.push_back(button);
   }
   for (size_t k = 1; k <= shown.size(); ++k) {
-    DiamondButton* button = shown[(selected + k) % shown.size()];
+    const size_t at = backwards ? selected + shown.size() - k : selected + k;
+    DiamondButton* button = shown[at % shown.size()];
     if (!button->IsCompleted() && button->GetColor() != currentColor_) return button;
   }
   return nullptr;

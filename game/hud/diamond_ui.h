@@ -239,9 +239,9 @@ class DiamondUI : public engine::SceneSingleton<DiamondUI>, public CanvasEvents,
   void SetSelectedTool(DiamondToolButton* toolButton);
   /// First active button under the bar, in bar order, that is not completed (else the first).
   DiamondButton* GetFirstButton() const;
-  /// The next active, unfinished button after the selected colour's in bar order (wrapping
-  /// round); null when no other colour is left.
-  DiamondButton* GetNextUnfinishedButton() const;
+  /// The next active, unfinished button after the selected colour's in bar order (before it when
+  /// `backwards`; wrapping round); null when no other colour is left.
+  DiamondButton* GetNextUnfinishedButton(bool backwards = false) const;
   /// A pop-up of the HUD is open (settings, debug, no video).
   bool PopupOpen() const;
   /// The restart button's question; the scene starts again only once the player confirms.

@@ -299,6 +299,13 @@ void DiamondSection::Update() {
   if (SectionUnderPointerThisFrame() == this) PeelSection();
 }
 
+bool DiamondSection::Choose() {
+  const DiamondTexture* owner = canvas.Get();
+  if (!owner || !owner->SectionChoiceOpen() || !IsCovered()) return false;
+  PeelSection();
+  return true;
+}
+
 void DiamondSection::PeelSection() {
   DiamondTexture* owner = canvas.Get();
   if (!owner) return;

@@ -94,6 +94,9 @@ class DiamondSection : public engine::Component {
 
   /// Whether the cover is still shown.
   bool IsCovered() const;
+  /// Chosen as a tap on its cover would choose it (by keys): peeled while the canvas offers the
+  /// choice of a section; false when it does not.
+  bool Choose();
 
   void Update() override;
 

@@ -98,9 +98,10 @@ void DiamondTool::Update() {
   }
   if (!visTween_.IsEmpty() && visTween_.IsPlaying()) return;
 
-  if (moveTween_.IsEmpty() || !moveTween_.IsPlaying()) UpdateBounds();
+  if (!keyCursor_ && (moveTween_.IsEmpty() || !moveTween_.IsPlaying())) UpdateBounds();
 
   if (input.GetPointerDown() && !engine::Ui().IsPointerOverUi(input.pointerPosition())) {
+    keyCursor_ = false;
     const engine::Vec2 pointer = input.pointerPosition();
     // With "Paint where I touch" the cursor sits under the finger; otherwise it starts on the
     // hold point, wherever the finger touches, and moves like a trackpad cursor.
@@ -113,6 +114,10 @@ void DiamondTool::Update() {
     isFingerDown_ = true;
   }
 
+  if (keyCursor_) {
+    KeyCursorStep();
+    return;
+  }
   if (firstInput) return;
 
   if (input.GetPointer() && isFingerDown_) {
@@ -142,6 +147,75 @@ void DiamondTool::Update() {
   } else if (input.GetPointerUp()) {
     isFingerDown_ = false;
   }
+}
+
+// --- keys ----------------------------------------------------------------------------------------
+
+DiamondTile* DiamondTool::KeyCursorTile() const {
+  const DiamondTexture* canvas = context.canvas.Get();
+  DiamondTile* tile = canvas ? canvas->GetTile(keyTile_.x, keyTile_.y) : nullptr;
+  return tile && tile->Section() == keySection_.Get() ? tile : nullptr;
+}
+
+void DiamondTool::KeyStep(glm::ivec2 step) {
+  DiamondSection* section = CurrentSection();
+  if (!section || section->tiles.empty()) return;
+  if (!keyCursor_ || keySection_.Get() != section) {
+    // Take over on the section's tile nearest the hold point.
+    const engine::Transform* hold = transform_Hold.Get();
+    const engine::Vec3 at = hold ? hold->position() : transform().position();
+    DiamondTile* nearest = nullptr;
+    float best = 0.0f;
+    for (DiamondTile* t : section->tiles) {
+      if (!t) continue;
+      const engine::Vec3 d = t->transform().position() - at;
+      const float d2 = d.x * d.x + d.z * d.z;
+      if (!nearest || d2 < best) {
+        nearest = t;
+        best = d2;
+      }
+    }
+    if (!nearest) return;
+    keyTile_ = glm::ivec2(nearest->x(), nearest->y());
+    keySection_ = section;
+    keyCursor_ = true;
+    firstInput = false;
+    isFingerDown_ = false;
+  }
+  if (step == glm::ivec2(0)) return;
+  if (keyHeld_) {
+    const bool strokeRunning = !punchTweener_.IsEmpty() && !punchTweener_.IsComplete();
+    DiamondTile* here = KeyCursorTile();
+    if (strokeRunning || (IsCurrentDiamondNull() && NextStrokeLandsOn(here))) return;
+  }
+  // Up the picture is towards its top row.
+  const glm::ivec2 next = keyTile_ + glm::ivec2(step.x, -step.y);
+  const DiamondTexture* canvas = context.canvas.Get();
+  DiamondTile* tile = canvas ? canvas->GetTile(next.x, next.y) : nullptr;
+  if (!tile || tile->Section() != section) return;  // the section's edge stops the cursor
+  keyTile_ = next;
+}
+
+void DiamondTool::SetKeyHold(bool held) {
+  if (held == keyHeld_) return;
+  if (held) {
+    KeyStep(glm::ivec2(0));
+    if (!keyCursor_) return;
+    if (ToolEvents* events = context.Listener()) events->OnPaintPress();
+  }
+  keyHeld_ = held;
+}
+
+void DiamondTool::KeyCursorStep() {
+  DiamondTile* tile = KeyCursorTile();
+  if (!tile) {
+    keyCursor_ = false;  // the section changed under it: the next key starts again
+    return;
+  }
+  if (engine::Transform* hold = transform_Hold.Get()) hold->SetPosition(tile->transform().position());
+  waitingTile_ = tile;
+  if (!keyHeld_ || IsCurrentDiamondNull()) return;
+  if (IsStrokeTile(tile)) BeginStroke(tile);
 }
 
 bool DiamondTool::IsStrokeTile(DiamondTile* tile) const {

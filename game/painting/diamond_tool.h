@@ -167,6 +167,21 @@ class DiamondTool : public engine::Component {
   void ResetInput() { firstInput = true; }
   void PlayCompletionEffect() { HideTool(false); }
 
+  // --- keys ------------------------------------------------------------------------------------
+  /// Moves the key cursor by `step` whole tiles (x to the right, y up the picture) within the
+  /// current section; the cursor takes over from the pointer on the tile nearest the hold point.
+  /// While the paint key is held a step waits for the stroke on the tile under the cursor: steps
+  /// made while a stroke runs, or while the tool refills for the tile it stands on, are dropped,
+  /// as a finger's movement is then.
+  void KeyStep(glm::ivec2 step);
+  /// The paint key is held or let go: while it is held, strokes follow one another on the key
+  /// cursor's tile exactly as under a held finger (the same rhythm and footprints).
+  void SetKeyHold(bool held);
+  bool keyCursorActive() const { return keyCursor_; }
+  bool keyHeld() const { return keyHeld_; }
+  /// The key cursor's tile: column, and row from the picture's top.
+  glm::ivec2 keyTile() const { return keyTile_; }
+
   // --- bomb ------------------------------------------------------------------------------------
   /// Bomb mode began (HUD): the bomb shows and flies over the current section's centre tile; when
   /// it arrives the tool's listener hears OnBombReady (the HUD shows the detonate button).
@@ -199,6 +214,9 @@ class DiamondTool : public engine::Component {
 
  private:
   void UpdateBounds();
+  /// The key cursor's frame: the hold point on its tile, and a stroke there while the key is held.
+  void KeyCursorStep();
+  DiamondTile* KeyCursorTile() const;
   void PlayEffect(DiamondEffectType type) const;
   /// Shows the cursor marker while there is something to paint, hides it otherwise.
   void SetCursorShown(bool shown);
@@ -240,6 +258,11 @@ class DiamondTool : public engine::Component {
   /// The press in progress paints under the finger (the player's setting, read at each press).
   bool paintAtTouch_ = false;
   bool cursorShown_ = true;
+  /// The keys drive the cursor (until the next pointer press), from tile keyTile_ of keySection_.
+  bool keyCursor_ = false;
+  bool keyHeld_ = false;
+  glm::ivec2 keyTile_{0};
+  engine::Ref<DiamondSection> keySection_;
   bool isPinching_ = false;
   engine::Vec2 pos_PinchA_{0.0f};
   engine::Vec2 pos_PinchB_{0.0f};

@@ -19,6 +19,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/autoplay/gallery_autoplay.h"
+#include "game/autoplay/key_autoplay.h"
 #include "game/content/effect_sounds.h"
 #include "game/content/gallery_art.h"
 #include "game/gallery/crop_inset.h"
@@ -500,6 +501,7 @@ void BuildGalleryScene(engine::Scene&) {
     banner->canvas_Panels.emplace_back(picker->gameObject().GetComponent<engine::RectTransform>());
 
   if (CurrentLaunchOptions().autoplay) engine::GameObject::Create("GalleryAutoplay")->AddComponent<GalleryAutoplay>();
+  if (CurrentLaunchOptions().autoplayKeys) KeyAutoplay::Ensure(1);
 }
 
 }  // namespace facet

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
 #include "game/autoplay/game_autoplay.h"
+#include "game/autoplay/key_autoplay.h"
 #include "game/content/canvas_look.h"
 #include "game/content/tool_look.h"
 #include "game/content/catalogue_loader.h"
@@ -95,6 +96,7 @@ void BuildGameScene(engine::Scene&) {
       DiamondFinishedView::RequestView(catalogue.GetLevel(options.viewPainting).LevelID());
   }
   if (options.autoplay) GameAutoplay::Ensure(options.autoplayLevels, options.autoplayPowerUps);
+  if (options.autoplayKeys) KeyAutoplay::Ensure(1);
   BuildGameObjects(QuilloManager::Instance() ? nullptr : StandaloneCatalogue());
 }
 

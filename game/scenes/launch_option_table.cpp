@@ -147,6 +147,8 @@ std::vector<LaunchOptionRow> MakeTable() {
        Number<int>(&O::autoplayLevels, 1, 100000, "--autoplay-levels needs a number of levels (1 or more)")},
       {"--autoplay-powerups", "", "with --autoplay: also watch the videos for the bomb and the rainbow diamond and use them", {}, {},
        Switch(&O::autoplayPowerUps)},
+      {"--autoplay-keys", "", "play one level by itself with key presses only, no pointer events", {}, {"--autoplay"},
+       Switch(&O::autoplayKeys)},
       {"--remote-values", "FILE", "remote switches from this JSON file", {}, {}, Text(&O::remoteValues)},
       {"--ads", "MODE", "ad availability: always, never, or a fill rate from 0 to 1", {}, {}, ReadAds},
       {"--camera-file", "FILE", "a PNG or JPEG picture (or a folder of them, played in name order) as the camera; otherwise the window uses the machine's Video4Linux cameras",

@@ -27,6 +27,7 @@ struct LaunchOptions {
   bool autoplay = false;
   int autoplayLevels = 1;
   bool autoplayPowerUps = false;  ///< with autoplay: also ask for and use the bomb and the rainbow
+  bool autoplayKeys = false;      ///< play by itself with key presses only (no pointer events)
   std::string remoteValues;   ///< remote-values JSON file
   std::string ads;            ///< ad availability: always, never or a fill rate 0..1
   std::string cameraFile;     ///< a PNG file or folder of PNGs played as the camera
