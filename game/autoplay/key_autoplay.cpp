@@ -203,13 +203,14 @@ void KeyAutoplay::Celebrate() {
     engine::log::Info("Autoplay: level finished with the keys (" + std::to_string(levelsFinished_) + " of " +
                       std::to_string(levels) + ")");
   }
+  // The level's end is recorded once the next-level button is offered.
+  engine::Button* next = DiamondUI::Instance()->button_NextLevel.Get();
+  if (!next || !next->gameObject().activeInHierarchy() || next->transform().localScale().x < 0.99f) return;
   if (levelsFinished_ >= levels) {
     engine::log::Info("Autoplay: done");
     engine::Runtime::Current()->Quit();
     return;
   }
-  engine::Button* next = DiamondUI::Instance()->button_NextLevel.Get();
-  if (!next || !next->gameObject().activeInHierarchy() || next->transform().localScale().x < 0.99f) return;
   if (autoplay::ArrowToward(*next) == Key::Unknown) engine::log::Info("Autoplay: next level with Enter");
   FocusAndPress(*next);
   Progressed();

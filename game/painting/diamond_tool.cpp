@@ -159,7 +159,9 @@ DiamondTile* DiamondTool::KeyCursorTile() const {
 
 void DiamondTool::KeyStep(glm::ivec2 step) {
   DiamondSection* section = CurrentSection();
-  if (!section || section->tiles.empty()) return;
+  // A finished section hands the canvas to the next one while it is still covered: nothing to
+  // paint there until it is chosen and peeled.
+  if (!section || section->tiles.empty() || section->IsCovered()) return;
   if (!keyCursor_ || keySection_.Get() != section) {
     // Take over on the section's tile nearest the hold point.
     const engine::Transform* hold = transform_Hold.Get();
@@ -186,7 +188,7 @@ void DiamondTool::KeyStep(glm::ivec2 step) {
   if (keyHeld_) {
     const bool strokeRunning = !punchTweener_.IsEmpty() && !punchTweener_.IsComplete();
     DiamondTile* here = KeyCursorTile();
-    if (strokeRunning || (IsCurrentDiamondNull() && NextStrokeLandsOn(here))) return;
+    if (strokeRunning || NextStrokeLandsOn(here)) return;
   }
   // Up the picture is towards its top row.
   const glm::ivec2 next = keyTile_ + glm::ivec2(step.x, -step.y);
@@ -208,7 +210,7 @@ void DiamondTool::SetKeyHold(bool held) {
 
 void DiamondTool::KeyCursorStep() {
   DiamondTile* tile = KeyCursorTile();
-  if (!tile) {
+  if (!tile || tile->Section()->IsCovered()) {
     keyCursor_ = false;  // the section changed under it: the next key starts again
     return;
   }

@@ -171,8 +171,8 @@ class DiamondTool : public engine::Component {
   /// Moves the key cursor by `step` whole tiles (x to the right, y up the picture) within the
   /// current section; the cursor takes over from the pointer on the tile nearest the hold point.
   /// While the paint key is held a step waits for the stroke on the tile under the cursor: steps
-  /// made while a stroke runs, or while the tool refills for the tile it stands on, are dropped,
-  /// as a finger's movement is then.
+  /// made while a stroke runs, or while the cursor stands on a tile its next stroke will take,
+  /// are dropped (as a finger's movement during a stroke is).
   void KeyStep(glm::ivec2 step);
   /// The paint key is held or let go: while it is held, strokes follow one another on the key
   /// cursor's tile exactly as under a held finger (the same rhythm and footprints).
