@@ -20,6 +20,7 @@
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
 #include "game/level/language_setting.h"
+#include "game/level/view_settings.h"
 #include "game/photo/reduce_command.h"
 #include "game/photo/photo_import.h"
 #include "game/scenes/facet_version.h"
@@ -93,6 +94,8 @@ int RunGame(const facet::LaunchOptions& options) {
     return 1;
   }
   facet::RegisterScenes(runtime, options);
+  // The player's text size and reduced motion hold from the first frame.
+  facet::view_settings::Apply();
   if (!runtime.scenes().IsRegistered(options.scene)) {
     std::cerr << "facet: there is no scene " << options.scene << "\n";
     return 2;

@@ -217,6 +217,12 @@ class TweenManager : public RuntimeService {
   /// play makes no allocation (growing beyond still works).
   void SetCapacity(int tweens, int sequences = 50);
   int capacity() const;
+  /// Reduced motion (the player's setting): shakes keep their object still, scale tweens grow
+  /// and shrink without rebounding (bounce curves run as OutQuad) and looping scale tweens
+  /// (pulses) hold their start. Every tween still lasts as long and calls back when it would, so
+  /// timings built on them stay.
+  void SetReduceMotion(bool on) { reduceMotion_ = on; }
+  bool reduceMotion() const { return reduceMotion_; }
   /// The ease of tweens that do not set one (kDefaultEase unless changed).
   void SetDefaultEase(EaseType ease) { defaultEase_ = ease; }
   EaseType defaultEase() const { return defaultEase_; }
@@ -403,6 +409,7 @@ class TweenManager : public RuntimeService {
   std::vector<uint64_t> completedBits_;
   uint32_t nextSerial_ = 1;
   EaseType defaultEase_ = kDefaultEase;
+  bool reduceMotion_ = false;
   bool advancing_ = false;
 };
 

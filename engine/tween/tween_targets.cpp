@@ -236,12 +236,22 @@ void TweenManager::Capture(Slot& s) {
 
 void TweenManager::Apply(Slot& s, float loopTime, int loop, bool atEnd) {
   if (s.property == kShake) {
-    WriteValue(s, s.start + Vec4(atEnd ? Vec3(0.0f) : ShakeOffset(s, loopTime), 0.0f));
+    const bool still = atEnd || reduceMotion_;
+    WriteValue(s, s.start + Vec4(still ? Vec3(0.0f) : ShakeOffset(s, loopTime), 0.0f));
     return;
+  }
+  const bool scale = s.property == kLocalScale || s.property == kWorldScale;
+  EaseType ease = s.ease;
+  if (reduceMotion_ && scale) {
+    if (s.loops != 1) {
+      WriteValue(s, s.start);  // a pulse holds still
+      return;
+    }
+    if (ease == EaseType::OutBounce || ease == EaseType::InOutBounce) ease = EaseType::OutQuad;
   }
   const float frac = s.duration > 0.0f ? loopTime / s.duration : 1.0f;
   const bool backward = s.loopType == LoopType::Yoyo && (loop & 1) != 0;
-  const float e = Ease(s.ease, backward ? 1.0f - frac : frac, s.amplitude);
+  const float e = Ease(ease, backward ? 1.0f - frac : frac, s.amplitude);
   const int increments = s.loopType == LoopType::Incremental ? loop : 0;
   if (s.kind == TweenValueKind::Quat) {
     const Quat q0 = tween_detail::Unpack<Quat>(s.start);

@@ -11,6 +11,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/language_setting.h"
 #include "game/level/sound_settings.h"
+#include "game/level/view_settings.h"
 #include "game/services/music_player.h"
 #include "game/services/vexa.h"
 
@@ -52,6 +53,8 @@ void DiamondSettingsPanel::Initialize() {
   }
   bind(btn_PaintAtTouch.button, &DiamondSettingsPanel::TogglePaintAtTouch);
   bind(button_Language, &DiamondSettingsPanel::NextLanguage);
+  bind(btn_LargeText.button, &DiamondSettingsPanel::ToggleLargeText);
+  bind(btn_ReduceMotion.button, &DiamondSettingsPanel::ToggleReduceMotion);
   bind(button_PrivacyPolicy, &DiamondSettingsPanel::ShowPrivacyPolicy);
   bind(button_TermsOfUse, &DiamondSettingsPanel::ShowTermsOfUse);
   bind(button_PrivacySettings, &DiamondSettingsPanel::ShowPrivacySettings);
@@ -82,6 +85,16 @@ void DiamondSettingsPanel::ToggleMusic() {
 void DiamondSettingsPanel::TogglePaintAtTouch() {
   DiamondData::SetPaintAtTouch(!DiamondData::PaintAtTouch());
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
+}
+
+void DiamondSettingsPanel::ToggleLargeText() {
+  view_settings::SetLargeText(!view_settings::LargeText());
+  btn_LargeText.SetEnabled(view_settings::LargeText());
+}
+
+void DiamondSettingsPanel::ToggleReduceMotion() {
+  view_settings::SetReduceMotion(!view_settings::ReduceMotion());
+  btn_ReduceMotion.SetEnabled(view_settings::ReduceMotion());
 }
 
 void DiamondSettingsPanel::NextLanguage() {
@@ -122,6 +135,8 @@ void DiamondSettingsPanel::OnEnable() {
   if (engine::Slider* s = slider_SoundVolume.Get()) s->SetValue(sound_settings::SoundVolume() / 100.0f, false);
   if (engine::Slider* s = slider_MusicVolume.Get()) s->SetValue(sound_settings::MusicVolume() / 100.0f, false);
   btn_PaintAtTouch.SetEnabled(DiamondData::PaintAtTouch());
+  btn_LargeText.SetEnabled(view_settings::LargeText());
+  btn_ReduceMotion.SetEnabled(view_settings::ReduceMotion());
   if (engine::Text* name = text_LanguageName.Get()) name->SetText(ChoiceName(language_setting::Chosen()));
   const bool privacySettings = VexaManager::Instance().ShouldShowPrivacySettings();
   if (engine::GameObject* p = panel_PrivacySettings.Get()) p->SetActive(privacySettings);

@@ -1,6 +1,6 @@
 #pragma once
 // The player's settings pop-up, in the gallery and behind the game's gear: switches for sound,
-// music, vibration and painting where the finger touches, volume sliders for sound and music, which write the preferences at once, the
+// music, vibration, painting where the finger touches, large text and reduced motion, volume sliders for sound and music, which write the preferences at once, the
 // desktop keys, and links to the publisher's privacy screens. Also DiamondLoadingIcon, a spinning
 // icon for waiting screens.
 #include <cstdint>
@@ -35,6 +35,9 @@ class DiamondSettingsPanel : public engine::Component {
   engine::Ref<engine::Slider> slider_MusicVolume;
   /// "Paint where I touch" (DiamondData::PaintAtTouch).
   SettingsButton btn_PaintAtTouch;
+  /// Large text and reduced motion (view_settings).
+  SettingsButton btn_LargeText;
+  SettingsButton btn_ReduceMotion;
   /// The language row: a pill naming the language in use that steps to the next choice
   /// (language_setting::Choices()).
   engine::Ref<engine::Button> button_Language;
@@ -55,6 +58,8 @@ class DiamondSettingsPanel : public engine::Component {
   void ToggleAudio();
   void ToggleMusic();
   void TogglePaintAtTouch();
+  void ToggleLargeText();
+  void ToggleReduceMotion();
   /// Stores the next language choice and speaks it from now on: the gallery is built again at
   /// once with the panel open; other scenes keep their words until the next scene loads.
   void NextLanguage();

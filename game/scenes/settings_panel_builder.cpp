@@ -23,13 +23,13 @@ using namespace scene_ui;
 
 const Color kSwitchOn{0.26f, 0.76f, 0.52f, 1.0f};
 const Color kTrack{0.90f, 0.86f, 0.93f, 1.0f};
-constexpr Vec2 kCardSize{880.0f, 1560.0f};
+constexpr Vec2 kCardSize{880.0f, 1840.0f};
 /// Heights of the switch rows below the card's top edge, and the gap between rows.
 constexpr float kFirstRowY = -270.0f;
 constexpr float kRowStep = 132.0f;
-/// The keys' words stand between the language row and the credits.
-constexpr float kKeysTopY = kFirstRowY - 4 * kRowStep - 64.0f;
-constexpr float kKeysBottomY = -1004.0f;
+/// The keys' words stand between the last switch row and the credits.
+constexpr float kKeysTopY = kFirstRowY - 6 * kRowStep - 64.0f;
+constexpr float kKeysBottomY = -1284.0f;
 // TRANSLATORS: the package and file names stay as they are.
 constexpr const char* kEmojiCreditText = TrNoop(
     "Level pictures made from the emoji images of fonts-noto-color-emoji, Apache License 2.0 "
@@ -131,6 +131,9 @@ DiamondSettingsPanel* BuildSettingsPanel(engine::Transform* parent) {
   panel->btn_PaintAtTouch = SettingsSwitch(cardT, "PaintAtTouch", Tr("Paint where I touch"),
                                            kFirstRowY - 3 * kRowStep, Tr("Off: drag anywhere, the cursor follows"));
   LanguageRow(cardT, panel, kFirstRowY - 4 * kRowStep);
+  panel->btn_LargeText = SettingsSwitch(cardT, "LargeText", Tr("Large text"), kFirstRowY - 5 * kRowStep);
+  panel->btn_ReduceMotion = SettingsSwitch(cardT, "ReduceMotion", Tr("Reduce motion"), kFirstRowY - 6 * kRowStep,
+                                           Tr("No shaking, bouncing or pulsing"));
   // The keys, between the last row and the credits over the buttons; longer words shrink.
   AddText(Box("Keys", cardT, Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(80.0f, kKeysBottomY), Vec2(-80.0f, kKeysTopY)),
           TrMarked(kDesktopKeysText), 34.0f, kSubtle, engine::TextAnchor::MiddleLeft, false)

@@ -14,8 +14,8 @@ class DiamondSettingsPanel;
 
 /// The desktop keys as the settings panel and the README list them.
 inline constexpr const char* kDesktopKeysText = TrNoop(
-    "Keys: 1 to 5 choose the tool, Tab the next colour to finish, + and - zoom, Esc goes back, "
-    "F11 full screen, F12 a screenshot");
+    "Keys: arrows move, Space paints and picks, Tab or E next colour, Q the one before, 1 to 5 or T "
+    "tool, H buttons, + and - zoom, Esc back. A controller plays too");
 
 /// Makes the pop-up under `parent` (a full-screen box) and answers its panel, whose object is
 /// inactive. Its handlers are registered (Initialize).

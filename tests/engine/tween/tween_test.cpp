@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -536,3 +537,58 @@ TEST_F(Tweening, DrivesMaterialAccessors) {
   EXPECT_EQ(tw.KillTweensOf(material), 2);
 }
 }  // namespace
+
+// --- Reduced motion ----------------------------------------------------------------------------
+
+TEST_F(Tweening, ReducedMotionStillsShakesBouncesAndPulsesButKeepsEveryTiming) {
+  tw.SetReduceMotion(true);
+  Transform* rig = &GameObject::Create("rig")->transform();
+  Transform* pop = &GameObject::Create("pop")->transform();
+  Transform* pulse = &GameObject::Create("pulse")->transform();
+  Transform* slide = &GameObject::Create("slide")->transform();
+  rig->SetLocalPosition(Vec3(1, 2, 3));
+  pop->SetLocalScale(Vec3(0.0f));
+  std::vector<std::string> done;
+  tw.ShakePosition(rig, 1.0f, 0.5f, 8).OnComplete([&] { done.push_back("shake"); });
+  tw.Scale(pop, 1.0f, 0.5f).SetEase(EaseType::OutBounce, 3.0f).OnComplete([&] { done.push_back("pop"); });
+  // A pulse of two loops there and back, 0.25 s each.
+  tw.Scale(pulse, 1.2f, 0.25f).SetLoops(2, LoopType::Yoyo).OnComplete([&] { done.push_back("pulse"); });
+  tw.MoveLocal(slide, Vec3(4, 0, 0), 1.0f).SetEase(EaseType::Linear);
+  float lastPop = 0.0f;
+  // Steps of 1/32 s keep the times exact.
+  for (int i = 1; i <= 36; ++i) {
+    tw.Advance(0.03125f, 0.03125f);
+    const float t = 0.03125f * static_cast<float>(i);
+    EXPECT_EQ(rig->localPosition(), Vec3(1, 2, 3)) << t;
+    // The pop grows without a rebound: it never shrinks on its way to 1.
+    EXPECT_GE(pop->localScale().x, lastPop - 1e-6f) << t;
+    EXPECT_LE(pop->localScale().x, 1.0f + 1e-6f) << t;
+    lastPop = pop->localScale().x;
+    EXPECT_EQ(pulse->localScale(), Vec3(1.0f)) << t;
+    // Other motion goes on as ever: the linear slide is at 4 t.
+    EXPECT_NEAR(slide->localPosition().x, 4.0f * std::min(t, 1.0f), 1e-4f) << t;
+    // The callbacks come when they would: the pop and the pulse at 0.5 s, the shake at 1 s.
+    const std::vector<std::string> expected =
+        t < 0.5f ? std::vector<std::string>{}
+        : t < 1.0f ? std::vector<std::string>{"pop", "pulse"}
+                           : std::vector<std::string>{"pop", "pulse", "shake"};
+    std::vector<std::string> sorted = done;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> want = expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want) << t;
+  }
+  EXPECT_FLOAT_EQ(pop->localScale().x, 1.0f);
+  // Without it the same bounce rebounds: it shrinks somewhere on its way.
+  tw.SetReduceMotion(false);
+  pop->SetLocalScale(Vec3(0.0f));
+  tw.Scale(pop, 1.0f, 0.5f).SetEase(EaseType::OutBounce, 3.0f);
+  bool shrank = false;
+  lastPop = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    tw.Advance(0.025f, 0.025f);
+    shrank |= pop->localScale().x < lastPop - 1e-4f;
+    lastPop = pop->localScale().x;
+  }
+  EXPECT_TRUE(shrank);
+}

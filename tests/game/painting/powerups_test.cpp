@@ -12,6 +12,7 @@
 #include "engine/render/particles.h"
 #include "engine/ui/selectable.h"
 #include "game/hud/diamond_tool_selection.h"
+#include "game/level/view_settings.h"
 #include "game/painting/diamond_rainbow_effect.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
@@ -224,6 +225,45 @@ TEST_F(PowerUpTest, BombFliesToTheCentreWaitsForTheTapAndBlastsEveryColourNeares
   // The picture was this one section: the blast finished it, and the level with it.
   ASSERT_TRUE(StepUntil([&] { return game->GetGameState() == DiamondGameState::Celebration; }, 3.0f));
   EXPECT_TRUE(StoredState(canvas->GetLevelID()).completed);
+}
+
+// Reduced motion stills the bouncing, not the bomb's rhythm: the same flight, press and blast
+// timings, one tile a frame, and each blasted diamond grows to its size without a rebound.
+TEST_F(PowerUpTest, WithReducedMotionTheBombKeepsItsTimingsAndItsDiamondsGrowWithoutRebounding) {
+  view_settings::SetReduceMotion(true);
+  ASSERT_TRUE(engine::Tweens().reduceMotion());
+  StartPainting(Stripes(8, 8));
+  hud->HandleBombSelection();
+  hud->button_WatchVideo->Press();
+  StepSeconds(Layer().config().rewardedDuration + 0.1f);
+  ASSERT_TRUE(Layer().PressClose());
+  rt->Step();
+  ASSERT_TRUE(hud->BombMode());
+  StepSeconds(0.9f);
+  EXPECT_FALSE(hud->button_Bomb->gameObject().activeSelf()) << "the flight lasts 1 s";
+  StepSeconds(0.2f);
+  EXPECT_TRUE(hud->button_Bomb->gameObject().activeSelf());
+  StepSeconds(0.6f);
+  hud->button_Bomb->Press();
+  StepSeconds(0.15f);
+  EXPECT_EQ(Filled(), 0) << "the blast waits for the bomb's 0.2 s press";
+  ASSERT_TRUE(StepUntil([&] { return Filled() > 0; }, 0.2f));
+  const int first = Filled();
+  rt->Step();
+  EXPECT_EQ(Filled(), first + 1) << "one tile a frame";
+  const std::vector<int>& blast = State().pixelOrder.back().entries;
+  ASSERT_GE(blast.size(), 2u);
+  DiamondTile* popping = canvas->GetTile(blast[1] % 8, blast[1] / 8);
+  ASSERT_TRUE(popping->diamond);
+  float last = 0.0f;
+  for (int f = 0; f < 12; ++f) {  // 0.33 s of its pop and a little more
+    const float scale = popping->diamond->transform().localScale().x;
+    EXPECT_GE(scale, last - 1e-5f) << "frame " << f;
+    last = scale;
+    rt->Step();
+  }
+  ASSERT_TRUE(StepUntil([&] { return !hud->BombMode(); }, 4.0f));
+  EXPECT_EQ(Filled(), 64);
 }
 
 TEST_F(PowerUpTest, BlastThatFinishesASectionEndsBombModeAndLeavesTheColourBarAway) {

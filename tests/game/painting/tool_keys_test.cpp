@@ -7,6 +7,7 @@
 
 #include "engine/ui/focus_navigator.h"
 #include "game/hud/diamond_tool_selection.h"
+#include "game/level/view_settings.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace facet::testing {
@@ -168,16 +169,19 @@ TEST_F(ToolKeysTest, HTakesTheKeysToTheButtonsAndBackToTheBoard) {
 // A held paint key strokes in the tool's own rhythm: walked along a row the same way, the keys
 // and a held finger place the same tiles in the same frames, for a single and a triple tool and
 // for walks slower and quicker than a stroke (a step made during a stroke waits, as the finger's
-// movement then does).
+// movement then does). Reduced motion changes none of it: the stroke's rhythm is the game's.
 TEST_F(ToolKeysTest, HeldKeyPlacesTheSameStrokesAsAHeldFingerWalkingTheSameTiles) {
   struct Case {
     const char* name;
     DiamondToolMode mode;
     int framesPerTile;  ///< the walk: one tile further every so many frames
+    bool reduceMotion = false;  ///< for the keys' run
   } cases[] = {{"single, slow walk", DiamondToolMode::Single, 8},
                {"single, quick walk", DiamondToolMode::Single, 2},
                {"triple, slow walk", DiamondToolMode::Tri_Horizontal, 8},
-               {"triple, quick walk", DiamondToolMode::Tri_Horizontal, 3}};
+               {"triple, quick walk", DiamondToolMode::Tri_Horizontal, 3},
+               {"single, quick walk, keys with reduced motion", DiamondToolMode::Single, 2, true},
+               {"triple, quick walk, keys with reduced motion", DiamondToolMode::Tri_Horizontal, 3, true}};
   constexpr int kFrames = 60;
   // Placements as (frame, column) on row 7 of an 8 x 8 red picture whose tile (0, 7) is blue.
   using Placements = std::vector<std::pair<int, int>>;
@@ -187,6 +191,7 @@ TEST_F(ToolKeysTest, HeldKeyPlacesTheSameStrokesAsAHeldFingerWalkingTheSameTiles
     rt = std::make_unique<engine::Runtime>();
     levels = {};
     AddLevel(PictureOf(8, 8, [](int x, int y) { return x == 0 && y == 7 ? kBlue : kRed; }, "row"));
+    view_settings::SetReduceMotion(keys && c.reduceMotion);
     Start();
     WaitForPainting();
     tool->SetToolMode(c.mode);
@@ -222,6 +227,7 @@ TEST_F(ToolKeysTest, HeldKeyPlacesTheSameStrokesAsAHeldFingerWalkingTheSameTiles
     SCOPED_TRACE(c.name);
     const Placements finger = run(c, false);
     const Placements keys = run(c, true);
+    EXPECT_EQ(engine::Tweens().reduceMotion(), c.reduceMotion);
     ASSERT_FALSE(finger.empty());
     EXPECT_EQ(keys, finger);
     // Tiles one after the other, each stroke a whole footprint.
