@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/level/diamond_section.h"
 #include "game/level/diamond_texture.h"
@@ -48,7 +49,8 @@ void SectionKeyChoice::Step(DiamondTexture& canvas, glm::ivec2 step, bool choose
     Hide();
     return;
   }
-  if (step != glm::ivec2(0)) {
+  // The first arrow only shows the ring where it stands.
+  if (step != glm::ivec2(0) && shown_) {
     // The nearest covered section ahead, straight ahead before the ones off to the side.
     const engine::Vec2 d = glm::normalize(engine::Vec2(step));
     DiamondSection* best = nullptr;
@@ -74,9 +76,17 @@ void SectionKeyChoice::Step(DiamondTexture& canvas, glm::ivec2 step, bool choose
     Hide();
     return;
   }
-  ring_.Show(from);
+  if (engine::GetInput().GetPointerDown()) shown_ = false;
+  if (step != glm::ivec2(0)) shown_ = true;
+  if (shown_)
+    ring_.Show(from);
+  else
+    ring_.Hide();
 }
 
-void SectionKeyChoice::Hide() { ring_.Hide(); }
+void SectionKeyChoice::Hide() {
+  shown_ = false;
+  ring_.Hide();
+}
 
 }  // namespace facet

@@ -1,7 +1,9 @@
 #pragma once
 // The choice of a section by keys: the focus ring stands around one covered section of the
 // canvas, the arrows move it to the nearest covered section in their direction on screen, and
-// Enter peels it as a tap on its cover would. It starts on the section the canvas offers first.
+// Enter peels it as a tap on its cover would. It starts on the section the canvas offers first;
+// the ring shows from the first arrow on and hides at a pointer press, and Enter alone takes the
+// offered section.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/focus_ring.h"
@@ -20,6 +22,7 @@ class SectionKeyChoice {
 
  private:
   engine::Ref<DiamondSection> marked_;
+  bool shown_ = false;
   engine::FocusRing ring_;
 };
 

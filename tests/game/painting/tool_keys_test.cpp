@@ -53,9 +53,9 @@ TEST_F(ToolKeysTest, ArrowsMarkASectionAndEnterPeelsIt) {
   DiamondSection* offered = canvas->GetFirstSection();
   ASSERT_TRUE(offered == left || offered == right);
   DiamondSection* other = offered == left ? right : left;
-  // The arrow towards the other section marks it; pressed again it finds nothing further.
-  Tap(offered == left ? Key::Right : Key::Left);
-  Tap(offered == left ? Key::Right : Key::Left);
+  // The first arrow shows the ring on the offered section, the next one towards the other section
+  // marks that one, and a third finds nothing further.
+  for (int i = 0; i < 3; ++i) Tap(offered == left ? Key::Right : Key::Left);
   EXPECT_EQ(game->GetGameState(), DiamondGameState::Select_Section);
   Tap(Key::Enter);
   EXPECT_EQ(canvas->GetCurrentSection(), other);
@@ -105,6 +105,25 @@ TEST_F(ToolKeysTest, ArrowsMoveTheCursorTileByTileWithinTheSectionAndTheHeldKeyP
   Press(FreePoint());
   EXPECT_FALSE(tool->keyCursorActive());
   Release();
+}
+
+TEST_F(ToolKeysTest, HoldingThePaintKeyAndTappingArrowsPaintsEveryTileTheCursorReaches) {
+  AddLevel(PictureOf(8, 8, [](int, int) { return kRed; }, "red"));
+  Start();
+  WaitForPainting();
+  tool->transform_Hold->SetPosition(Tile(2, 4)->transform().position());
+  Tap(Key::Left);  // takes over on (2, 4) and steps to (1, 4)
+  Hold(Key::Space, true);
+  StepSeconds(0.5f);
+  EXPECT_TRUE(Tile(1, 4)->finalized());
+  // Taps a while apart, the key held all along: each reaches a tile and paints it.
+  for (Key key : {Key::Up, Key::Right, Key::Right, Key::Down}) {
+    Tap(key);
+    StepSeconds(0.4f);
+  }
+  Hold(Key::Space, false);
+  for (auto [x, y] : {std::pair{1, 3}, {2, 3}, {3, 3}, {3, 4}}) EXPECT_TRUE(Tile(x, y)->finalized()) << x << "," << y;
+  EXPECT_EQ(tool->tileCount(), 5);
 }
 
 TEST_F(ToolKeysTest, ColourAndToolKeysChooseAsTheirButtonsDo) {
