@@ -163,6 +163,7 @@ bool GlRenderer::State::DrawOverStillScene(const Camera& cam, int w, int h, cons
   CollectSprites(cam, viewProj, cam.transform().position(), engine::Render(), false);
   PixelBox live;
   bool liveWhole = false;
+  bool writesDepth = false;  // a live opaque mesh changes the depth the picture gave
   auto add = [&](const Bounds& b) {
     if (!liveWhole) liveWhole = !AddScreenBox(b, viewProj, pr, &live);
   };
@@ -170,13 +171,16 @@ bool GlRenderer::State::DrawOverStillScene(const Camera& cam, int w, int h, cons
     if (b.inUse && b.count > 0 && still.live.count(b.material->id())) {
       PrepareBatch(b);
       add(b.bounds);
+      writesDepth = writesDepth || !b.material->IsTransparent();
     }
   for (uint32_t id : loose) {
     const MeshRenderer& r = *records[id].renderer;
+    bool counted = false;
     for (const MaterialPtr& m : r.materials())
       if (m && still.live.count(m->id())) {
-        add(r.worldBounds());
-        break;
+        if (!counted) add(r.worldBounds());
+        counted = true;
+        writesDepth = writesDepth || !m->IsTransparent();
       }
   }
   for (size_t v = 0; v < spriteVerts.size() && !liveWhole; v += 4) {
@@ -200,11 +204,14 @@ bool GlRenderer::State::DrawOverStillScene(const Camera& cam, int w, int h, cons
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, still.target.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget.fbo);
-  if (whole)
+  if (whole) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  else
-    glBlitFramebuffer(damage.x0, damage.y0, damage.x1, damage.y1, damage.x0, damage.y0, damage.x1, damage.y1,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  } else {
+    // See-through meshes, labels, lines and particles leave the depth alone: the frame's depth is
+    // still the picture's from the frame before.
+    const GLbitfield what = GL_COLOR_BUFFER_BIT | (writesDepth ? GL_DEPTH_BUFFER_BIT : 0);
+    glBlitFramebuffer(damage.x0, damage.y0, damage.x1, damage.y1, damage.x0, damage.y0, damage.x1, damage.y1, what, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, frameTarget.fbo);
   DrawCamera(cam, w, h, ViewPart::LiveLayer);
   return true;
