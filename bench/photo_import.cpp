@@ -1,5 +1,6 @@
 // Adding a photo as a picture to paint: a 4000x3000 JPEG photograph read (decoded at a reduced
-// scale), reduced to 64x64 with at most 32 colours, and stored in the photo library.
+// scale), reduced to 64x64 with at most 32 colours, and stored in the photo library; and the
+// import card's two previews of a dragged crop at that choice.
 //
 //   bench_photo_import [--photo FILE.png] [benchmark options]
 //
@@ -9,6 +10,7 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +66,45 @@ void BM_ImportJpeg4000x3000(benchmark::State& state) {
   fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_ImportJpeg4000x3000)->Unit(benchmark::kMillisecond);
+
+/// The import card while the player drags the crop, at 64 tiles and 32 colours, on the photo as the
+/// card holds it (decoded at 256 pixels on its shorter side): the square's own reduction (made on
+/// a worker) and the frame's quick preview (its tiles in the last reduction's colours).
+engine::PicturePtr CardPhoto() {
+  const engine::Picture& photo = *g_photo;
+  const int h = 256, w = std::max(h, photo.Width() * h / std::max(1, photo.Height()));
+  auto card = std::make_shared<engine::Picture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) card->SetPixel(x, y, photo.GetPixel(x * photo.Width() / w, y * photo.Height() / h));
+  return card;
+}
+
+facet::PhotoImportChoice DraggedCrop(int step) {
+  facet::PhotoImportChoice choice;
+  choice.size = 64;
+  choice.colours = 32;
+  choice.crop.side = 0.8f;
+  choice.crop.centreX = 0.4f + 0.01f * static_cast<float>(step % 20);
+  return choice;
+}
+
+void BM_CardReduction64x32(benchmark::State& state) {
+  const engine::PicturePtr card = CardPhoto();
+  int step = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(facet::ReducePhoto(*card, DraggedCrop(step++), nullptr));
+}
+BENCHMARK(BM_CardReduction64x32)->Unit(benchmark::kMillisecond);
+
+void BM_CardQuickPreview64x32(benchmark::State& state) {
+  const engine::PicturePtr card = CardPhoto();
+  const engine::PicturePtr last = facet::ReducePhoto(*card, DraggedCrop(0), nullptr);
+  std::vector<engine::Color> palette;
+  for (const engine::Color& c : last->GetPixels())
+    if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+  int step = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(facet::ReduceOntoPalette(*card, DraggedCrop(step++), palette, nullptr));
+}
+BENCHMARK(BM_CardQuickPreview64x32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -126,6 +126,7 @@ void DiamondPhotoGallery::OpenPicker() {
 void DiamondPhotoGallery::Update() {
   const std::vector<std::string>& dropped = engine::GetInput().droppedFiles();
   if (!dropped.empty()) Offer(dropped.back());
+  TakeBackgroundReduction();
 }
 
 void DiamondPhotoGallery::Build() {
@@ -202,12 +203,50 @@ void DiamondPhotoGallery::SetChoice(int size, int colours) {
   Click();
   choice_.size = size;
   choice_.colours = colours;
-  RefreshPreview();
+  MarkChoiceButtons();
+  PreviewAndReduceInTheBackground();
 }
 
 void DiamondPhotoGallery::SetCrop(const PhotoCrop& crop) {
   choice_.crop = crop;
-  RefreshPreview();
+  PreviewAndReduceInTheBackground();
+}
+
+void DiamondPhotoGallery::PreviewAndReduceInTheBackground() {
+  if (!photo_) return;
+  if (CropInset* inset = inset_Crop.Get()) inset->Mark(choice_.crop, photo_->Width(), photo_->Height());
+  // The preview follows at once in the last reduction's colours; the choice's own reduction comes
+  // from the worker.
+  std::string error;
+  reduced_.reset();
+  const engine::PicturePtr quick = ReduceOntoPalette(*photo_, choice_, palette_, &error);
+  if (!quick) {
+    ShowReduced(error);
+    return;
+  }
+  if (engine::Button* add = button_ImportAdd.Get()) add->SetInteractable(true);
+  if (engine::Image* preview = image_ImportPreview.Get())
+    preview->SetPicture(MosaicPreview(*quick, std::max(4, kPreviewPixels / choice_.size)));
+  if (!reducer_) {
+    reducer_ = std::make_unique<engine::LatestJob<Reduction, Reduction>>([](const Reduction& in) {
+      Reduction out = in;
+      out.reduced = ReducePhoto(*in.photo, in.choice, nullptr);
+      return out;
+    });
+  }
+  reducer_->Request({photo_, choice_, nullptr});
+}
+
+void DiamondPhotoGallery::TakeBackgroundReduction() {
+  if (!reducer_) return;
+  std::optional<Reduction> done = reducer_->TakeResult();
+  if (!done || !photo_ || done->photo != photo_ || !done->reduced) return;
+  const PhotoImportChoice& c = done->choice;
+  if (c.size != choice_.size || c.colours != choice_.colours || c.crop.centreX != choice_.crop.centreX ||
+      c.crop.centreY != choice_.crop.centreY || c.crop.side != choice_.crop.side)
+    return;
+  reduced_ = done->reduced;
+  ShowReduced("");
 }
 
 void DiamondPhotoGallery::RefreshPreview() {
@@ -216,6 +255,10 @@ void DiamondPhotoGallery::RefreshPreview() {
   if (CropInset* inset = inset_Crop.Get()) inset->Mark(choice_.crop, photo_->Width(), photo_->Height());
   std::string error;
   reduced_ = ReducePhoto(*photo_, choice_, &error);
+  ShowReduced(error);
+}
+
+void DiamondPhotoGallery::ShowReduced(const std::string& error) {
   if (engine::Button* add = button_ImportAdd.Get()) add->SetInteractable(reduced_ != nullptr);
   engine::Image* preview = image_ImportPreview.Get();
   if (!reduced_) {
@@ -226,6 +269,8 @@ void DiamondPhotoGallery::RefreshPreview() {
   if (preview) preview->SetPicture(MosaicPreview(*reduced_, std::max(4, kPreviewPixels / choice_.size)));
   std::set<std::tuple<int, int, int>> colours;
   for (const engine::Color& c : reduced_->GetPixels()) colours.insert({c.R8(), c.G8(), c.B8()});
+  palette_.clear();
+  for (const auto& [r, g, b] : colours) palette_.push_back(engine::Color::FromBytes(r, g, b, 255));
   if (engine::Text* info = text_ImportInfo.Get()) {
     // Colours too alike to tell apart on a chip are one colour: say so when fewer than asked come out.
     const bool merged = static_cast<int>(colours.size()) < choice_.colours;
@@ -249,6 +294,9 @@ void DiamondPhotoGallery::MarkChoiceButtons() {
 }
 
 std::string DiamondPhotoGallery::ConfirmImport() {
+  // The worker may not have finished the square chosen last: it is reduced here then, the same way.
+  TakeBackgroundReduction();
+  if (!reduced_ && photo_) reduced_ = ReducePhoto(*photo_, choice_, nullptr);
   if (!reduced_) return {};
   Click();
   const std::string stored = DiamondColorUtility::SaveTexture(*reduced_);

@@ -4,10 +4,15 @@
 // control (asked first), and an "add" card that opens the photo picker. A photo chosen there, or a
 // picture file dropped onto the window, opens the import card: its preview as a diamond painting, the choice of detail (32,
 // 48 or 64 tiles a side) and colours (8, 16 or 32), and Add, which stores the reduced picture.
+// While the player moves the crop (or taps another choice) the preview follows every frame: the
+// new tiles take the colours of the last reduction at once, and the choice's own reduction is made
+// on a worker (the newest choice wins) and shown when it is ready; Add stores that same reduction.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/latest_job.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/template.h"
@@ -85,10 +90,29 @@ class DiamondPhotoGallery : public engine::Component {
   void RefreshPreview();
   void MarkChoiceButtons();
 
+  /// The preview of the choice at once in the last reduction's colours, and its own reduction
+  /// asked of the worker.
+  void PreviewAndReduceInTheBackground();
+  /// Shows `reduced_` on the card (or why there is none: `error`).
+  void ShowReduced(const std::string& error);
+  /// Takes the worker's reduction when it is the one of the photo and choice on the card now.
+  void TakeBackgroundReduction();
+
+  /// A reduction the worker makes while the crop moves: the photo and choice in, the picture out.
+  struct Reduction {
+    engine::PicturePtr photo;
+    PhotoImportChoice choice;
+    engine::PicturePtr reduced;
+  };
+
   engine::Ref<DiamondGallerySection> section_;
   std::vector<std::string> shownIDs_;
   engine::PicturePtr photo_;
+  /// The reduction of `photo_` for `choice_`; null while the worker still makes it.
   engine::PicturePtr reduced_;
+  /// The colours of the last reduction shown: the quick preview of a moving crop takes them.
+  std::vector<engine::Color> palette_;
+  std::unique_ptr<engine::LatestJob<Reduction, Reduction>> reducer_;
   PhotoImportChoice choice_;
   std::string removeID_;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
+#include "engine/image/color_difference.h"
 #include "engine/image/photo_file.h"
 #include "engine/image/square_average.h"
 #include "game/photo/diamond_color_utility.h"
@@ -57,10 +59,15 @@ std::vector<engine::Color> AveragedTiles(const engine::Picture& photo, const Pho
   return tiles;
 }
 
-engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {
+namespace {
+
+/// The crop of `photo` for the choice in pixels, or false and `error` when the choice is not valid
+/// or the photo or its crop is smaller than the size.
+bool SquareToReduce(const engine::Picture& photo, const PhotoImportChoice& choice, PhotoCrop::Pixels* square,
+                    std::string* error) {
   if (!choice.Valid()) {
     if (error) *error = "the size must be 32, 48 or 64 and the colours 8, 16 or 32";
-    return nullptr;
+    return false;
   }
   const int size = choice.size;
   if (std::min(photo.Width(), photo.Height()) < size) {
@@ -68,23 +75,55 @@ engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportCh
       *error = "the picture is " + std::to_string(photo.Width()) + " x " + std::to_string(photo.Height()) +
                " pixels, smaller than " + std::to_string(size) + " on its shorter side";
     }
-    return nullptr;
+    return false;
   }
-  const PhotoCrop::Pixels square = choice.crop.InPixels(photo.Width(), photo.Height());
-  if (square.side < size) {
-    if (error) *error = "the chosen square is " + std::to_string(square.side) + " pixels, smaller than " + std::to_string(size);
-    return nullptr;
+  *square = choice.crop.InPixels(photo.Width(), photo.Height());
+  if (square->side < size) {
+    if (error) *error = "the chosen square is " + std::to_string(square->side) + " pixels, smaller than " + std::to_string(size);
+    return false;
   }
-  std::vector<engine::Color> tiles = AveragedTiles(photo, square, size);
-  PerceptualPaletteOptions options;
-  options.maxColours = choice.colours;
-  const PerceptualPalette palette = ReducePerceptually(tiles, options);
-  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = palette.colours[palette.indexOfPixel[i]];
+  return true;
+}
+
+engine::PicturePtr TilesPicture(const std::vector<engine::Color>& tiles, int size) {
   auto reduced = std::make_shared<engine::Picture>(size, size);
   reduced->SetPixels(tiles);
   reduced->filterMode = engine::FilterMode::Point;
   reduced->wrapMode = engine::WrapMode::Clamp;
   return reduced;
+}
+
+}  // namespace
+
+engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error) {
+  PhotoCrop::Pixels square{};
+  if (!SquareToReduce(photo, choice, &square, error)) return nullptr;
+  std::vector<engine::Color> tiles = AveragedTiles(photo, square, choice.size);
+  PerceptualPaletteOptions options;
+  options.maxColours = choice.colours;
+  const PerceptualPalette palette = ReducePerceptually(tiles, options);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = palette.colours[palette.indexOfPixel[i]];
+  return TilesPicture(tiles, choice.size);
+}
+
+engine::PicturePtr ReduceOntoPalette(const engine::Picture& photo, const PhotoImportChoice& choice,
+                                     const std::vector<engine::Color>& palette, std::string* error) {
+  PhotoCrop::Pixels square{};
+  if (!SquareToReduce(photo, choice, &square, error)) return nullptr;
+  std::vector<engine::Color> tiles = AveragedTiles(photo, square, choice.size);
+  if (palette.empty()) return TilesPicture(tiles, choice.size);
+  std::vector<engine::Lab> labs;
+  for (const engine::Color& c : palette) labs.push_back(engine::ToLab(c));
+  for (engine::Color& tile : tiles) {
+    const engine::Lab t = engine::ToLab(tile);
+    float best = std::numeric_limits<float>::max();
+    for (size_t k = 0; k < labs.size(); ++k) {
+      const float dl = t.L - labs[k].L, da = t.a - labs[k].a, db = t.b - labs[k].b;
+      const float d = dl * dl + da * da + db * db;
+      if (d < best) best = d, tile = palette[k];
+    }
+  }
+  return TilesPicture(tiles, choice.size);
 }
 
 std::string ImportPhotoFile(const std::string& path, const PhotoImportChoice& choice, std::string* error) {

@@ -51,6 +51,12 @@ engine::PicturePtr LoadPhotoFile(const std::string& path, int minShorterSide, st
 /// size.
 engine::PicturePtr ReducePhoto(const engine::Picture& photo, const PhotoImportChoice& choice, std::string* error);
 
+/// A quick stand-in for ReducePhoto while the player moves the crop: the crop's averaged tiles,
+/// each taking the nearest colour (in CIELAB) of `palette`, the colours of an earlier reduction
+/// (the tiles as they are for an empty palette). Null and `error` as ReducePhoto.
+engine::PicturePtr ReduceOntoPalette(const engine::Picture& photo, const PhotoImportChoice& choice,
+                                     const std::vector<engine::Color>& palette, std::string* error);
+
 /// The `size` x `size` tiles of the square, each the average of its block of pixels, as 8-bit
 /// opaque colours, rows from the bottom: the picture before its colours are reduced.
 std::vector<engine::Color> AveragedTiles(const engine::Picture& photo, const PhotoCrop::Pixels& square, int size);

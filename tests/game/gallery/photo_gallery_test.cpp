@@ -213,6 +213,57 @@ TEST_F(PhotoGalleryTest, APhotoChosenInThePickerAndCroppedLandsInMyPicturesWithT
   EXPECT_EQ(photos->shownIDs(), std::vector<std::string>{id});
 }
 
+/// The colour of each drill of the import card's preview (the middle of its table), rows from the bottom.
+std::vector<engine::Color> PreviewDrills(const DiamondPhotoGallery& photos, int size) {
+  const engine::PicturePtr preview = photos.image_ImportPreview->sprite().picture;
+  std::vector<engine::Color> drills;
+  if (!preview) return drills;
+  const int cell = preview->Width() / size;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) drills.push_back(preview->GetPixel(x * cell + cell / 2, y * cell + cell / 2));
+  return drills;
+}
+
+TEST_F(PhotoGalleryTest, AMovedCropShowsAtOnceInTheLastColoursThenInItsOwnReductionWhichIsWhatIsAdded) {
+  WriteQuadrants(dir_ / "quadrants.png");
+  Open(Catalogue(6));
+  StepSeconds(0.1f);
+  DiamondPhotoGallery* photos = Photos();
+  photos->Offer((dir_ / "quadrants.png").string());
+  ASSERT_TRUE(IsOpen(photos->panel_Import));
+  const std::string whole = photos->text_ImportInfo->text();
+  // The top-left quarter (blue): the preview shows it the same frame, in the whole photo's colours.
+  CropPad* pad = photos->pad_Crop.Get();
+  pad->Zoom(0.5f);
+  pad->Pan(engine::Vec2(5000.0f, -5000.0f), 400.0f);
+  const std::vector<engine::Color> quick = PreviewDrills(*photos, 48);
+  ASSERT_EQ(quick.size(), 48u * 48u);
+  for (const engine::Color& c : quick) {
+    ASSERT_GE(c.B8(), 200);
+    ASSERT_LE(std::max(c.R8(), c.G8()), 60);
+  }
+  EXPECT_EQ(photos->text_ImportInfo->text(), whole) << "the count waits for the square's own reduction";
+  // The worker's reduction of the square arrives while frames go on: one colour, pure blue.
+  for (int i = 0; i < 500 && photos->text_ImportInfo->text() == whole; ++i) {
+    rt_.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_NE(photos->text_ImportInfo->text().find(", 1 colours"), std::string::npos) << photos->text_ImportInfo->text();
+  for (const engine::Color& c : PreviewDrills(*photos, 48)) {
+    ASSERT_GE(c.B8(), 253);
+    ASSERT_LE(std::max(c.R8(), c.G8()), 2);
+  }
+  // Add stores what the preview shows.
+  const std::string id = photos->ConfirmImport();
+  ASSERT_FALSE(id.empty());
+  const DiamondLevel level = photo_levels::Find(id);
+  ASSERT_TRUE(level.Available());
+  for (const engine::Color& c : level.texture->GetPixels()) {
+    ASSERT_GE(c.B8(), 253);
+    ASSERT_LE(std::max(c.R8(), c.G8()), 2);
+  }
+}
+
 TEST_F(PhotoGalleryTest, ThePickersGapsAreTheSameAcrossAndDownItsCellsFillTheWidthAndItsButtonsClearTheBanner) {
   fs::create_directories(dir_ / "Pictures");
   for (int i = 0; i < 20; ++i) {
