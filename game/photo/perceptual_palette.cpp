@@ -11,6 +11,10 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
+/// How many of the nearest colours in CIELAB are weighed by CIEDE2000 where the nearest by it is
+/// looked for quickly (CIEDE2000 is dear; its nearest is all but always among those).
+constexpr size_t kShortlist = 4;
+
 double Distance2(const Vec& p, const Vec& q) {
   const double dl = p[0] - q[0], da = p[1] - q[1], db = p[2] - q[2];
   return dl * dl + da * da + db * db;
@@ -183,6 +187,16 @@ class Clustering {
   }
 
   const std::vector<Vec>& centres() const { return centres_; }
+  void SetCentres(std::vector<Vec> centres) {
+    centres_ = std::move(centres);
+    Assign();
+  }
+  /// How many points each centre has (after the last assignment).
+  std::vector<size_t> Counts() const {
+    std::vector<size_t> counts(centres_.size(), 0);
+    for (size_t o : owner_) ++counts[o];
+    return counts;
+  }
 
  private:
   std::vector<size_t> All() const {
@@ -205,7 +219,6 @@ class Clustering {
   /// Every point to the centre that looks nearest by CIEDE2000, looked for among the few nearest in
   /// CIELAB (CIEDE2000 is dear; the nearest by it is all but always among those).
   void AssignPerceptually() {
-    constexpr size_t kShortlist = 4;
     std::vector<engine::Lab> labs;
     for (const Vec& c : centres_) labs.push_back(Store(c).lab);
     std::vector<std::pair<double, size_t>> near(centres_.size());
@@ -236,6 +249,107 @@ class Clustering {
   std::vector<Vec> centres_;
 };
 
+/// A palette chosen among candidate colours, each at least `minDifference` from the others, for
+/// weighted sample points: greedily the candidate that lowers the summed CIEDE2000 most, then
+/// swaps of one chosen colour for another candidate while they lower it.
+std::vector<Vec> ChooseAmongCandidates(const std::vector<Vec>& samples, const std::vector<size_t>& weights, int k,
+                                       float minDifference) {
+  const size_t n = samples.size();
+  std::vector<engine::Lab> labs;
+  for (const Vec& v : samples) labs.push_back(Store(v).lab);
+  // Differences between every sample and every candidate (the samples are the candidates).
+  std::vector<float> d(n * n);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i; j < n; ++j) d[i * n + j] = d[j * n + i] = i == j ? 0.0f : engine::DeltaE2000(labs[i], labs[j]);
+  const auto apart = [&](const std::vector<size_t>& chosen, size_t c, size_t except) {
+    for (size_t o : chosen)
+      if (o != except && d[o * n + c] < minDifference) return false;
+    return true;
+  };
+  std::vector<size_t> chosen;
+  std::vector<float> err(n, std::numeric_limits<float>::max());
+  while (static_cast<int>(chosen.size()) < k) {
+    double bestGain = 0.0;
+    size_t best = n;
+    for (size_t c = 0; c < n; ++c) {
+      if (!apart(chosen, c, n)) continue;
+      double gain = 0.0;
+      for (size_t r = 0; r < n; ++r) {
+        const float e = chosen.empty() ? 1000.0f : err[r];
+        if (d[r * n + c] < e) gain += weights[r] * static_cast<double>(e - d[r * n + c]);
+      }
+      if (gain > bestGain) bestGain = gain, best = c;
+    }
+    if (best == n) break;
+    chosen.push_back(best);
+    for (size_t r = 0; r < n; ++r) err[r] = std::min(err[r], d[r * n + best]);
+  }
+  // Swaps of one chosen colour for another candidate while one lowers the sum. Each sample keeps
+  // its nearest and second nearest chosen colour, so a swap is weighed in one pass over them.
+  std::vector<float> nearest(n), second(n);
+  std::vector<size_t> owner(n);
+  const auto rank = [&] {
+    for (size_t r = 0; r < n; ++r) {
+      nearest[r] = second[r] = std::numeric_limits<float>::max();
+      for (size_t i = 0; i < chosen.size(); ++i) {
+        const float e = d[r * n + chosen[i]];
+        if (e < nearest[r])
+          second[r] = nearest[r], nearest[r] = e, owner[r] = i;
+        else if (e < second[r])
+          second[r] = e;
+      }
+    }
+  };
+  std::vector<bool> isChosen(n, false);
+  for (size_t c : chosen) isChosen[c] = true;
+  for (int pass = 0; pass < 4 && chosen.size() > 1; ++pass) {
+    bool improved = false;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      rank();
+      double bestChange = -1e-9;
+      size_t best = n;
+      for (size_t c = 0; c < n; ++c) {
+        if (isChosen[c] || !apart(chosen, c, chosen[i])) continue;
+        double change = 0.0;
+        for (size_t r = 0; r < n; ++r) {
+          const float without = owner[r] == i ? second[r] : nearest[r];
+          change += weights[r] * static_cast<double>(std::min(without, d[r * n + c]) - nearest[r]);
+        }
+        if (change < bestChange) bestChange = change, best = c;
+      }
+      if (best == n) continue;
+      isChosen[chosen[i]] = false;
+      isChosen[best] = true;
+      chosen[i] = best;
+      improved = true;
+    }
+    if (!improved) break;
+  }
+  std::vector<Vec> out;
+  for (size_t c : chosen) out.push_back(samples[c]);
+  return out;
+}
+
+/// The mean CIEDE2000 of the points to their nearest centre (as stored), the nearest looked for
+/// among the `shortlist` nearest in CIELAB.
+double MeanToNearest(const std::vector<Vec>& points, const std::vector<Vec>& centres, size_t shortlist) {
+  if (points.empty() || centres.empty()) return 0.0;
+  std::vector<engine::Lab> labs;
+  for (const Vec& c : centres) labs.push_back(Store(c).lab);
+  std::vector<std::pair<double, size_t>> near(centres.size());
+  const size_t n = std::min(shortlist, near.size());
+  double sum = 0.0;
+  for (const Vec& point : points) {
+    for (size_t c = 0; c < centres.size(); ++c) near[c] = {Distance2(point, centres[c]), c};
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(n), near.end());
+    const engine::Lab p = ToLab(point);
+    float best = std::numeric_limits<float>::max();
+    for (size_t j = 0; j < n; ++j) best = std::min(best, engine::DeltaE2000(p, labs[near[j].second]));
+    sum += best;
+  }
+  return sum / points.size();
+}
+
 }  // namespace
 
 PerceptualPalette ReducePerceptually(const std::vector<engine::Color>& pixels, const PerceptualPaletteOptions& options) {
@@ -263,13 +377,26 @@ PerceptualPalette ReducePerceptually(const std::vector<engine::Color>& pixels, c
   // Rounding to 8-bit colours never brings two together, but make sure of it.
   clustering.MergeClose(options.minDifference);
 
+  // A second way, better on many photos: small clusters of the pixels are the candidates, the
+  // palette is chosen among them (greedily, then by swaps), then settled as above.
+  constexpr int kCandidates = 160;
+  Clustering fine(points);
+  fine.Split(kCandidates);
+  fine.Refine(3);
+  Clustering settled(points);
+  settled.SetCentres(ChooseAmongCandidates(fine.centres(), fine.Counts(), k, options.minDifference));
+  settled.RefineApart(options.iterations, options.minDifference);
+  settled.RefineApart(3, options.minDifference, true);
+  settled.MergeClose(options.minDifference);
+
+  // The palette that serves the pixels better, then each pixel takes its colour that looks nearest.
+  const bool second = MeanToNearest(points, settled.centres(), kShortlist) < MeanToNearest(points, clustering.centres(), kShortlist);
   std::vector<engine::Lab> labs;
-  for (const Vec& c : clustering.centres()) {
+  for (const Vec& c : (second ? settled : clustering).centres()) {
     const Stored s = Store(c);
     out.colours.push_back(s.colour);
     labs.push_back(s.lab);
   }
-  // Each pixel takes the palette colour that looks nearest to it.
   out.indexOfPixel.resize(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) {
     const engine::Lab p = ToLab(points[i]);
