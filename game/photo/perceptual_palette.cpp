@@ -379,7 +379,7 @@ PerceptualPalette ReducePerceptually(const std::vector<engine::Color>& pixels, c
 
   // A second way, better on many photos: small clusters of the pixels are the candidates, the
   // palette is chosen among them (greedily, then by swaps), then settled as above.
-  constexpr int kCandidates = 160;
+  constexpr int kCandidates = 256;
   Clustering fine(points);
   fine.Split(kCandidates);
   fine.Refine(3);
