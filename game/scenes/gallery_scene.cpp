@@ -281,7 +281,7 @@ void BuildPhotoGallery(engine::Transform* safe, engine::Transform* host) {
   choiceRow("Detail", Tr("Detail"), -920.0f, PhotoImportChoice::kSizes, "", photos->buttons_Size);
   choiceRow("Colours", Tr("Colours"), -1040.0f, PhotoImportChoice::kColours, "", photos->buttons_Colours);
   photos->button_ImportAdd = PillButton("AddIt", &import->transform(), Vec2(0.5f, 0.0f), Vec2(0.0f, 240.0f),
-                                        Vec2(520.0f, 120.0f), kAccent, Tr("Add to my pictures"));
+                                        Vec2(680.0f, 120.0f), kAccent, Tr("Add to my pictures"));
   ClosingPill("Cancel", import, Vec2(0.0f, 95.0f), Vec2(380.0f, 100.0f), kSubtle, Tr("Cancel"));
   photos->panel_Import = &import->transform().parent()->gameObject();
 
