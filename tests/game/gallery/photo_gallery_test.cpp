@@ -248,7 +248,7 @@ TEST_F(PhotoGalleryTest, AMovedCropShowsAtOnceInTheLastColoursThenInItsOwnReduct
     rt_.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_NE(photos->text_ImportInfo->text().find(", 1 colours"), std::string::npos) << photos->text_ImportInfo->text();
+  EXPECT_NE(photos->text_ImportInfo->text().find(", 1 colour "), std::string::npos) << photos->text_ImportInfo->text();
   for (const engine::Color& c : PreviewDrills(*photos, 48)) {
     ASSERT_GE(c.B8(), 253);
     ASSERT_LE(std::max(c.R8(), c.G8()), 2);
