@@ -231,6 +231,7 @@ void VexaManager::LayoutBannerView() {
   if (engine::Text* label = strip->gameObject().GetComponentInChildren<engine::Text>(true)) {
     label->fontSize = std::max(8.0f, static_cast<float>(bannerHeight_) * 0.32f);
     label->wrap = false;
+    label->fitFloor = 0.7f;  // longer words of other languages shrink to stay on the strip
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->SetColor(engine::Color::White());
     label->bold = true;
