@@ -301,7 +301,8 @@ std::string DiamondPhotoGallery::ConfirmImport() {
   Click();
   const std::string stored = DiamondColorUtility::SaveTexture(*reduced_);
   if (stored.empty()) {
-    ShowError("The picture could not be stored in " + DiamondColorUtility::Folder());
+    ShowError(engine::i18n::Fill(Tr("The picture could not be stored in {folder}"),
+                                 {{"folder", DiamondColorUtility::Folder()}}));
     return {};
   }
   SetActive(panel_Import, false);

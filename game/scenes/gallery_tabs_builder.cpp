@@ -22,8 +22,8 @@ namespace {
 constexpr float kPillHeight = 78.0f;
 constexpr float kPillGap = 14.0f;
 constexpr float kBarPadding = 30.0f;
-// Width of a pill for its words: the label's letters at about 0.55 of its size, and room at the ends.
-float PillWidth(const std::string& label) { return static_cast<float>(label.size()) * kPillHeight * 0.42f * 0.58f + 64.0f; }
+// Width of a pill for its words: the label measured at the pill's type size (bold), and room at the ends.
+float PillWidth(const std::string& label) { return engine::MeasureText(label, kPillHeight * 0.42f, true, 0.0f).x + 64.0f; }
 }  // namespace
 
 GalleryTabs* BuildGalleryTabs(engine::Transform* safe, float top, engine::ScrollRect* gallery, engine::Transform* host,
