@@ -23,6 +23,7 @@
 #include "engine/image/color_difference.h"
 #include "game/photo/perceptual_palette.h"
 #include "game/photo/photo_import.h"
+#include "photo_folder.h"
 
 namespace {
 
@@ -173,22 +174,8 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = "/usr/share/backgrounds/mate/nature";
-  int kept = 1;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--photos") == 0 && k + 1 < argc)
-      folder = argv[++k];
-    else
-      argv[kept++] = argv[k];
-  }
-  argc = kept;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (ext == ".jpg" || ext == ".jpeg" || ext == ".JPG") files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
+  std::string folder;
+  const std::vector<fs::path> files = TakePhotoFolder(&argc, argv, &folder);
   for (const fs::path& f : files) {
     std::string error;
     const engine::PicturePtr photo = facet::LoadPhotoFile(f.string(), kTiles * 4, &error);

@@ -16,6 +16,7 @@
 #include "game/photo/frame_reduction.h"
 #include "game/photo/palette_quantizer.h"
 #include "photo_argument.h"
+#include "point_sample.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ using facet::DiamondColorUtility;
 engine::PicturePtr g_photo;
 
 // The photograph point-sampled down to size x size, as the frame reduction samples a frame.
-engine::Picture Sample(const engine::Picture& frame, int size) {
-  engine::Picture out(size, size);
-  const int side = std::min(frame.Width(), frame.Height());
-  const int left = (frame.Width() - side) / 2;
-  const int bottom = (frame.Height() - side) / 2;
-  const int step = std::max(1, side / size);
-  for (int j = 0; j < size; ++j)
-    for (int i = 0; i < size; ++i) out.SetPixel(i, j, frame.GetPixel(left + i * step, bottom + j * step));
-  return out;
-}
+engine::Picture Sample(const engine::Picture& frame, int size) { return PointSample(frame, size); }
 
 size_t DistinctColours(const std::vector<Color>& pixels) { return DiamondColorUtility::GetPalette(pixels).size(); }
 
