@@ -65,6 +65,12 @@ TextMeasurer& Measurer() {
   return m;
 }
 
+// Changes whenever another measurer is installed: sizes worked out with the old one are stale.
+uint64_t& MeasurerRevision() {
+  static uint64_t revision = 1;
+  return revision;
+}
+
 // Width in cells of half an em and a tenth (0.55 em): one a character, two for the ideographs, kana
 // and full-width forms (U+3000 to U+9FFF, U+FF00 to U+FF5F), which are about an em wide.
 size_t Cells(std::string_view s) {
@@ -81,6 +87,7 @@ size_t Cells(std::string_view s) {
 
 void SetTextMeasurer(TextMeasurer measurer) {
   Measurer() = std::move(measurer);
+  ++MeasurerRevision();
   if (Runtime::Current()) Ui().SetLayoutDirty();  // every text may measure differently now
 }
 
@@ -138,6 +145,7 @@ Vec2 EstimateTextSize(std::string_view text, float fontSize, float wrapWidth) {
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  ++textRevision_;
   NoteVisibleChange();
   if (Runtime::Current() && GraphicSizeFeedsLayout(gameObject())) Ui().SetLayoutDirty();
 }
@@ -179,18 +187,26 @@ float Text::ResolvedFontSize() const {
   if (fitFloor <= 0.0f || fitFloor >= 1.0f || !rt || text_.empty() || GraphicSizeFeedsLayout(gameObject())) return size;
   const Rect r = rt->rect();
   if (r.width <= 0.0f) return size;
+  const uint64_t key = FitKey(r);
+  if (fit_.key == key) return fit_.size;
+  fit_.key = key;
   const float wrapWidth = wrap ? r.width : 0.0f;
-  if (BlockFits(MeasureText(text_, size, bold, wrapWidth), size, r)) return size;  // fits as it is
+  if (BlockFits(MeasureText(text_, size, bold, wrapWidth), size, r)) return fit_.size = size;  // fits as it is
   // At most eight sizes from the full one down to the floor: first on one line, then wrapped.
   const float floorSize = size * fitFloor;
   const float step = std::max(0.5f, (size - floorSize) / 8.0f);
   for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
     const float width = pass == 0 ? 0.0f : r.width;
     for (float s = size - step; s > floorSize; s -= step)
-      if (BlockFits(MeasureText(text_, s, bold, width), s, r)) return s;
-    if (BlockFits(MeasureText(text_, floorSize, bold, width), floorSize, r)) return floorSize;
+      if (BlockFits(MeasureText(text_, s, bold, width), s, r)) return fit_.size = s;
+    if (BlockFits(MeasureText(text_, floorSize, bold, width), floorSize, r)) break;
   }
-  return floorSize;
+  return fit_.size = floorSize;
+}
+
+uint64_t Text::FitKey(const Rect& r) const {
+  const uint64_t k = Mix(Mix(Mix(Mix(0, textRevision_), MeasurerRevision()), r.size()), TextScale::Get());
+  return Mix(Mix(Mix(Mix(k, fontSize), fitFloor), bold), wrap);
 }
 
 bool Text::Overflows() const {

@@ -161,7 +161,16 @@ class Text : public Graphic, public LayoutInput {
   uint64_t LayoutKey() const override;
 
  private:
+  // What the fitted size was last worked out for, and that size.
+  struct FitMemo {
+    uint64_t key = 0;
+    float size = 0;
+  };
+  uint64_t FitKey(const Rect& rect) const;
+
   std::string text_;
+  uint64_t textRevision_ = 0;
+  mutable FitMemo fit_;
 };
 
 }  // namespace engine
