@@ -163,9 +163,8 @@ void DiamondTool::KeyStep(glm::ivec2 step) {
   // paint there until it is chosen and peeled.
   if (!section || section->tiles.empty() || section->IsCovered()) return;
   if (!keyCursor_ || keySection_.Get() != section) {
-    // Take over on the section's tile nearest the hold point.
-    const engine::Transform* hold = transform_Hold.Get();
-    const engine::Vec3 at = hold ? hold->position() : transform().position();
+    // Take over on the section's tile under the applicator, where the player sees the tool.
+    const engine::Vec3 at = transform().position();
     DiamondTile* nearest = nullptr;
     float best = 0.0f;
     for (DiamondTile* t : section->tiles) {

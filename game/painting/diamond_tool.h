@@ -169,7 +169,7 @@ class DiamondTool : public engine::Component {
 
   // --- keys ------------------------------------------------------------------------------------
   /// Moves the key cursor by `step` whole tiles (x to the right, y up the picture) within the
-  /// current section; the cursor takes over from the pointer on the tile nearest the hold point.
+  /// current section; the cursor takes over from the pointer on the tile under the applicator.
   /// While the paint key is held a step waits for the stroke on the tile under the cursor: steps
   /// made while a stroke runs, or while the cursor stands on a tile its next stroke will take,
   /// are dropped (as a finger's movement during a stroke is).

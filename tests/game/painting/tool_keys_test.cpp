@@ -41,6 +41,11 @@ class ToolKeysTest : public GameSceneTest {
     rt->Step();
   }
   DiamondTile* Tile(int x, int y) { return canvas->GetTile(x, y); }
+  /// Moves the applicator over `tile`, at its own height.
+  void PutToolOver(DiamondTile* tile) {
+    const engine::Vec3 at = tile->transform().position();
+    tool->transform().SetPosition(engine::Vec3(at.x, tool->transform().position().y, at.z));
+  }
 };
 
 /// 16 x 4: two sections of 8 x 4, all red.
@@ -72,8 +77,8 @@ TEST_F(ToolKeysTest, ArrowsMoveTheCursorTileByTileWithinTheSectionAndTheHeldKeyP
   Tap(Key::Enter);
   WaitForPainting();
   ASSERT_EQ(canvas->GetCurrentSection(), left);
-  tool->transform_Hold->SetPosition(Tile(3, 1)->transform().position());
-  // The keys take over on the tile nearest the hold point; each arrow moves one tile (up is
+  PutToolOver(Tile(3, 1));
+  // The keys take over on the tile under the applicator; each arrow moves one tile (up is
   // towards the top row), the section's edge stops the cursor, and nothing is painted unheld.
   struct Step {
     Key key;
@@ -111,7 +116,7 @@ TEST_F(ToolKeysTest, HoldingThePaintKeyAndTappingArrowsPaintsEveryTileTheCursorR
   AddLevel(PictureOf(8, 8, [](int, int) { return kRed; }, "red"));
   Start();
   WaitForPainting();
-  tool->transform_Hold->SetPosition(Tile(2, 4)->transform().position());
+  PutToolOver(Tile(2, 4));
   Tap(Key::Left);  // takes over on (2, 4) and steps to (1, 4)
   Hold(Key::Space, true);
   StepSeconds(0.5f);
@@ -216,6 +221,7 @@ TEST_F(ToolKeysTest, HeldKeyPlacesTheSameStrokesAsAHeldFingerWalkingTheSameTiles
     tool->SetToolMode(c.mode);
     StepSeconds(0.2f);
     tool->transform_Hold->SetPosition(Tile(0, 7)->transform().position());
+    PutToolOver(Tile(0, 7));
     const engine::Vec2 pitch = (Screen(Tile(7, 7)->transform().position()) - Screen(Tile(0, 7)->transform().position())) / 7.0f;
     if (keys) {
       Tap(Key::Left);  // takes over on (0, 7): the left edge keeps it there
