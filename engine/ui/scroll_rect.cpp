@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -99,7 +100,9 @@ void ScrollRect::ScrollToShow(const RectTransform& item) {
   RectTransform* c = content.Get();
   RectTransform* view = viewRect();
   if (!c || !view) return;
-  const Rect v = view->screenRect();
+  // The part of the view on the screen: a view running past the screen's edge shows nothing there.
+  const Vec2 screen = GetInput().screenSize();
+  const Rect v = view->screenRect().Intersect(Rect{0.0f, 0.0f, screen.x, screen.y});
   const Rect r = item.screenRect();
   // Pixels the item must move to come inside the view, on each axis (0 where it already is).
   const auto into = [](float lo, float hi, float viewLo, float viewHi) {

@@ -48,7 +48,7 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
   void StopMovement() { velocity_ = Vec2(0.0f); }
   bool isDragging() const { return dragging_; }
   /// Moves the content at once, as little as it takes, so that `item` (inside the content) lies
-  /// within the view along the axes it scrolls.
+  /// within the view's part on the screen along the axes it scrolls.
   void ScrollToShow(const RectTransform& item);
   /// Runs with the normalized position whenever the content moved.
   UiEvent<Vec2> onValueChanged;
