@@ -29,6 +29,9 @@ class ColorPalette {
   static constexpr uint32_t kNone = UINT32_MAX;
   /// Work buffers for up to this many colours are kept by each thread from call to call.
   static constexpr size_t kKeptScratch = 65536;
+  /// From this many pixels on, AddKeys of 8-bit pixels into an empty palette marks the colours it
+  /// has seen in a bitmap of every colour instead of probing the index for each pixel.
+  static constexpr size_t kDistinctBytesFrom = 1024;
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -170,6 +173,9 @@ class ColorPalette {
   }
 
   void Grow(size_t count);
+  // AddKeys of an empty palette and 8-bit pixels that share one alpha, without probing the index
+  // for every pixel; false (nothing added) for any other input.
+  bool AddDistinctBytes(std::span<const engine::Color> pixels);
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> packed_;  ///< PackedKey of each entry

@@ -208,11 +208,23 @@ size_t Partition(const uint64_t* words, size_t n, uint64_t limit, uint64_t* low,
   return nUp;
 }
 
-// The channel sums of n words, each channel's k / 255 values added in a double. Every partial sum
-// is exact (they are multiples of 2^-31 and a node holds far fewer than 2^22 colours), so the
-// order of adding, and a difference of two such sums, are exact too.
+// Every k / 255 float is a multiple of 2^-31 no larger than 1, so it is an integer in units of
+// 2^-31, and the channel sums of a node (far fewer than 2^22 colours) are exact in 64-bit integers.
+// Turned into doubles they are the exact sums, the same as adding the floats in doubles would give.
+const std::array<uint64_t, 256> kByteUnits = [] {
+  std::array<uint64_t, 256> t{};
+  for (int k = 0; k < 256; ++k) t[static_cast<size_t>(k)] = static_cast<uint64_t>(static_cast<double>(kByteValue[static_cast<size_t>(k)]) * 0x1p31);
+  return t;
+}();
+
 struct Sums {
-  double c[3] = {0, 0, 0};
+  uint64_t c[3] = {0, 0, 0};
+  void Add(uint64_t w) {
+    c[0] += kByteUnits[(w >> kRgbShift) & 0xffu];
+    c[1] += kByteUnits[(w >> (kRgbShift + 8)) & 0xffu];
+    c[2] += kByteUnits[(w >> (kRgbShift + 16)) & 0xffu];
+  }
+  double Of(int channel) const { return static_cast<double>(c[channel]) * 0x1p-31; }
 };
 
 // The sums of the lower part of a split at `limit` and of all n words, in one pass.
@@ -220,11 +232,11 @@ template <int Shift>
 void SumsAtSplit(const uint64_t* words, size_t n, uint64_t limit, Sums& low, Sums& all) {
   for (size_t k = 0; k < n; ++k) {
     const uint64_t w = words[k];
-    const bool isLow = (w & kOrderMask<Shift>) < limit;
+    const uint64_t lowMask = uint64_t{0} - static_cast<uint64_t>((w & kOrderMask<Shift>) < limit);
     for (int c = 0; c < 3; ++c) {
-      const double v = kByteValue[(w >> (kRgbShift + 8 * c)) & 0xffu];
+      const uint64_t v = kByteUnits[(w >> (kRgbShift + 8 * c)) & 0xffu];
       all.c[c] += v;
-      low.c[c] += isLow ? v : 0.0;
+      low.c[c] += v & lowMask;
     }
   }
 }
@@ -234,7 +246,7 @@ struct ByteCut {
   ColorPalette& palette;
 
   static Color Replacement(const Sums& sums, size_t n) {
-    return DiamondColorUtility::ModifySaturation(Mean(sums.c[0], sums.c[1], sums.c[2], n), kSaturationBoost);
+    return DiamondColorUtility::ModifySaturation(Mean(sums.Of(0), sums.Of(1), sums.Of(2), n), kSaturationBoost);
   }
 
   // Splits the node on the channel at `Shift`. Parts that are leaves (the last generation) are
@@ -283,27 +295,10 @@ struct ByteCut {
         default: return Split<kRgbShift + 16>(from, offset, n, half, lo[2], generation);
       }
     }
-    // Every partial sum of a leaf's k / 255 values is exact in a double (they are multiples of
-    // 2^-31 and a leaf holds far fewer than 2^22 colours), so the order of adding does not change
-    // the result: two sums per channel let the additions overlap.
-    double sum[2][3] = {};
-    size_t k = 0;
-    for (; k + 2 <= n; k += 2) {
-      for (int j = 0; j < 2; ++j) {
-        const uint64_t w = words[k + j];
-        sum[j][0] += kByteValue[(w >> kRgbShift) & 0xffu];
-        sum[j][1] += kByteValue[(w >> (kRgbShift + 8)) & 0xffu];
-        sum[j][2] += kByteValue[(w >> (kRgbShift + 16)) & 0xffu];
-      }
-    }
-    if (k < n) {
-      sum[0][0] += kByteValue[(words[k] >> kRgbShift) & 0xffu];
-      sum[0][1] += kByteValue[(words[k] >> (kRgbShift + 8)) & 0xffu];
-      sum[0][2] += kByteValue[(words[k] >> (kRgbShift + 16)) & 0xffu];
-    }
-    const Color mean = Mean(sum[0][0] + sum[1][0], sum[0][1] + sum[1][1], sum[0][2] + sum[1][2], n);
-    const Color replacement = DiamondColorUtility::ModifySaturation(mean, kSaturationBoost);
-    for (k = 0; k < n; ++k) palette.SetValueAt(static_cast<uint32_t>(words[k]), replacement);
+    Sums sums;
+    for (size_t k = 0; k < n; ++k) sums.Add(words[k]);
+    const Color replacement = Replacement(sums, n);
+    for (size_t k = 0; k < n; ++k) palette.SetValueAt(static_cast<uint32_t>(words[k]), replacement);
   }
 };
 
