@@ -195,7 +195,10 @@ void DiamondPhotoGallery::Offer(const std::string& path) {
   if (CropPad* pad = pad_Crop.Get()) pad->Reset(photo_->Width(), photo_->Height());
   if (CropInset* inset = inset_Crop.Get()) inset->Show(photo_);
   SetActive(panel_Import, true);
-  RefreshPreview();
+  // The card opens at once with the photo's tiles as they are; their colours come from the worker.
+  palette_.clear();
+  MarkChoiceButtons();
+  PreviewAndReduceInTheBackground();
   engine::log::Info("Import card for " + path);
 }
 
@@ -227,6 +230,10 @@ void DiamondPhotoGallery::PreviewAndReduceInTheBackground() {
   if (engine::Button* add = button_ImportAdd.Get()) add->SetInteractable(true);
   if (engine::Image* preview = image_ImportPreview.Get())
     preview->SetPicture(MosaicPreview(*quick, std::max(4, kPreviewPixels / choice_.size)));
+  // A new photo's colour count waits for its first reduction; later ones keep the last count meanwhile.
+  if (engine::Text* info = text_ImportInfo.Get(); info && palette_.empty())
+    info->SetText(engine::i18n::Fill(Tr("{side} x {side} diamonds"), {{"side", std::to_string(choice_.size)}}) + "\n" +
+                  Tr("Drag to move, pinch or scroll to zoom"));
   if (!reducer_) {
     reducer_ = std::make_unique<engine::LatestJob<Reduction, Reduction>>([](const Reduction& in) {
       Reduction out = in;
@@ -247,15 +254,6 @@ void DiamondPhotoGallery::TakeBackgroundReduction() {
     return;
   reduced_ = done->reduced;
   ShowReduced("");
-}
-
-void DiamondPhotoGallery::RefreshPreview() {
-  MarkChoiceButtons();
-  if (!photo_) return;
-  if (CropInset* inset = inset_Crop.Get()) inset->Mark(choice_.crop, photo_->Width(), photo_->Height());
-  std::string error;
-  reduced_ = ReducePhoto(*photo_, choice_, &error);
-  ShowReduced(error);
 }
 
 void DiamondPhotoGallery::ShowReduced(const std::string& error) {

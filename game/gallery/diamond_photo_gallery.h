@@ -4,9 +4,10 @@
 // control (asked first), and an "add" card that opens the photo picker. A photo chosen there, or a
 // picture file dropped onto the window, opens the import card: its preview as a diamond painting, the choice of detail (32,
 // 48 or 64 tiles a side) and colours (8, 16 or 32), and Add, which stores the reduced picture.
-// While the player moves the crop (or taps another choice) the preview follows every frame: the
-// new tiles take the colours of the last reduction at once, and the choice's own reduction is made
-// on a worker (the newest choice wins) and shown when it is ready; Add stores that same reduction.
+// The card opens at once with the photo's tiles as they are. While the player moves the crop (or
+// taps another choice) the preview follows every frame: the new tiles take the colours of the last
+// reduction at once. Each reduction is made on a worker (the newest choice wins) and shown when it
+// is ready; Add stores that same reduction.
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,6 @@ class DiamondPhotoGallery : public engine::Component {
  private:
   engine::Routine BuildBelowTheGroups();
   void ShowError(const std::string& message);
-  void RefreshPreview();
   void MarkChoiceButtons();
 
   /// The preview of the choice at once in the last reduction's colours, and its own reduction

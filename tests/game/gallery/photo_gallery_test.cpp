@@ -224,14 +224,22 @@ std::vector<engine::Color> PreviewDrills(const DiamondPhotoGallery& photos, int 
   return drills;
 }
 
-TEST_F(PhotoGalleryTest, AMovedCropShowsAtOnceInTheLastColoursThenInItsOwnReductionWhichIsWhatIsAdded) {
+TEST_F(PhotoGalleryTest, TheCardAndAMovedCropShowAtOnceThenTheirOwnReductionWhichIsWhatIsAdded) {
   WriteQuadrants(dir_ / "quadrants.png");
   Open(Catalogue(6));
   StepSeconds(0.1f);
   DiamondPhotoGallery* photos = Photos();
   photos->Offer((dir_ / "quadrants.png").string());
   ASSERT_TRUE(IsOpen(photos->panel_Import));
+  // The card opens with the tiles as they are, the colour count to come from the worker.
+  ASSERT_EQ(PreviewDrills(*photos, 48).size(), 48u * 48u);
+  EXPECT_EQ(photos->text_ImportInfo->text().find("colour"), std::string::npos) << photos->text_ImportInfo->text();
+  for (int i = 0; i < 500 && photos->text_ImportInfo->text().find("colour") == std::string::npos; ++i) {
+    rt_.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   const std::string whole = photos->text_ImportInfo->text();
+  ASSERT_NE(whole.find(", 4 colours"), std::string::npos) << whole;
   // The top-left quarter (blue): the preview shows it the same frame, in the whole photo's colours.
   CropPad* pad = photos->pad_Crop.Get();
   pad->Zoom(0.5f);
