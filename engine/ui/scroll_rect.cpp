@@ -270,4 +270,43 @@ void ScrollToCenter(ScrollRect& scrollRect, const RectTransform& target, Axis ax
   else scrollRect.SetVerticalNormalizedPosition(next);
 }
 
+void ScrollToCenterClearOfTop(ScrollRect& scrollRect, const RectTransform& target,
+                              const std::vector<const RectTransform*>& blocks) {
+  ScrollToCenter(scrollRect, target, Axis::Vertical);
+  RectTransform* view = scrollRect.viewRect();
+  RectTransform* content = scrollRect.content.Get();
+  if (!view || !content) return;
+  const Rect v = scrollRect.ViewBounds();
+  const Rect c = scrollRect.ContentBoundsInView();
+  const float hidden = c.height - v.height;
+  if (hidden <= 0.0f) return;
+  constexpr float kTolerance = 0.5f;
+  const float edge = v.max().y;
+  // The nearest top at or above the edge (how far the content would move down to it) and the
+  // nearest one below it (how far up).
+  float down = std::numeric_limits<float>::max();
+  float up = std::numeric_limits<float>::max();
+  auto consider = [&](float top) {
+    const float d = top - edge;
+    if (d >= -kTolerance)
+      down = std::min(down, std::max(d, 0.0f));
+    else
+      up = std::min(up, -d);
+  };
+  consider(c.max().y);
+  for (const RectTransform* block : blocks)
+    if (block && block->gameObject().activeInHierarchy()) consider(BoundsIn(*block, *view).max().y);
+  const Rect t = BoundsIn(target, *view);
+  consider(t.max().y);
+  if (down <= kTolerance) return;
+  float move = 0.0f;  // > 0: the content moves down
+  if (down != std::numeric_limits<float>::max() && t.min().y - down >= v.min().y - kTolerance)
+    move = down;
+  else if (up != std::numeric_limits<float>::max())
+    move = -up;
+  if (move == 0.0f) return;
+  const float next = std::clamp(scrollRect.normalizedPosition().y + move / hidden, 0.0f, 1.0f);
+  scrollRect.SetVerticalNormalizedPosition(next);
+}
+
 }  // namespace engine

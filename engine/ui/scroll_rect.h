@@ -7,6 +7,8 @@
 // y 0 = bottom edges aligned, 1 = top edges aligned (1 shows the top of a vertical list).
 // Velocity is in canvas units per second of the content's parent. Inertia, elasticity and the
 // clamp run in LateUpdate on the frame's unscaled time.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"
@@ -85,5 +87,12 @@ class ScrollRect : public Component, public IPointerDownHandler, public IDragHan
 /// (content size - viewport size), subtracted from the normalized position, clamped to 0..1.
 /// Stops any movement. Runs the layout first when it is out of date.
 void ScrollToCenter(ScrollRect& scrollRect, const RectTransform& target, Axis axis);
+
+/// ScrollToCenter along the vertical axis, then the viewport's top edge moved to the nearest top
+/// of one of `blocks` (or of the content), so that no block is cut in half by it: up to the top
+/// of the block it runs through while `target` stays whole in view, else down to the next top
+/// below the edge. Clamped to the scroll range like ScrollToCenter.
+void ScrollToCenterClearOfTop(ScrollRect& scrollRect, const RectTransform& target,
+                              const std::vector<const RectTransform*>& blocks);
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_settings_panel.h"
-#include "game/hud/ui_extensions.h"
 #include "game/level/diamond_data.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/photo/photo_levels.h"
@@ -168,12 +167,26 @@ void DiamondLevelSelectUI::BuildGallery() {
   if (DiamondLevelSelectButton* button = highlighted_.Get()) {
     if (engine::ScrollRect* scroll = scrollRect.Get()) {
       if (auto* rect = button->gameObject().GetComponent<engine::RectTransform>())
-        UIExtensions::ScrollToCenter(*scroll, *rect, engine::Axis::Vertical);
+        engine::ScrollToCenterClearOfTop(*scroll, *rect, GalleryBlocks());
     }
     engine::log::Info("Gallery highlight: level " + std::to_string(highlightedLevel_) + " " + button->GetLevelID());
   } else {
     engine::log::Info("Gallery highlight: none");
   }
+}
+
+std::vector<const engine::RectTransform*> DiamondLevelSelectUI::GalleryBlocks() const {
+  // The host's pieces (the day's card, the groups with their titles) and every level's card.
+  std::vector<const engine::RectTransform*> blocks;
+  engine::Transform* host = transform_GalleryHost.Get();
+  if (!host) return blocks;
+  for (engine::Transform* child : host->children())
+    if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>()) blocks.push_back(rect);
+  for (const engine::Ref<DiamondGallerySection>& section : sections_)
+    if (DiamondGallerySection* s = section.Get())
+      for (DiamondLevelSelectButton* button : s->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>(true))
+        if (auto* rect = button->gameObject().GetComponent<engine::RectTransform>()) blocks.push_back(rect);
+  return blocks;
 }
 
 engine::Routine DiamondLevelSelectUI::PollVideo() {

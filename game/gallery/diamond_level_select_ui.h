@@ -98,6 +98,8 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
  private:
   void BuildGallery();
   DiamondGallerySection* MakeSection(int group);
+  /// What the first gallery's top edge may rest on: the host's pieces and the levels' cards.
+  std::vector<const engine::RectTransform*> GalleryBlocks() const;
   engine::Routine PollVideo();
   /// The back key's step: closes the first open pop-up, or quits.
   void HandleBackKey();

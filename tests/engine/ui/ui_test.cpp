@@ -533,6 +533,37 @@ TEST_F(ScrollFixture, NormalizedPositionAndScrollToCenter) {
   EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f);
 }
 
+// Centred, then the top edge moved to a row's top: up to the row it runs through while the target
+// stays whole, else down to the next row. Positions are the content's distance scrolled, worked out
+// from the row heights in an 800-unit view.
+TEST_F(ScrollFixture, ScrollToCenterClearOfTopLeavesNoRowCutByTheTopEdge) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, float>> tall;  // rows of another height than 100
+    int target;
+    float scrolled;
+  };
+  const Case cases[] = {
+      // Row 10 (1000..1100) centred at 650 cuts row 6 (600..700): up to 600, row 10 still whole.
+      {"up to the cut row", {}, 10, 600.0f},
+      // A 300-unit head, row 3 at 500..600: centred at 150, inside the head: back to the top.
+      {"up to the head", {{0, 300.0f}}, 3, 0.0f},
+      // A 900-unit row 0, row 1 at 900..1000: centred at 550; going up 550 would push row 1 out of
+      // view, so the edge goes down to row 1's top.
+      {"down past a tall row", {{0, 900.0f}}, 1, 900.0f},
+      // A 50-unit row 5 (500..550): row 9 (850..950) centred at 500 leaves the edge on row 5's top.
+      {"already clear", {{5, 50.0f}}, 9, 500.0f},
+  };
+  for (const Case& c : cases) {
+    for (RectTransform* row : rows) row->SetSizeDelta(Vec2(0, 100));
+    for (auto [index, height] : c.tall) rows[static_cast<size_t>(index)]->SetSizeDelta(Vec2(0, height));
+    Ui().ForceUpdateCanvases();
+    std::vector<const RectTransform*> blocks(rows.begin(), rows.end());
+    ScrollToCenterClearOfTop(*scroll, *rows[static_cast<size_t>(c.target)], blocks);
+    EXPECT_NEAR(content->anchoredPosition().y, c.scrolled, 0.01f) << c.name;
+  }
+}
+
 TEST_F(ScrollFixture, DragMovesContentInertiaDecaysAndElasticSpringsBack) {
   Vec2 p(270, 480);
   rt.input().InjectPointerDown(p);

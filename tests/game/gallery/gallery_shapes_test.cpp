@@ -71,5 +71,45 @@ TEST_F(GalleryTest, ColumnsFollowTheWindowWidthAndEverythingStaysOnScreen) {
   }
 }
 
+// The first gallery of a run scrolls the highlighted level into the middle, but never leaves the
+// day's card, a group or a level's card cut by the top edge of the view, under the tab bar.
+TEST_F(GalleryTest, TheFirstGalleryLeavesNothingCutByTheTopEdge) {
+  for (const Shape& shape : kShapes) {
+    // Nothing painted yet (the first level, under the day's card), or the first two groups
+    // finished and a level of a later group played last.
+    for (const int last : {0, 12, 16, 22}) {
+      SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height << " level " << last);
+      rt_.input().SetScreenSize(engine::Vec2(shape.width, shape.height));
+      DiamondSaveData save;
+      for (int i = 0; i < last / 6 * 6; ++i) save.GetStateFor("lvl" + std::to_string(i)).SetCompleted(true);
+      DiamondData::SetLastPlayed(last);
+      GalleryTabs::ForgetForNewRun();
+      Open(Catalogue(30), &save);
+      ASSERT_EQ(ui_->highlightedLevel(), last);
+      engine::Ui().ForceUpdateCanvases();
+      const engine::Rect view = ui_->scrollRect->viewRect()->screenRect();
+      const float top = view.y + view.height;
+      // The pieces a player reads whole: the day's card, each group's title and every level's card.
+      std::vector<engine::RectTransform*> blocks;
+      for (engine::Transform* child : ui_->transform_GalleryHost->children()) {
+        engine::Transform* title = child->Find("Title");
+        blocks.push_back((title ? title : child)->gameObject().GetComponent<engine::RectTransform>());
+      }
+      for (DiamondLevelSelectButton* b : Buttons()) blocks.push_back(b->gameObject().GetComponent<engine::RectTransform>());
+      for (engine::RectTransform* block : blocks) {
+        if (!block || !block->gameObject().activeInHierarchy()) continue;
+        const engine::Rect r = block->screenRect();
+        EXPECT_FALSE(r.y < top - 0.5f && r.y + r.height > top + 0.5f)
+            << block->gameObject().name << " spans " << r.y << ".." << r.y + r.height << " across the top edge " << top;
+      }
+      const engine::Rect target = ui_->highlightedButton()->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+      EXPECT_GE(target.y, view.y - 0.5f);
+      EXPECT_LE(target.y + target.height, top + 0.5f);
+      rt_.scenes().LoadScene(2);
+      rt_.Step();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace facet::testing

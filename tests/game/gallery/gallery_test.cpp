@@ -111,9 +111,12 @@ TEST_F(GalleryTest, HighlightFollowsTheLastPlayedLevel) {
     if (c.expected <= 0) {
       EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f, 1e-4f) << "not scrolled";
     } else {
+      // Centred, give or take the distance that brings the top edge to a card's top.
       const engine::Rect view = scroll->viewRect()->screenRect();
       const engine::Rect target = ui_->highlightedButton()->gameObject().GetComponent<engine::RectTransform>()->screenRect();
-      EXPECT_NEAR(target.center().y, view.center().y, 1.0f) << "centred";
+      EXPECT_NEAR(target.center().y, view.center().y, target.height) << "centred";
+      EXPECT_GE(target.y, view.y);
+      EXPECT_LE(target.y + target.height, view.y + view.height);
       EXPECT_LT(scroll->verticalNormalizedPosition(), 0.9f);
     }
     rt_.scenes().LoadScene(2);
