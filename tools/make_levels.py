@@ -40,6 +40,10 @@ A picture file is plain ASCII text in two blocks:
   counted) and size must lie within the catalogue's limits (CATALOGUES
   below); every pixel is painted: the game would make a transparent pixel a
   tile of its own, black, colour.
+- A catalogue with "sides" writes every level square at one of those sides
+  (see fit_to_side) with at most "level_colours" colours (fold_colours). A
+  line "background <char>" in the palette block names the colour that fills
+  the border added around a drawing whose edges do not simply run on.
 
 Order file format (order.txt)
 -----------------------------
@@ -77,8 +81,11 @@ LEVELS_PER_GROUP = 6
 
 # Limits per catalogue: picture side lengths and colour counts (inclusive).
 CATALOGUES = {
+    # A quick level is written at one of "sides" (square; the drawing centred, doubled first when
+    # it fits twice, the rest filled with its background) with at most "level_colours" colours
+    # (the nearest colours folded together).
     "quick": {"min_side": 16, "max_side": 32, "min_colours": 4, "max_colours": 32,
-              "min_levels": 250},
+              "min_levels": 250, "sides": (32, 48), "level_colours": 16},
     "slow": {"min_side": 32, "max_side": 80, "min_colours": 4, "max_colours": 32,
              "min_levels": 24},
 }
@@ -99,11 +106,12 @@ class SourceError(Exception):
 
 
 class Picture:
-    def __init__(self, width, height, rows, palette):
+    def __init__(self, width, height, rows, palette, background=None):
         self.width = width
         self.height = height
         self.rows = rows          # list of strings, top row first
         self.palette = palette    # char -> (r, g, b)
+        self.background = background  # the character that pads the picture, or None
 
     def rgba_rows(self):
         out = []
@@ -128,6 +136,7 @@ def parse_picture(path):
         lines = f.read().split("\n")
     palette = {}
     colours = {}
+    background = None
     rows = []
     row_lines = []
     block = None
@@ -147,6 +156,12 @@ def parse_picture(path):
             continue
         if block is None:
             raise SourceError(path, number, "expected 'palette' to start the file")
+        if block == "palette" and stripped.startswith("background "):
+            parts = stripped.split()
+            if len(parts) != 2 or len(parts[1]) != 1 or background is not None:
+                raise SourceError(path, number, "expected one 'background <char>' line, got %r" % stripped)
+            background = parts[1]
+            continue
         if block == "palette":
             parts = stripped.split()
             if len(parts) != 2 or len(parts[0]) != 1:
@@ -192,7 +207,9 @@ def parse_picture(path):
     for ch in palette:
         if ch not in used:
             raise SourceError(path, 0, "palette character %r is never used" % ch)
-    return Picture(len(rows[0]), len(rows), rows, palette)
+    if background is not None and background not in palette:
+        raise SourceError(path, 0, "background %r is not in the palette" % background)
+    return Picture(len(rows[0]), len(rows), rows, palette, background)
 
 
 def check_limits(path, picture, limits):
@@ -207,6 +224,66 @@ def check_limits(path, picture, limits):
     transparent = sum(row.count(TRANSPARENT) for row in picture.rows)
     if transparent:
         raise SourceError(path, 0, "%d pixels are transparent; every pixel must be painted" % transparent)
+
+
+def fit_to_side(picture, sides):
+    """The picture on the smallest square side of `sides` that holds it: doubled (each pixel 2 x 2)
+    while it fits twice, centred, and padded with its background. A row is carried out sideways
+    with its end pixel and a column up and down with its end pixel (sky bands and ground run on),
+    unless a "background" character is named, which then fills the whole border."""
+    longest = max(picture.width, picture.height)
+    side = min(s for s in sides if s >= longest)
+    scale = 1
+    while longest * scale * 2 <= side:
+        scale *= 2
+    rows = ["".join(ch * scale for ch in row) for row in picture.rows for _ in range(scale)]
+    w, h = picture.width * scale, picture.height * scale
+    left, top = (side - w) // 2, (side - h) // 2
+    right, bottom = side - w - left, side - h - top
+    fill = picture.background
+    rows = [(fill or row[0]) * left + row + (fill or row[-1]) * right for row in rows]
+    rows = [fill * side if fill else rows[0]] * top + rows + [fill * side if fill else rows[-1]] * bottom
+    return Picture(side, side, rows, picture.palette, picture.background)
+
+
+def srgb_to_lab(rgb):
+    """CIE L*a*b* (D65) of an 8-bit sRGB colour."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
+
+    def f(t):
+        return t ** (1.0 / 3.0) if t > 216.0 / 24389.0 else (24389.0 / 27.0 * t + 16.0) / 116.0
+    fx, fy, fz = f(x), f(y), f(z)
+    return (116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz))
+
+
+def fold_colours(picture, most):
+    """While the picture has more than `most` colours, the closest pair (CIE76 distance; the first
+    pair in palette order on a tie) becomes one: the colour on fewer pixels takes the other's
+    character (on equal counts the later one in the palette goes)."""
+    rows = list(picture.rows)
+    palette = dict(picture.palette)
+    while len(palette) > most:
+        counts = {ch: sum(row.count(ch) for row in rows) for ch in palette}
+        chars = list(palette)
+        lab = {ch: srgb_to_lab(palette[ch]) for ch in chars}
+        best = None
+        for i, a in enumerate(chars):
+            for b in chars[i + 1:]:
+                d = sum((p - q) ** 2 for p, q in zip(lab[a], lab[b]))
+                if best is None or d < best[0]:
+                    best = (d, a, b)
+        _, a, b = best
+        keep, gone = (b, a) if counts[b] > counts[a] else (a, b)
+        rows = [row.replace(gone, keep) for row in rows]
+        del palette[gone]
+    background = picture.background if picture.background in palette else None
+    return Picture(picture.width, picture.height, rows, palette, background)
 
 
 def parse_order(path, entries=None, seen=None):
@@ -282,6 +359,8 @@ def build_catalogue(name):
             raise SourceError(order_path, number, "no source %s.txt for id %r" % (level_id, level_id))
         picture = parse_picture(path)
         check_limits(path, picture, limits)
+        if "sides" in limits:
+            picture = fold_colours(fit_to_side(picture, limits["sides"]), limits["level_colours"])
         outputs[os.path.join(name, level_id + ".png")] = png_bytes(picture)
         level = {"id": level_id, "picture": level_id + ".png", "requiresRewardedVideo": video}
         if theme:

@@ -20,11 +20,13 @@ struct Limits {
   int minSide;
   int maxSide;
   int maxLarger;  // pictures allowed past maxSide
+  std::set<int> squareSides;  // when given: every picture is square, of one of these sides
+  size_t maxColours;
 };
 
 const Limits kShipped[] = {
-    {kQuickCatalogue, 250, 16, 32, 0},
-    {kSlowCatalogue, 24, 32, 64, 4},
+    {kQuickCatalogue, 250, 16, 32, 0, {32, 48}, 16},
+    {kSlowCatalogue, 24, 32, 64, 4, {}, 32},
 };
 
 class ShippedCatalogueTest : public ::testing::TestWithParam<Limits> {};
@@ -49,6 +51,10 @@ TEST_P(ShippedCatalogueTest, LoadsWithinItsLimits) {
     EXPECT_GE(small, limits.minSide) << id;
     if (big > limits.maxSide) ++larger;
     EXPECT_LE(big, 2 * limits.maxSide) << id;
+    if (!limits.squareSides.empty()) {
+      EXPECT_EQ(p.Width(), p.Height()) << id;
+      EXPECT_TRUE(limits.squareSides.count(p.Width())) << id << " is " << p.Width() << "x" << p.Height();
+    }
 
     std::unordered_set<engine::Color> colours;
     int transparent = 0;
@@ -57,7 +63,7 @@ TEST_P(ShippedCatalogueTest, LoadsWithinItsLimits) {
       else colours.insert(c);
     }
     EXPECT_GE(colours.size(), 4u) << id;
-    EXPECT_LE(colours.size(), 32u) << id;
+    EXPECT_LE(colours.size(), limits.maxColours) << id;
     EXPECT_GE(p.GetPixels().size() - transparent, p.GetPixels().size() / 2) << id << " is mostly transparent";
     // A transparent pixel would become a tile of its own, black, colour.
     EXPECT_EQ(transparent, 0) << id << " has transparent pixels";
