@@ -25,12 +25,13 @@ void SetImageEnabled(const engine::Ref<engine::Image>& image, bool enabled) {
 }  // namespace
 
 void DiamondLevelSelectButton::Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition,
-                                          int levelIndex) {
+                                          int levelIndex, float thumbnailDelay) {
   levelState_ = levelState;
   levelDefinition_ = levelDefinition;
   levelIndex_ = levelIndex;
 
-  StartRoutine(HandleTextureSetup(static_cast<float>(levelIndex) * THUMBNAIL_DELAY_PER_LEVEL));
+  StartRoutine(HandleTextureSetup(thumbnailDelay >= 0.0f ? thumbnailDelay
+                                                         : static_cast<float>(levelIndex) * THUMBNAIL_DELAY_PER_LEVEL));
 
   if (engine::Button* button = button_Level.Get()) {
     if (clickHandler_) button->onClick.RemoveListener(clickHandler_);

@@ -49,8 +49,10 @@ class DiamondLevelSelectButton : public engine::Component {
   /// Set for a card of My works: a tap anywhere on a finished painting opens its view.
   bool opensView = false;
 
-  /// Fills the button and schedules its thumbnail (level i after i x 0.01 s).
-  void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex);
+  /// Fills the button and schedules its thumbnail: after `thumbnailDelay` seconds, or when that is
+  /// negative, level i after i x 0.01 s.
+  void Initialize(const DiamondLevelState& levelState, const DiamondLevel& levelDefinition, int levelIndex,
+                  float thumbnailDelay = -1.0f);
   void SetLocked(bool locked);
   /// Percent of the level's pixels that carry a diamond, rounded down (0 for a level never laid
   /// out).

@@ -11,6 +11,7 @@
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_settings_panel.h"
+#include "game/gallery/lazy_cards.h"
 #include "game/level/diamond_data.h"
 #include "game/gallery/diamond_photo_gallery.h"
 #include "game/photo/photo_levels.h"
@@ -120,6 +121,11 @@ void DiamondLevelSelectUI::BuildGallery() {
   sections_.clear();
   highlighted_.Reset();
   highlightedLevel_ = -1;
+  auto* lazy = gameObject().GetComponent<LazyCards>();
+  if (!lazy) lazy = gameObject().AddComponent<LazyCards>();
+  lazy->scrollRect = scrollRect;
+  lazy->Clear();
+  CardSlot* highlightSlot = nullptr;
   DiamondGallerySection* section = MakeSection(0);
   if (section) {
     section->Initialize(levels.GetGroupNameFor(0), 0);
@@ -144,24 +150,17 @@ void DiamondLevelSelectUI::BuildGallery() {
     }
     engine::Transform* host = section ? section->buttonHost.Get() : nullptr;
     if (!prefab_LevelButton || !host) continue;
-    engine::GameObject* object = prefab_LevelButton.Instantiate(host);
-    auto* button = object->GetComponent<DiamondLevelSelectButton>();
-    if (!button) {
-      engine::log::Error("The level button template makes no DiamondLevelSelectButton");
-      continue;
-    }
-    const DiamondLevel& level = levels.diamondLevels[static_cast<size_t>(i)];
-    object->name = "Level_" + std::to_string(i) + "_" + level.LevelID();
-    button->Initialize(save.GetStateFor(level.LevelID()), level, i);
-    if (i == highlight) {
-      button->EnableHighlight();
-      highlighted_ = button;
-      highlightedLevel_ = i;
-    } else {
-      button->DisableHighlight();
-    }
-    button->SetLocked(locked);
+    // A slot holds the level's place; its card is built when the list scrolls near it.
+    auto* slot = engine::CreateUiObject("Slot_" + std::to_string(i), host)->AddComponent<CardSlot>();
+    slot->index = i;
+    slot->build = [this, i](engine::RectTransform& place) { return BuildCard(i, place); };
+    lazy->Add(slot);
+    if (i == highlight) highlightSlot = slot;
   }
+  save_ = std::move(save);
+  highlightedLevel_ = highlightSlot ? highlight : -1;
+  firstBuild_ = true;
+  if (highlightSlot) highlightSlot->Build();
 
   engine::Ui().ForceUpdateCanvases();
   if (DiamondLevelSelectButton* button = highlighted_.Get()) {
@@ -173,6 +172,31 @@ void DiamondLevelSelectUI::BuildGallery() {
   } else {
     engine::log::Info("Gallery highlight: none");
   }
+  lazy->Refresh();
+  firstBuild_ = false;
+}
+
+engine::GameObject* DiamondLevelSelectUI::BuildCard(int i, engine::RectTransform& slot) {
+  const DiamondLevelDefinitions& levels = levelData();
+  if (i < 0 || i >= levels.Count()) return nullptr;
+  engine::GameObject* object = prefab_LevelButton.Instantiate(&slot.transform());
+  auto* button = object->GetComponent<DiamondLevelSelectButton>();
+  if (!button) {
+    engine::log::Error("The level button template makes no DiamondLevelSelectButton");
+    return object;
+  }
+  const DiamondLevel& level = levels.diamondLevels[static_cast<size_t>(i)];
+  object->name = "Level_" + std::to_string(i) + "_" + level.LevelID();
+  // Cards of the first screen follow the thumbnail schedule; cards built on the way come at once.
+  button->Initialize(save_.GetStateFor(level.LevelID()), level, i, firstBuild_ ? -1.0f : 0.0f);
+  if (i == highlightedLevel_) {
+    button->EnableHighlight();
+    highlighted_ = button;
+  } else {
+    button->DisableHighlight();
+  }
+  button->SetLocked(DiamondLevelManager::IsGroupLocked(DiamondLevelManager::GetGroupForLevel(i), save_, levels));
+  return object;
 }
 
 std::vector<const engine::RectTransform*> DiamondLevelSelectUI::GalleryBlocks() const {
@@ -184,8 +208,8 @@ std::vector<const engine::RectTransform*> DiamondLevelSelectUI::GalleryBlocks() 
     if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>()) blocks.push_back(rect);
   for (const engine::Ref<DiamondGallerySection>& section : sections_)
     if (DiamondGallerySection* s = section.Get())
-      for (DiamondLevelSelectButton* button : s->gameObject().GetComponentsInChildren<DiamondLevelSelectButton>(true))
-        if (auto* rect = button->gameObject().GetComponent<engine::RectTransform>()) blocks.push_back(rect);
+      for (CardSlot* slot : s->gameObject().GetComponentsInChildren<CardSlot>(true))
+        if (auto* rect = slot->gameObject().GetComponent<engine::RectTransform>()) blocks.push_back(rect);
   return blocks;
 }
 
@@ -265,6 +289,7 @@ void DiamondLevelSelectUI::ShowGroupUnlockPopup(int group) {
 void DiamondLevelSelectUI::RefreshButtonLocks() {
   engine::log::Info("refreshing buttons");
   DiamondSaveData save = DiamondData::LoadLevelData();
+  save_ = save;  // cards built later read it
   const DiamondLevelDefinitions& levels = levelData();
   for (DiamondLevelSelectButton* button : AllButtons()) {
     const int position = levels.GetIndexForLevel(button->GetLevelID());
@@ -279,6 +304,7 @@ void DiamondLevelSelectUI::UnlockLevel(const std::string& name) {
   engine::log::Info("Unlocking: " + name);
   DiamondSaveData save = DiamondData::LoadLevelData();
   DiamondLevelManager::UnlockLevel(save, name);
+  save_ = save;
   for (DiamondLevelSelectButton* button : AllButtons()) {
     const std::string id = button->GetLevelID();
     engine::log::Info("Checking: " + id);

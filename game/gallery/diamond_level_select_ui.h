@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/level/diamond_level_definitions.h"
+#include "game/level/diamond_save_data.h"
 
 namespace facet {
 
@@ -82,7 +83,8 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   /// SetRVAvailable on every DiamondRVIndicator below the screen, inactive ones included.
   void UpdateRVIndicators(bool rvAvailable);
 
-  /// The button highlighted by the last build (null when none).
+  /// The button highlighted by the last build (null when none; its card is built with the
+  /// gallery and again whenever the list comes back near it).
   DiamondLevelSelectButton* highlightedButton() const { return highlighted_.Get(); }
   /// The level position of the highlighted button, or -1.
   int highlightedLevel() const { return highlightedLevel_; }
@@ -98,8 +100,10 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
  private:
   void BuildGallery();
   DiamondGallerySection* MakeSection(int group);
-  /// What the first gallery's top edge may rest on: the host's pieces and the levels' cards.
+  /// What the first gallery's top edge may rest on: the host's pieces and the levels' slots.
   std::vector<const engine::RectTransform*> GalleryBlocks() const;
+  /// Makes level `i`'s card in its slot (a CardSlot's builder).
+  engine::GameObject* BuildCard(int i, engine::RectTransform& slot);
   engine::Routine PollVideo();
   /// The back key's step: closes the first open pop-up, or quits.
   void HandleBackKey();
@@ -109,6 +113,10 @@ class DiamondLevelSelectUI : public engine::SceneSingleton<DiamondLevelSelectUI>
   engine::Ref<DiamondLevelSelectButton> highlighted_;
   std::vector<engine::Ref<DiamondGallerySection>> sections_;
   int highlightedLevel_ = -1;
+  /// The saved progress the cards are built from (kept up to date by unlocks).
+  DiamondSaveData save_;
+  /// Set while the first screen's cards are built.
+  bool firstBuild_ = false;
   int repaintLevel_ = -1;
   std::string repaintPhoto_;
   engine::TweenHandle fade_;

@@ -9,6 +9,7 @@
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
 #include "game/gallery/diamond_level_select_ui.h"
+#include "game/gallery/lazy_cards.h"
 
 namespace facet {
 namespace {
@@ -127,11 +128,11 @@ void GalleryTabs::Apply() {
       else if (object.GetComponent<DiamondDailyCard>()->LevelIndex() >= 0) object.SetActive(true);
     } else if (IsCatalogueSection(object, *ui)) {
       bool any = false;
-      for (DiamondLevelSelectButton* button : object.GetComponentsInChildren<DiamondLevelSelectButton>(true)) {
-        const int index = button->levelIndex();
+      for (CardSlot* slot : object.GetComponentsInChildren<CardSlot>(true)) {
+        const int index = slot->index;
         const bool match = all || (theme && index >= 0 && index < levels.Count() &&
                                    levels.diamondLevels[static_cast<size_t>(index)].theme == current_);
-        button->gameObject().SetActive(match);
+        slot->gameObject().SetActive(match);
         any = any || match;
       }
       object.SetActive(any && (all || theme));

@@ -76,10 +76,10 @@ TEST_F(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
   GTEST_SKIP() << "this build has no desktop front end";
 #else
   REQUIRE_DISPLAY();
-  // The picture's first section has three colours, all in view in the bar at once, and the
-  // picture five more that must not be in the bar.
+  // The fish's first section (the water and a bubble) has two colours, both in view in the bar
+  // at once, and the picture more that must not be in the bar.
   static const facet::CatalogueLoadResult catalogue = facet::LoadCatalogueNamed(facet::kQuickCatalogue);
-  const int index = catalogue.definitions.GetIndexForLevel("cherries") - 1;
+  const int index = catalogue.definitions.GetIndexForLevel("fish") - 1;
   ASSERT_GE(index, 0);
   const engine::Picture& picture = *catalogue.definitions.diamondLevels[static_cast<size_t>(index)].texture;
 
@@ -91,7 +91,7 @@ TEST_F(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
     auto store = engine::PreferenceStore::Open(dir / "preferences.sqlite3");
     ASSERT_NE(store, nullptr);
     DiamondSaveData save;
-    save.GetStateFor("cherries").AddPixelToOrder({0});
+    save.GetStateFor("fish").AddPixelToOrder({0});
     store->SetString(DiamondData::kLevelSaveKey, save.ToSaveString());
     store->SetInt(DiamondData::kTutorialKey, 1);
     ASSERT_TRUE(store->Flush());
@@ -119,7 +119,7 @@ TEST_F(ColorBarShot, ShowsTheColoursOfTheSectionBeingPaintedAndNoOthers) {
   ASSERT_NE(store, nullptr);
   std::optional<DiamondSaveData> save = DiamondSaveData::FromSaveString(store->GetString(DiamondData::kLevelSaveKey));
   ASSERT_TRUE(save.has_value());
-  const DiamondLevelState& state = save->GetStateFor("cherries");
+  const DiamondLevelState& state = save->GetStateFor("fish");
   ASSERT_GT(state.sectionWidth, 0);
   ASSERT_GT(state.sectionHeight, 0);
   std::vector<Color> section, others;

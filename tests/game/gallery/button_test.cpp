@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/input/input.h"
 #include "engine/render/material.h"
 #include "engine/ui/selectable.h"
@@ -65,16 +67,42 @@ TEST_F(GalleryTest, ThumbnailsShowProgressThroughTheMask) {
   EXPECT_TRUE(progress->levelDefinition().texture) << "the catalogue's picture stays";
 }
 
-TEST_F(GalleryTest, ThumbnailsWaitTheirLevelsDelay) {
-  Open(Catalogue(60));
+// Only the cards near the view are built with the gallery; they follow the thumbnail schedule
+// (level i after i x 0.01 s). A card scrolled near later is built then, its thumbnail at once and
+// its state from the saved progress, and cards far behind are dropped.
+TEST_F(GalleryTest, ThumbnailsWaitTheirLevelsDelayAndFarCardsComeWhenScrolledNear) {
+  DiamondSaveData save;
+  save.GetStateFor("lvl58").SetCompleted(true);
+  Open(Catalogue(60), &save);
   const auto buttons = Buttons();
+  ASSERT_GE(buttons.size(), 12u);
+  ASSERT_LT(buttons.size(), 60u) << "far cards wait until the list comes near them";
+  for (size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->levelIndex(), static_cast<int>(i));
+  const int last = buttons.back()->levelIndex();
   EXPECT_TRUE(buttons[0]->thumbnailReady()) << "level 0 at once";
-  EXPECT_FALSE(buttons[59]->thumbnailReady());
-  StepSeconds(0.3f);
-  EXPECT_TRUE(buttons[20]->thumbnailReady());
-  EXPECT_FALSE(buttons[59]->thumbnailReady());
-  StepSeconds(0.35f);
+  EXPECT_FALSE(buttons.back()->thumbnailReady());
+  StepSeconds(0.1f);
+  EXPECT_TRUE(buttons[5]->thumbnailReady());
+  EXPECT_FALSE(buttons.back()->thumbnailReady());
+  StepSeconds(static_cast<float>(last) * 0.01f);
   for (DiamondLevelSelectButton* b : buttons) EXPECT_TRUE(b->thumbnailReady()) << b->levelIndex();
+
+  ui_->scrollRect->SetVerticalNormalizedPosition(0.0f);  // to the end of the list
+  rt_.Step();
+  rt_.Step();
+  std::map<int, DiamondLevelSelectButton*> built;
+  for (DiamondLevelSelectButton* b : Buttons()) built[b->levelIndex()] = b;
+  ASSERT_TRUE(built.count(59) && built.count(58));
+  EXPECT_FALSE(built.count(0)) << "the first cards are dropped far behind";
+  EXPECT_TRUE(built[59]->thumbnailReady()) << "a card built on the way gets its thumbnail at once";
+  EXPECT_TRUE(Shown(built[58]->image_Completed.Get()));
+  EXPECT_FALSE(Shown(built[59]->image_Completed.Get()));
+
+  ui_->scrollRect->SetVerticalNormalizedPosition(1.0f);  // back to the top
+  rt_.Step();
+  ASSERT_NE(ui_->highlightedButton(), nullptr);
+  EXPECT_EQ(ui_->highlightedButton()->levelIndex(), 0);
+  EXPECT_TRUE(ui_->highlightedButton()->isHighlighted()) << "rebuilt with its highlight";
 }
 
 TEST_F(GalleryTest, VideoBadgeFollowsTheGateAndThePlayersProgress) {
