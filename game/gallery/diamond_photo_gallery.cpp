@@ -16,6 +16,8 @@
 #include "game/gallery/crop_pad.h"
 #include "game/gallery/diamond_gallery_section.h"
 #include "game/gallery/diamond_level_select_button.h"
+#include "game/gallery/diamond_level_select_ui.h"
+#include "game/gallery/lazy_cards.h"
 #include "game/gallery/photo_picker.h"
 #include "game/gallery/photo_picker_request.h"
 #include "game/level/diamond_data.h"
@@ -146,31 +148,26 @@ void DiamondPhotoGallery::Build() {
   engine::Transform* buttons = section->buttonHost.Get();
   if (!buttons) return;
 
-  const DiamondSaveData save = DiamondData::LoadLevelData();
+  save_ = DiamondData::LoadLevelData();
   const std::vector<DiamondLevel> pictures = photo_levels::All();
-  engine::Ref<DiamondPhotoGallery> self(this);
+  // Each picture's card is built in its slot when the list comes near it (LazyCards).
+  auto* lazy = gameObject().GetComponent<LazyCards>();
+  if (!lazy) lazy = gameObject().AddComponent<LazyCards>();
+  if (DiamondLevelSelectUI* ui = DiamondLevelSelectUI::Instance()) lazy->scrollRect = ui->scrollRect;
+  lazy->Clear();
   for (size_t i = 0; i < pictures.size() && prefab_LevelButton; ++i) {
     const DiamondLevel& level = pictures[i];
-    const std::string id = level.LevelID();
-    engine::GameObject* object = prefab_LevelButton.Instantiate(buttons);
-    object->name = "Photo_" + id;
-    auto* button = object->GetComponent<DiamondLevelSelectButton>();
-    if (!button) continue;
-    button->photoID = id;
-    DiamondSaveData copy = save;
-    button->Initialize(copy.GetStateFor(id), level, static_cast<int>(i));
-    button->SetLocked(false);
-    if (engine::Button* view = button->button_View.Get()) view->gameObject().SetActive(false);
-    const engine::PicturePtr picture = level.texture;
-    RemoveControl(&object->transform())->onClick.AddListener([self, id, picture] {
-      if (DiamondPhotoGallery* g = self.Get()) g->AskRemove(id, picture);
-    });
-    shownIDs_.push_back(id);
+    auto* slot = engine::CreateUiObject("Slot_" + level.LevelID(), buttons)->AddComponent<CardSlot>();
+    slot->index = static_cast<int>(i);
+    slot->build = [this, level, i](engine::RectTransform& place) { return BuildCard(level, static_cast<int>(i), place); };
+    lazy->Add(slot);
+    shownIDs_.push_back(level.LevelID());
   }
   if (prefab_AddCard) {
     engine::GameObject* add = prefab_AddCard.Instantiate(buttons);
     add->name = "AddPicture";
     if (auto* button = add->GetComponent<engine::Button>()) {
+      engine::Ref<DiamondPhotoGallery> self(this);
       button->onClick.AddListener([self] {
         Click();
         if (DiamondPhotoGallery* g = self.Get()) g->OpenPicker();
@@ -178,6 +175,25 @@ void DiamondPhotoGallery::Build() {
     }
   }
   engine::log::Info("My pictures: " + std::to_string(shownIDs_.size()) + " pictures");
+  lazy->Refresh();
+}
+
+engine::GameObject* DiamondPhotoGallery::BuildCard(const DiamondLevel& level, int position, engine::RectTransform& slot) {
+  const std::string id = level.LevelID();
+  engine::GameObject* object = prefab_LevelButton.Instantiate(&slot.transform());
+  object->name = "Photo_" + id;
+  auto* button = object->GetComponent<DiamondLevelSelectButton>();
+  if (!button) return object;
+  button->photoID = id;
+  button->Initialize(save_.GetStateFor(id), level, position);
+  button->SetLocked(false);
+  if (engine::Button* view = button->button_View.Get()) view->gameObject().SetActive(false);
+  const engine::PicturePtr picture = level.texture;
+  engine::Ref<DiamondPhotoGallery> self(this);
+  RemoveControl(&object->transform())->onClick.AddListener([self, id, picture] {
+    if (DiamondPhotoGallery* g = self.Get()) g->AskRemove(id, picture);
+  });
+  return object;
 }
 
 void DiamondPhotoGallery::Offer(const std::string& path) {

@@ -21,6 +21,9 @@
 #include "engine/image/picture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/rect_transform.h"
+#include "game/level/diamond_level_definitions.h"
+#include "game/level/diamond_save_data.h"
 #include "game/photo/photo_import.h"
 
 namespace facet {
@@ -107,6 +110,10 @@ class DiamondPhotoGallery : public engine::Component {
 
   engine::Ref<DiamondGallerySection> section_;
   std::vector<std::string> shownIDs_;
+  /// The saved progress the cards are built from.
+  DiamondSaveData save_;
+  /// Makes the card of the picture at `position` in its slot.
+  engine::GameObject* BuildCard(const DiamondLevel& level, int position, engine::RectTransform& slot);
   engine::PicturePtr photo_;
   /// The reduction of `photo_` for `choice_`; null while the worker still makes it.
   engine::PicturePtr reduced_;

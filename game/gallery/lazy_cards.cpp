@@ -32,7 +32,12 @@ void LazyCards::Add(CardSlot* slot) {
 void LazyCards::Refresh() {
   engine::ScrollRect* scroll = scrollRect.Get();
   engine::RectTransform* view = scroll ? scroll->viewRect() : nullptr;
-  if (!view) return;
+  if (!view) {
+    // A list outside a scroll view shows every card.
+    for (const engine::Ref<CardSlot>& ref : slots_)
+      if (CardSlot* slot = ref.Get()) slot->Build();
+    return;
+  }
   engine::Ui().EnsureLayout();
   const engine::Rect v = view->screenRect();
   const float nearBelow = v.y - v.height * buildMargin, nearAbove = v.y + v.height * (1.0f + buildMargin);

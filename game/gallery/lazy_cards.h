@@ -44,7 +44,7 @@ class LazyCards : public engine::Component {
   void Add(CardSlot* slot);
   void Clear() { slots_.clear(); }
   /// Builds the cards of the slots near the view and drops those far from it (slots hidden by
-  /// a filter are left as they are).
+  /// a filter are left as they are). Without a scroll view every card is built.
   void Refresh();
   /// Cards built at the moment.
   int BuiltCount() const;
