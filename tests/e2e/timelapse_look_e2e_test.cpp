@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/image/color_difference.h"
@@ -92,10 +93,13 @@ class TimelapseLook : public facet::e2e::FolderTest {
 };
 
 TEST_F(TimelapseLook, LastFrameShowsTheDrillsOfThePaintingsStill) {
-  // Light and saturated reds on white (square), greens and a pale pot on white (oblong).
-  for (const char* id : {"heart", "cactus"}) {
+  // Light and saturated reds on pink (square), and a cake of pale and saturated colours (oblong,
+  // from the larger catalogue: the quick pictures are all square).
+  const std::pair<const char*, const char*> levels[] = {{"quick", "heart"}, {"slow", "birthday_cake"}};
+  for (const auto& [catalogue, id] : levels) {
     std::string error;
-    const auto level = engine::Picture::LoadPng(fs::path(FACET_ASSET_DIR) / "levels" / "quick" / (std::string(id) + ".png"), &error);
+    const auto level =
+        engine::Picture::LoadPng(fs::path(FACET_ASSET_DIR) / "levels" / catalogue / (std::string(id) + ".png"), &error);
     ASSERT_TRUE(level) << error;
     const int W = level->Width(), H = level->Height();
     StoreFinished(id, W, H);
