@@ -107,6 +107,9 @@ void Start(std::string_view domain, const std::filesystem::path& folder, std::st
   bindtextdomain(state.domain.c_str(), folder.c_str());
   // The catalogues are UTF-8 and so are the texts drawn, whatever the terminal's character set.
   bind_textdomain_codeset(state.domain.c_str(), "UTF-8");
+  // The C library's own messages (the reasons of failed file operations in the log) look in the
+  // game's folder, which has none of them: the log stays English in every language.
+  bindtextdomain("libc", folder.c_str());
   UseLanguage(language);
 }
 

@@ -36,7 +36,8 @@ namespace engine::i18n {
 
 /// Binds `domain` to its catalogue folder and switches to `language` (a code as "de", "pt_BR",
 /// "ja", or "en" for the words as written). The program's messages category is set to C.UTF-8,
-/// so that the rest of its locale (numbers in saved files and logs) stays "C". Call before other
+/// so that the rest of its locale (numbers in saved files and logs) stays "C", and the C library's
+/// own messages (error reasons in the log) stay English. Call before other
 /// threads start: it may add the LANGUAGE variable to the environment.
 void Start(std::string_view domain, const std::filesystem::path& folder, std::string_view language);
 
