@@ -1,9 +1,10 @@
 // The game scene as drawn by the desktop front end (hidden 540 x 960 window, simulated clock), at
-// known moments of a small level: while a section is being chosen, while it is painted, and after
-// the player picks another colour. Screen regions are compared with what the scene should show
-// there, worked out from the layout and the picture: the chosen section's glow, the paper over the
-// other section, the ring around the selected colour's button, the tint on the tiles of that
-// colour and on no others.
+// known moments of small levels: while a section is being chosen, while it is painted, after the
+// player picks another colour, and in the finished view. Screen regions are compared with what
+// the scene should show there, worked out from the layout and the picture: the chosen section's
+// glow, the paper over the other section, the ring around the selected colour's button, the tint
+// on the tiles of that colour and on no others; the finished painting whole, square, centred and
+// clear of the view's controls.
 #include <gtest/gtest.h>
 
 #ifdef FACET_HAVE_DESKTOP
@@ -17,7 +18,13 @@
 
 #include "engine/platform/desktop/desktop_driver.h"
 #include "engine/render/render.h"
+#include "engine/storage/preference_store.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "game/gallery/diamond_completed_painting.h"
+#include "game/gallery/diamond_finished_view.h"
 #include "game/hud/diamond_hud_builder.h"
+#include "game/level/diamond_save_data.h"
 #include "game/services/ground/diamond_effect_manager.h"
 #include "tests/engine/platform/test_display.h"
 #include "tests/game/flow/game_scene_fixture.h"
@@ -70,6 +77,24 @@ float Yellowness(const Color& c) { return c.r - c.b; }
 /// Paper: bright and nearly colourless.
 bool IsPaper(const Color& c) {
   return std::min({c.r, c.g, c.b}) > 0.72f && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.16f;
+}
+
+/// A saturated pixel within `degrees` of the hue of `want`.
+bool SameHue(const Color& got, const Color& want, float degrees) {
+  const auto hueSat = [](const Color& c, float& hue, float& sat) {
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    sat = mx - mn;
+    hue = 0.0f;
+    if (sat <= 0.0f) return;
+    if (mx == c.r) hue = 60.0f * std::fmod((c.g - c.b) / sat + 6.0f, 6.0f);
+    else if (mx == c.g) hue = 60.0f * ((c.b - c.r) / sat + 2.0f);
+    else hue = 60.0f * ((c.r - c.g) / sat + 4.0f);
+  };
+  float h, s, wh, ws;
+  hueSat(got, h, s);
+  hueSat(want, wh, ws);
+  const float d = std::abs(h - wh);
+  return s > 0.25f && std::min(d, 360.0f - d) < degrees;
 }
 
 class GameSceneShots : public facet::testing::GameSceneTest {
@@ -230,6 +255,80 @@ TEST_F(GameSceneShots, TheChosenSectionGlowsThePaintedColourIsRingedAndTintsItsT
   EXPECT_GE(RingPoints(blue, 1), 20);
   ExpectTint(blue, left, Blueness, 4, 7, "blue selected");
   ExpectCovered(blue, right, "blue selected");
+  if (HasFailure()) ADD_FAILURE() << "frames kept in " << shots;
+}
+
+TEST_F(GameSceneShots, TheFinishedPaintingIsDrawnWholeClearOfTheViewsButtonsAndShareCard) {
+  // A finished 16 x 16 picture of four quarters, opened in the finished view as the gallery's View
+  // does, its mosaic grown whole. The quarters' hues lie far from the view's own colours (its pink
+  // and green buttons).
+  const Color colours[4] = {Color(0.6f, 0.9f, 0.1f, 1.0f), Color(0.1f, 0.75f, 0.8f, 1.0f), kBlue,
+                            Color(0.55f, 0.15f, 0.9f, 1.0f)};  // lime, cyan, blue, violet
+  AddLevel(facet::testing::PictureOf(16, 16, [&](int x, int y) { return colours[(y < 8 ? 0 : 2) + (x < 8 ? 0 : 1)]; },
+                                     "finished"));
+  {
+    facet::DiamondSaveData save;
+    facet::DiamondLevelState& state = save.GetStateFor("finished");
+    state.SetLevelDimensions(2, 2, 8, 8);
+    for (int id : {0, 8, 8 * 16, 8 + 8 * 16}) state.SetSectionCompleted(id);
+    for (int p = 0; p < 16 * 16; ++p) state.AddPixelToOrder({p});
+    state.SetCompleted(true);
+    engine::Prefs().SetString(facet::DiamondData::kLevelSaveKey, save.ToSaveString());
+  }
+  facet::DiamondData::SetHasShownTutorial(true);
+  facet::DiamondFinishedView::RequestView("finished");
+  Start();
+  facet::DiamondFinishedView* view = facet::DiamondFinishedView::Instance();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return view->IsOpen() && view->Mosaic(); }, 3.0f));
+  view->Mosaic()->FinishGrowth();
+  StepSeconds(1.5f);
+  const engine::Picture shot = Shot("finished_view");
+
+  // The mosaic's pixels: saturated ones within 15 degrees of a quarter's hue (the gems' light
+  // changes their brightness, not their hue).
+  std::vector<float> xs, ys;
+  int quarters[4] = {0, 0, 0, 0};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Color c = shot.GetPixel(x, y);
+      for (int q = 0; q < 4; ++q) {
+        if (SameHue(c, colours[q], 15.0f)) {
+          ++quarters[q];
+          xs.push_back(static_cast<float>(x));
+          ys.push_back(static_cast<float>(y));
+          break;
+        }
+      }
+    }
+  for (int q = 0; q < 4; ++q) EXPECT_GT(quarters[q], 2000) << "quarter " << q << " " << Text(colours[q]) << " is missing";
+  ASSERT_GT(xs.size(), 100u);
+  // Its extent, leaving out a few stray pixels of the same hues (glints, the backdrop's sparkles).
+  const auto at = [](std::vector<float> v, float share) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(share * static_cast<float>(v.size() - 1))];
+  };
+  const engine::Rect drawn = engine::Rect::MinMax(Vec2(at(xs, 0.005f), at(ys, 0.005f)), Vec2(at(xs, 0.995f), at(ys, 0.995f)));
+  // Whole and large: square as the picture is, across most of the window's width, centred, and
+  // cut by no edge of the window.
+  EXPECT_GT(drawn.width, kWidth * 0.6f) << drawn.width;
+  EXPECT_NEAR(drawn.height, drawn.width, 0.08f * drawn.width);
+  EXPECT_NEAR(drawn.x + drawn.width * 0.5f, kWidth * 0.5f, kWidth * 0.05f);
+  EXPECT_GT(drawn.x, 2.0f);
+  EXPECT_LT(drawn.x + drawn.width, kWidth - 2.0f);
+  EXPECT_GT(drawn.y, 2.0f);
+  EXPECT_LT(drawn.y + drawn.height, kHeight - 2.0f);
+  // Clear of the controls the view shows over it once the mosaic is whole.
+  const auto rectOf = [](engine::Transform* t) { return t->gameObject().GetComponent<engine::RectTransform>()->screenRect(); };
+  const std::pair<const char*, engine::Transform*> controls[] = {
+      {"Done", &view->button_Done->transform()},
+      {"share card", view->button_SharePicture->transform().parent()},
+  };
+  for (const auto& [name, t] : controls) {
+    ASSERT_TRUE(t->gameObject().activeInHierarchy()) << name;
+    const engine::Rect r = rectOf(t).Intersect(drawn);
+    EXPECT_LE(r.width * r.height, 1.0f) << name << " covers the painting";
+  }
   if (HasFailure()) ADD_FAILURE() << "frames kept in " << shots;
 }
 
