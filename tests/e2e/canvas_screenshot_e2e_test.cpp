@@ -18,6 +18,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/support/e2e_run.h"
+#include "tests/support/screen_hue.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "tests/engine/platform/test_display.h"
@@ -38,29 +39,6 @@ const Color kTopRight(0.10f, 0.75f, 0.15f, 1.0f);    // green
 const Color kBottomRight(0.55f, 0.15f, 0.90f, 1.0f); // violet
 const Color kBottomLeft(0.08f, 0.15f, 0.70f, 1.0f);  // blue, covered
 
-/// Hue in degrees and saturation (max - min) of a colour.
-void HueSat(const Color& c, float& hue, float& sat) {
-  const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-  sat = mx - mn;
-  if (sat <= 0.0f) {
-    hue = 0.0f;
-    return;
-  }
-  if (mx == c.r) hue = 60.0f * std::fmod((c.g - c.b) / sat + 6.0f, 6.0f);
-  else if (mx == c.g) hue = 60.0f * ((c.b - c.r) / sat + 2.0f);
-  else hue = 60.0f * ((c.r - c.g) / sat + 4.0f);
-}
-
-/// Whether a screen pixel shows a diamond of the quarter colour `want`: a saturated pixel whose
-/// hue lies within 25 degrees of the colour's (lighting changes brightness, not hue).
-bool Shows(const Color& got, const Color& want) {
-  float h, s, wh, ws;
-  HueSat(got, h, s);
-  HueSat(want, wh, ws);
-  const float d = std::abs(h - wh);
-  return s > 0.25f && std::min(d, 360.0f - d) < 25.0f;
-}
-
 /// Paper: bright and nearly colourless (the pulsing glow of the section to choose tints it a little).
 bool IsPaper(const Color& c) {
   return std::min({c.r, c.g, c.b}) > 0.72f && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.16f;
@@ -77,7 +55,7 @@ Spot Find(const engine::Picture& shot, const Color& want) {
   std::vector<float> xs, ys;
   for (int y = 0; y < shot.Height(); ++y)
     for (int x = 0; x < shot.Width(); ++x)
-      if (Shows(shot.GetPixel(x, y), want)) {
+      if (facet::e2e::SameHue(shot.GetPixel(x, y), want)) {
         xs.push_back(static_cast<float>(x));
         ys.push_back(static_cast<float>(y));
       }
@@ -104,7 +82,7 @@ Patch Sample(const engine::Picture& shot, float x, float y, const Color& colour)
     for (int dx = -30; dx <= 30; dx += 3, ++p.total) {
       const Color c = shot.GetPixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
       if (IsPaper(c)) ++p.paper;
-      if (Shows(c, colour)) ++p.colour;
+      if (facet::e2e::SameHue(c, colour)) ++p.colour;
     }
   }
   return p;

@@ -17,6 +17,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/support/e2e_run.h"
+#include "tests/support/screen_hue.h"
 
 #ifdef FACET_HAVE_DESKTOP
 #include "tests/engine/platform/test_display.h"
@@ -34,24 +35,6 @@ const Color kTopRight(0.10f, 0.75f, 0.15f, 1.0f);     // green
 const Color kBottomRight(0.55f, 0.15f, 0.90f, 1.0f);  // violet
 const Color kBottomLeft(0.95f, 0.80f, 0.10f, 1.0f);   // yellow
 
-/// A saturated screen pixel within 25 degrees of the colour's hue (light changes brightness).
-bool Shows(const Color& got, const Color& want) {
-  const auto hueSat = [](const Color& c, float& hue, float& sat) {
-    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-    sat = mx - mn;
-    hue = 0.0f;
-    if (sat <= 0.0f) return;
-    if (mx == c.r) hue = 60.0f * std::fmod((c.g - c.b) / sat + 6.0f, 6.0f);
-    else if (mx == c.g) hue = 60.0f * ((c.b - c.r) / sat + 2.0f);
-    else hue = 60.0f * ((c.r - c.g) / sat + 4.0f);
-  };
-  float h, s, wh, ws;
-  hueSat(got, h, s);
-  hueSat(want, wh, ws);
-  const float d = std::abs(h - wh);
-  return s > 0.25f && std::min(d, 360.0f - d) < 25.0f;
-}
-
 struct Spot {
   float x = 0.0f, y = 0.0f;  ///< median screen position, y up
   int count = 0;
@@ -62,7 +45,7 @@ Spot Find(const engine::Picture& shot, const Color& want) {
   std::vector<float> xs, ys;
   for (int y = shot.Height() * 16 / 100; y < shot.Height() * 88 / 100; ++y)
     for (int x = 0; x < shot.Width(); ++x)
-      if (Shows(shot.GetPixel(x, y), want)) {
+      if (facet::e2e::SameHue(shot.GetPixel(x, y), want)) {
         xs.push_back(static_cast<float>(x));
         ys.push_back(static_cast<float>(y));
       }

@@ -27,6 +27,7 @@
 #include "game/level/diamond_save_data.h"
 #include "game/services/ground/diamond_effect_manager.h"
 #include "tests/engine/platform/test_display.h"
+#include "tests/support/screen_hue.h"
 #include "tests/game/flow/game_scene_fixture.h"
 
 namespace {
@@ -77,24 +78,6 @@ float Yellowness(const Color& c) { return c.r - c.b; }
 /// Paper: bright and nearly colourless.
 bool IsPaper(const Color& c) {
   return std::min({c.r, c.g, c.b}) > 0.72f && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.16f;
-}
-
-/// A saturated pixel within `degrees` of the hue of `want`.
-bool SameHue(const Color& got, const Color& want, float degrees) {
-  const auto hueSat = [](const Color& c, float& hue, float& sat) {
-    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
-    sat = mx - mn;
-    hue = 0.0f;
-    if (sat <= 0.0f) return;
-    if (mx == c.r) hue = 60.0f * std::fmod((c.g - c.b) / sat + 6.0f, 6.0f);
-    else if (mx == c.g) hue = 60.0f * ((c.b - c.r) / sat + 2.0f);
-    else hue = 60.0f * ((c.r - c.g) / sat + 4.0f);
-  };
-  float h, s, wh, ws;
-  hueSat(got, h, s);
-  hueSat(want, wh, ws);
-  const float d = std::abs(h - wh);
-  return s > 0.25f && std::min(d, 360.0f - d) < degrees;
 }
 
 class GameSceneShots : public facet::testing::GameSceneTest {
@@ -293,7 +276,7 @@ TEST_F(GameSceneShots, TheFinishedPaintingIsDrawnWholeClearOfTheViewsButtonsAndS
     for (int x = 0; x < kWidth; ++x) {
       const Color c = shot.GetPixel(x, y);
       for (int q = 0; q < 4; ++q) {
-        if (SameHue(c, colours[q], 15.0f)) {
+        if (facet::e2e::SameHue(c, colours[q], 15.0f)) {
           ++quarters[q];
           xs.push_back(static_cast<float>(x));
           ys.push_back(static_cast<float>(y));
