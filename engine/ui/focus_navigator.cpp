@@ -118,16 +118,24 @@ std::vector<Selectable*> FocusNavigator::Reachable() const {
 std::vector<Selectable*> FocusNavigator::RankInDirection(const std::vector<Selectable*>& candidates, const Rect& from,
                                                          Vec2 direction) {
   const Vec2 d = glm::normalize(direction);
-  const Vec2 origin = from.center();
+  const bool vertical = std::abs(d.y) > std::abs(d.x);
   std::vector<std::pair<float, Selectable*>> ranked;
   for (Selectable* s : candidates) {
     const RectTransform* rect = RectOf(s);
     if (!rect) continue;
-    const Vec2 delta = rect->screenRect().center() - origin;
-    const float along = glm::dot(delta, d);
-    if (along <= 1.0f) continue;  // not in that direction (itself included)
-    const float across = std::abs(delta.x * d.y - delta.y * d.x);
-    ranked.emplace_back(along + 2.0f * across, s);
+    const Rect r = rect->screenRect();
+    if (glm::dot(r.center() - from.center(), d) <= 1.0f) continue;  // not that way (itself included)
+    // The gap from the edge it leaves by to the candidate's near edge, and the gap beside the way
+    // (none where the two overlap across it): a wide card straight below wins over a small button
+    // nearer but off to the side.
+    const auto gap = [](float lo, float hi, float otherLo, float otherHi) {
+      return std::max({0.0f, otherLo - hi, lo - otherHi});
+    };
+    const float along = vertical ? gap(from.y, from.y + from.height, r.y, r.y + r.height)
+                                 : gap(from.x, from.x + from.width, r.x, r.x + r.width);
+    const float across = vertical ? gap(from.x, from.x + from.width, r.x, r.x + r.width)
+                                  : gap(from.y, from.y + from.height, r.y, r.y + r.height);
+    ranked.emplace_back(along + kAcrossWeight * across, s);
   }
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Selectable*> out;

@@ -26,6 +26,8 @@ class FocusNavigator : public RuntimeService {
  public:
   /// How much a left or right key moves a focused slider.
   static constexpr float kSliderStep = 0.1f;
+  /// How much a candidate's offset to the side counts against it, per pixel, against its distance.
+  static constexpr float kAcrossWeight = 4.0f;
 
   explicit FocusNavigator(Runtime& runtime);
 
@@ -45,9 +47,9 @@ class FocusNavigator : public RuntimeService {
   std::vector<Selectable*> Reachable() const;
   /// Whether the focus may go to `s` now.
   bool IsReachable(Selectable* s) const;
-  /// The candidates ahead of `from` along `direction` (screen axes, y up), best first: the
-  /// nearest straight ahead before nearer ones far off to the side. The focus goes to the first
-  /// of them that is reachable.
+  /// The candidates ahead of `from` along `direction` (an axis of the screen, y up), best first
+  /// by the gap between the rectangles along the way plus kAcrossWeight times the gap beside it.
+  /// The focus goes to the first of them that is reachable.
   static std::vector<Selectable*> RankInDirection(const std::vector<Selectable*>& candidates, const Rect& from,
                                                   Vec2 direction);
 

@@ -53,9 +53,11 @@ struct FocusFixture : ::testing::Test {
   }
 };
 
-// The grid:   A . . . B      A (-300, 400)   B (300, 400)
-//             . . E . .      E (150, 200): nearer to A than C, but off to the side
-//             C . . . D      C (-300, -400)  D (300, -400)
+// The grid (buttons of 200 x 120 units):
+//   A . . . B      A (-300, 400)   B (300, 400)
+//   . . E . .      E (150, 200): a little below A and B, overlapping B's column
+//   C . . . D      C (-300, -400)  D (300, -400)
+// A move scores the gap along the way plus 4 times the gap beside it (units; pixels are half).
 struct GridFixture : FocusFixture {
   void SetUp() override {
     AddButton("A", root, Vec2(-300, 400));
@@ -69,7 +71,7 @@ struct GridFixture : FocusFixture {
 
 }  // namespace
 
-TEST_F(GridFixture, FirstKeyWakesTheFocusTopLeftThenArrowsMoveItStraightAheadFirst) {
+TEST_F(GridFixture, FirstKeyWakesTheFocusTopLeftThenArrowsMoveItToTheNearestInLineFirst) {
   EXPECT_EQ(Focused(), "");
   EXPECT_FALSE(Focus().ring().shown());
   Press(Key::Down);  // wakes it without moving
@@ -78,12 +80,13 @@ TEST_F(GridFixture, FirstKeyWakesTheFocusTopLeftThenArrowsMoveItStraightAheadFir
     Key key;
     const char* to;
   } steps[] = {
-      {Key::Down, "C"},   // along 800 straight below (score 800) before E (along 200, across 450: 1100)
-      {Key::Right, "D"},
-      {Key::Up, "B"},     // along 800 straight ahead (800) before E (along 600, across 150: 900)
+      {Key::Down, "C"},   // C: 680 along, in line; E: 80 along but 250 beside (1080)
+      {Key::Right, "D"},  // D: 400 in line; E: 250 along, 480 beside (2170)
+      {Key::Up, "E"},     // E: 480 along, overlapping D's column; B: 680
+      {Key::Up, "B"},     // B: 80, overlapping; A: 80 along, 250 beside (1080)
       {Key::Up, "B"},     // nothing above: it stays
-      {Key::Down, "E"},   // along 200, across 150 (500) before D far below (800)
-      {Key::Left, "A"},   // along 450, across 200 (850) before C (along 450, across 600: 1650)
+      {Key::Down, "E"},   // E: 80 before D: 680
+      {Key::Left, "A"},   // A: 250 along, 80 beside (570); C: 480 beside (2170)
   };
   for (const Step& s : steps) {
     Press(s.key);
@@ -204,4 +207,38 @@ TEST_F(FocusFixture, AScrollViewScrollsToShowTheRowThatTakesTheFocus) {
   EXPECT_NEAR(content->anchoredPosition().y, 800.0f - 5.0f, 0.5f);
   Press(Key::Enter);
   EXPECT_EQ(clicks, std::vector<std::string>{"Row7"});
+}
+
+TEST_F(FocusFixture, AScrollViewRunningPastTheScreenBringsTheFocusedRowOnScreen) {
+  // A 2400 unit tall view (1200 px) centred on the 960 px screen: 120 px of it lie beyond each
+  // edge. 20 rows of 150 units; the content scrolls 600 units, so the first two and the last
+  // two rows can never come whole onto the screen, every other one can.
+  RectTransform* view = Box("View", root, Vec2(0), Vec2(600, 2400));
+  view->gameObject().AddComponent<RectMask2D>();
+  auto* scroll = view->gameObject().AddComponent<ScrollRect>();
+  GameObject* contentObject = CreateUiObject("Content", &view->transform());
+  auto* content = contentObject->GetComponent<RectTransform>();
+  content->SetAnchors(Vec2(0, 1), Vec2(1, 1));
+  content->SetPivot(Vec2(0.5f, 1));
+  content->SetSizeDelta(Vec2(0, 3000));
+  scroll->content = content;
+  scroll->horizontal = false;
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  std::vector<RectTransform*> rows;
+  for (int i = 0; i < 20; ++i) {
+    Button* row = AddButton("Row" + std::to_string(i), &content->transform(), Vec2(0, -75 - 150 * i), Vec2(500, 140));
+    RectTransform* rect = row->gameObject().GetComponent<RectTransform>();
+    rect->SetAnchors(Vec2(0.5f, 1), Vec2(0.5f, 1));
+    rows.push_back(rect);
+  }
+  rt.Step();
+  Press(Key::Down);
+  for (int i = 1; i < 20; ++i) {
+    Press(Key::Down);
+    ASSERT_EQ(Focused(), "Row" + std::to_string(i));
+    if (i < 2 || i > 17) continue;
+    const Rect r = rows[static_cast<size_t>(i)]->screenRect();
+    EXPECT_GE(r.y, -0.5f) << "row " << i << " below the screen";
+    EXPECT_LE(r.y + r.height, 960.5f) << i;
+  }
 }
