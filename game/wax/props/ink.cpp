@@ -83,6 +83,15 @@ int InkBrushStroke(InkSheet& sheet, engine::Vec2 a, engine::Vec2 b) {
   return visited;
 }
 
+void DropInk(InkSheet& sheet, engine::Random& random, const std::vector<engine::Color>& palette) {
+  // Drops on the first pixel of every row and along the first row, then scattered ones.
+  for (int y = 0; y < sheet.height; ++y) Drop(sheet, 0, y, kEdgeDropMin, kEdgeDropMax, random, palette);
+  for (int x = 1; x < sheet.width; ++x) Drop(sheet, x, 0, kEdgeDropMin, kEdgeDropMax, random, palette);
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x)
+      if (random.Value() < kScatterChance) Drop(sheet, x, y, kScatterDropMin, kScatterDropMax, random, palette);
+}
+
 engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random,
                                    const std::vector<engine::Color>& palette) {
   InkSheet sheet(width, height);
@@ -90,12 +99,7 @@ engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random
   picture->name = "marbled_ink";
   if (sheet.pixels.empty()) return picture;
 
-  // Drops on the first pixel of every row and along the first row, then scattered ones.
-  for (int y = 0; y < sheet.height; ++y) Drop(sheet, 0, y, kEdgeDropMin, kEdgeDropMax, random, palette);
-  for (int x = 1; x < sheet.width; ++x) Drop(sheet, x, 0, kEdgeDropMin, kEdgeDropMax, random, palette);
-  for (int y = 0; y < sheet.height; ++y)
-    for (int x = 0; x < sheet.width; ++x)
-      if (random.Value() < kScatterChance) Drop(sheet, x, y, kScatterDropMin, kScatterDropMax, random, palette);
+  DropInk(sheet, random, palette);
 
   // Strokes along every second row, then every second column, each drifting a little.
   for (int y = 0; y < sheet.height; y += 2) {

@@ -29,6 +29,10 @@ struct InkSheet {
 /// past `b`, or once its carried ink is used up. Returns the pixels it visited.
 int InkBrushStroke(InkSheet& sheet, engine::Vec2 a, engine::Vec2 b);
 
+/// Lays the drops on a white sheet: one on the first pixel of every row and along the first row
+/// (50 to 1024 units of ink), then on each pixel one more with a chance of 1 in 10 (20 to 50 units).
+void DropInk(InkSheet& sheet, engine::Random& random, const std::vector<engine::Color>& palette = {});
+
 /// A marbled picture of the size, drawn with `random`. The drops take their colours from the
 /// palette when one is given (each a palette colour at random), else a random muted colour.
 engine::PicturePtr PaintMarbledInk(int width, int height, engine::Random& random,

@@ -169,6 +169,39 @@ TEST(InkTest, SeededStreamsGiveTheSameSheetTwiceAndAnotherSeedADifferentOne) {
   EXPECT_TRUE(PaintMarbledInk(0, 10, a)->Empty());
 }
 
+TEST(InkTest, EdgeDropsAreLargeAndOneInTenOtherPixelsGetsASmallOne) {
+  // On a 200 x 200 sheet the 39,601 pixels off the first row and column each get a drop with a
+  // chance of 0.1: at a fixed seed their share lies within 0.1 +- 0.0045 (three standard
+  // deviations of the binomial share). The first row and column carry 50 to 1024 units each.
+  engine::Random random(5);
+  InkSheet sheet(200, 200);
+  DropInk(sheet, random);
+  int inner = 0, dropped = 0;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      const float amount = sheet.amounts[sheet.Index(x, y)];
+      if (x == 0 || y == 0) {
+        ASSERT_GE(amount, 20.0f) << x << "," << y;  // an edge drop, perhaps overlaid by a scattered one
+        ASSERT_LE(amount, 1024.0f);
+        continue;
+      }
+      ++inner;
+      if (amount == 0.0f) {
+        ASSERT_EQ(sheet.pixels[sheet.Index(x, y)], engine::Color::White());
+        continue;
+      }
+      ++dropped;
+      ASSERT_GE(amount, 20.0f) << x << "," << y;
+      ASSERT_LT(amount, 50.0f) << x << "," << y;
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(dropped) / inner, 0.1, 0.0045) << dropped << " of " << inner;
+  // Edge drops that no scattered drop replaced lie above 50.
+  int large = 0;
+  for (int y = 0; y < sheet.height; ++y) large += sheet.amounts[sheet.Index(0, y)] >= 50.0f;
+  EXPECT_GE(large, 170) << "about nine in ten of the first column keep their large drop";
+}
+
 TEST(InkTest, APalettesColoursAreTheOnlyInksOnTheSheet) {
   // Red and blue drops on white: every pixel is a mix a·white + b·red + c·blue (a + b + c = 1),
   // so its green is the white share and red + blue - green = 1.
