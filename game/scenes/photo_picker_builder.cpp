@@ -36,7 +36,7 @@ PhotoPicker* BuildPhotoPicker(engine::Transform* parent) {
   AddText(Box("Title", &root->transform(), Vec2(0.0f, 1.0f), Vec2(1.0f, 1.0f), Vec2(kSide, -kHeader), Vec2(-260.0f, 0.0f)),
           Tr("Choose a photo"), 60.0f, kInk, engine::TextAnchor::MiddleLeft, true);
   picker->button_Close = PillButton("Close", &root->transform(), Vec2(1.0f, 1.0f), Vec2(-140.0f, -kHeader * 0.5f),
-                                    Vec2(220.0f, 100.0f), kSubtle, Tr("Close"));
+                                    Vec2(220.0f, 100.0f), kSubtle, TrC("photo picker", "Close"));
 
   engine::RectTransform* view =
       Box("Photos", &root->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(kSide, kFooter), Vec2(-kSide, -kHeader));

@@ -1,5 +1,5 @@
 // Every screen in every language, at the window shapes players use: no text of the interface
-// stands out of its box. The texts are measured in the system's fonts as the window draws them
+// stands out of its box or cuts a word in two. The texts are measured in the system's fonts as the window draws them
 // (fontconfig, HarfBuzz), in the catalogues the build compiled; the pop-ups and a level's moments
 // are brought up so that their words are laid out too.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "engine/text/font_library.h"
 #include "engine/text/font_measurer.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/content/asset_dir.h"
 #include "game/gallery/diamond_finished_view.h"
 #include "game/gallery/diamond_settings_panel.h"
@@ -69,12 +70,33 @@ class WordsFit : public ::testing::TestWithParam<std::string> {
     engine::i18n::UseLanguage("en");
   }
 
-  /// The texts of the scene that stand out of their boxes, with where they are.
+  /// A word of a text that spaces break into lines which is wider than the text's box: the lines
+  /// fit, but the word is cut in two ("Freischalte" / "n"). Japanese breaks between characters.
+  static std::string CutWord(const engine::Text& text) {
+    engine::RectTransform* rect = text.rectTransform();
+    if (!text.wrap || !rect || engine::i18n::Language() == "ja") return {};
+    const float size = text.ResolvedFontSize();
+    std::string word;
+    for (size_t i = 0; i <= text.text().size(); ++i) {
+      const char c = i < text.text().size() ? text.text()[i] : ' ';
+      if (c != ' ' && c != '\n') {
+        word += c;
+        continue;
+      }
+      if (!word.empty() && engine::MeasureText(word, size, text.bold, 0.0f).x > rect->rect().width + 0.5f) return word;
+      word.clear();
+    }
+    return {};
+  }
+
+  /// The texts of the scene that stand out of their boxes or cut a word, with where they are.
   static std::vector<std::string> Overflowing(const std::string& where) {
     std::vector<std::string> out;
     for (engine::Text* text : engine::FindObjectsOfType<engine::Text>(true)) {
-      if (text->text().empty() || !text->Overflows()) continue;
-      out.push_back(where + " " + PathOf(text->transform()) + ": \"" + text->text() + "\"");
+      if (text->text().empty()) continue;
+      const std::string place = where + " " + PathOf(text->transform()) + ": \"" + text->text() + "\"";
+      if (text->Overflows()) out.push_back(place);
+      if (const std::string word = CutWord(*text); !word.empty()) out.push_back(place + " cuts \"" + word + "\"");
     }
     return out;
   }
