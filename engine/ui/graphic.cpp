@@ -190,14 +190,13 @@ float Text::ResolvedFontSize() const {
   const uint64_t key = FitKey(r);
   if (fit_.key == key) return fit_.size;
   fit_.key = key;
-  const float wrapWidth = wrap ? r.width : 0.0f;
-  if (BlockFits(MeasureText(text_, size, bold, wrapWidth), size, r)) return fit_.size = size;  // fits as it is
-  // At most eight sizes from the full one down to the floor: first on one line, then wrapped.
+  // The full size and at most seven smaller ones down to the floor: first on one line, then
+  // (when the text wraps) on as many lines as the box holds.
   const float floorSize = size * fitFloor;
   const float step = std::max(0.5f, (size - floorSize) / 8.0f);
   for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
     const float width = pass == 0 ? 0.0f : r.width;
-    for (float s = size - step; s > floorSize; s -= step)
+    for (float s = size; s > floorSize; s -= step)
       if (BlockFits(MeasureText(text_, s, bold, width), s, r)) return fit_.size = s;
     if (BlockFits(MeasureText(text_, floorSize, bold, width), floorSize, r)) break;
   }

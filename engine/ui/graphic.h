@@ -143,9 +143,9 @@ class Text : public Graphic, public LayoutInput {
   float maxSize = 40.0f;
   /// Line height multiplier for the renderer.
   float lineSpacing = 1.0f;
-  /// When above 0 (e.g. 0.7): a text that does not fit its rect at its size shrinks to the
-  /// largest size down to this fraction of it at which it fits on one line; failing that, when it
-  /// wraps, to the largest at which its wrapped lines fit; else it stays at the floor. Texts
+  /// When above 0 (e.g. 0.7): the text takes the largest size from its own down to this fraction
+  /// of it at which it fits its rect on one line; failing that, when it wraps, the largest at
+  /// which its wrapped lines fit; else the floor. Texts
   /// whose rect follows their size (a fitter, a layout group) keep their size.
   float fitFloor = 0.0f;
   /// The floor of the interface's buttons, pills and cards.

@@ -227,6 +227,8 @@ TEST_F(UiFixture, FittedTextShrinksToItsFloorThenWrapsAndReportsOverflow) {
       // Fits one line at 300 / (16 x 0.55) = 34.09; the size steps by 1.5 from 40.
       {"shrinks to fit one line", "Paint everything", Vec2(300, 50), 0.7f, 34.09f - 1.5f, 34.09f, false},
       {"too long at the floor: wraps at full size in a tall box", "Paint everything", Vec2(220, 100), 0.7f, 40, 40, false},
+      // Two lines at 40 would fit 300 x 100, but one shrunk line comes first.
+      {"shrinks on one line before it wraps", "Paint everything", Vec2(300, 100), 0.7f, 34.09f - 1.5f, 34.09f, false},
       {"too long at the floor, no room for lines", "Paint everything", Vec2(220, 50), 0.7f, 28, 28, true},
       {"not fitted: keeps its size", "Paint everything", Vec2(300, 50), 0.0f, 40, 40, true},
       {"one line as tall as its size fits", "Paint", Vec2(300, 40), 0.0f, 40, 40, false},
