@@ -167,6 +167,24 @@ bool BlockFits(Vec2 measured, float size, const Rect& box) {
   constexpr float kSlack = 0.5f;
   return measured.x <= box.width + kSlack && measured.y - 0.2f * size <= box.height + kSlack;
 }
+
+// Whether each word of the text fits `width` on its own, so that wrapping breaks no word apart.
+// Words with ideographs or kana (lead bytes of U+3000 to U+9FFF) may break between characters.
+bool WordsFit(std::string_view text, float size, bool bold, float width) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of(" \n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    const bool breaksAnywhere = std::any_of(word.begin(), word.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b >= 0xE3 && b <= 0xE9;
+    });
+    if (!word.empty() && !breaksAnywhere && MeasureText(word, size, bold, 0.0f).x > width + 0.5f) return false;
+    start = end + 1;
+  }
+  return true;
+}
 }  // namespace
 
 float Text::ResolvedFontSize() const {
@@ -196,9 +214,12 @@ float Text::ResolvedFontSize() const {
   const float step = std::max(0.5f, (size - floorSize) / 8.0f);
   for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
     const float width = pass == 0 ? 0.0f : r.width;
+    const auto fits = [&](float s) {
+      return BlockFits(MeasureText(text_, s, bold, width), s, r) && (pass == 0 || WordsFit(text_, s, bold, r.width));
+    };
     for (float s = size; s > floorSize; s -= step)
-      if (BlockFits(MeasureText(text_, s, bold, width), s, r)) return fit_.size = s;
-    if (BlockFits(MeasureText(text_, floorSize, bold, width), floorSize, r)) break;
+      if (fits(s)) return fit_.size = s;
+    if (fits(floorSize)) break;
   }
   return fit_.size = floorSize;
 }
@@ -213,7 +234,7 @@ bool Text::Overflows() const {
   if (!rt || text_.empty()) return false;
   const Rect r = rt->rect();
   const float s = ResolvedFontSize();
-  return !BlockFits(MeasureText(text_, s, bold, wrap ? r.width : 0.0f), s, r);
+  return !BlockFits(MeasureText(text_, s, bold, wrap ? r.width : 0.0f), s, r) || (wrap && !WordsFit(text_, s, bold, r.width));
 }
 
 uint64_t Text::LayoutKey() const {

@@ -145,7 +145,7 @@ class Text : public Graphic, public LayoutInput {
   float lineSpacing = 1.0f;
   /// When above 0 (e.g. 0.7): the text takes the largest size from its own down to this fraction
   /// of it at which it fits its rect on one line; failing that, when it wraps, the largest at
-  /// which its wrapped lines fit; else the floor. Texts
+  /// which its wrapped lines fit without a word broken apart; else the floor. Texts
   /// whose rect follows their size (a fitter, a layout group) keep their size.
   float fitFloor = 0.0f;
   /// The floor of the interface's buttons, pills and cards.
@@ -156,7 +156,8 @@ class Text : public Graphic, public LayoutInput {
   /// Font size after best fit or fitting (canvas units), times the text scale.
   float ResolvedFontSize() const;
   /// True when the text, measured at its resolved size (wrapped to its rect when it wraps), is
-  /// wider than its rect or its lines are taller than it (the last line's leading not counted).
+  /// wider than its rect or its lines are taller than it (the last line's leading not counted),
+  /// or when wrapping has to break a word apart.
   bool Overflows() const;
   uint64_t LayoutKey() const override;
 

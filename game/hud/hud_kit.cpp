@@ -96,7 +96,8 @@ engine::Button* PillButton(const std::string& name, Transform* parent, const Box
   GameObject* o = Node(name, parent, box);
   AddPanel(Node("Shadow", &o->transform(), Span(Vec2(0), Vec2(1), Vec2(0, -8))), HudLook::kShadow, 40);
   engine::Image* faceImage = AddPanel(Node("Face", &o->transform(), Fill()), face, 40, true);
-  AddLabel(Node("Label", &o->transform(), Fill()), text, fontSize, ink);
+  // The label keeps clear of the pill's rounded ends.
+  AddLabel(Node("Label", &o->transform(), Span(Vec2(0), Vec2(1), Vec2(0), Vec2(-24, 0))), text, fontSize, ink);
   auto* button = o->AddComponent<engine::Button>();
   button->targetGraphic = faceImage;
   return button;

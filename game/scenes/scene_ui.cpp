@@ -67,8 +67,10 @@ engine::Button* PillButton(const std::string& name, engine::Transform* parent, V
                     Vec2(size.y * 0.6f)),
              *icon, Color::White());
   }
-  AddText(Box("Label", &rect->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(iconSpace, 0.0f)), label, size.y * 0.42f,
-          Color::White(), engine::TextAnchor::MiddleCenter, true);
+  // The label keeps clear of the pill's rounded ends.
+  const float inset = size.y * 0.25f;
+  AddText(Box("Label", &rect->transform(), Vec2(0.0f), Vec2(1.0f), Vec2(icon ? iconSpace : inset, 0.0f), Vec2(-inset, 0.0f)),
+          label, size.y * 0.42f, Color::White(), engine::TextAnchor::MiddleCenter, true);
   return button;
 }
 

@@ -232,6 +232,12 @@ TEST_F(UiFixture, FittedTextShrinksToItsFloorThenWrapsAndReportsOverflow) {
       {"too long at the floor, no room for lines", "Paint everything", Vec2(220, 50), 0.7f, 28, 28, true},
       {"not fitted: keeps its size", "Paint everything", Vec2(300, 50), 0.0f, 40, 40, true},
       {"one line as tall as its size fits", "Paint", Vec2(300, 40), 0.0f, 40, 40, false},
+      // "Freischalten" (12 characters) is 264 wide at 40 and 184.8 at the floor: in a 160 x 200
+      // box only broken apart would it fit, which is no fit.
+      {"a word wider than the box at the floor", "Freischalten", Vec2(160, 200), 0.7f, 28, 28, true},
+      // At 40 the lines would fit 200 x 200 only with "everything" (220 wide) broken apart: the
+      // size at which the word fits whole, 200 / 5.5 = 36.36, is taken (sizes step by 1.5 from 40).
+      {"wraps at the size that keeps its words whole", "Paint everything", Vec2(200, 200), 0.7f, 36.36f - 1.5f, 36.36f, false},
   };
   for (const Case& c : cases) {
     RectTransform* r = Box(c.what, root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), c.box);
