@@ -29,8 +29,8 @@ std::string FallbackLanguage(std::string_view language, uint32_t c) {
 
 FontFaces::~FontFaces() {
   for (auto& f : faces_) {
-    if (f->hb) hb_font_destroy(f->hb);
-    if (f->ft) FT_Done_Face(f->ft);
+    for (auto& [px, sized] : f->sizes) hb_font_destroy(sized.hb);
+    if (f->ft) FT_Done_Face(f->ft);  // with its sizes
   }
   if (library_) FT_Done_FreeType(library_);
   if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
@@ -117,10 +117,6 @@ int FontFaces::Open(const std::string& file, int index, const std::string& famil
     FT_Done_Face(f->ft);
     return -1;
   }
-  f->pixelSize = 16;
-  f->hb = hb_ft_font_create_referenced(f->ft);
-  // Hinted advances, as the glyphs are rasterised hinted.
-  hb_ft_font_set_load_flags(f->hb, FT_LOAD_DEFAULT);
   f->file = file;
   f->index = index;
   f->family = family;
@@ -154,12 +150,25 @@ uint16_t FontFaces::FaceFor(uint32_t c, bool bold, std::string_view language, ui
   return face;
 }
 
-void FontFaces::SetSize(uint16_t i, int px) {
+hb_font_t* FontFaces::AtSize(uint16_t i, int px) {
   FontFace& f = *faces_[i];
-  if (f.pixelSize == px) return;
-  FT_Set_Pixel_Sizes(f.ft, 0, static_cast<FT_UInt>(px));
-  hb_ft_font_changed(f.hb);
-  f.pixelSize = px;
+  auto it = f.sizes.find(px);
+  if (it == f.sizes.end()) {
+    FontFace::Sized sized;
+    if (FT_New_Size(f.ft, &sized.size) != 0) return nullptr;
+    FT_Activate_Size(sized.size);
+    FT_Set_Pixel_Sizes(f.ft, 0, static_cast<FT_UInt>(px));
+    sized.hb = hb_ft_font_create_referenced(f.ft);
+    // Hinted advances, as the glyphs are rasterised hinted.
+    hb_ft_font_set_load_flags(sized.hb, FT_LOAD_DEFAULT);
+    it = f.sizes.emplace(px, sized).first;
+    f.activeSize = px;
+  }
+  if (f.activeSize != px) {
+    FT_Activate_Size(it->second.size);
+    f.activeSize = px;
+  }
+  return it->second.hb;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // HarfBuzz font for shaping. Internal to the text layer: nothing outside engine/text includes it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include <hb.h>
 
 #include <cstdint>
@@ -15,9 +16,15 @@
 namespace engine {
 
 struct FontFace {
+  // The face at one pixel size: FreeType's size object and the HarfBuzz font shaping with it
+  // (each keeps its own glyph advances, so switching sizes costs nothing).
+  struct Sized {
+    FT_Size size = nullptr;
+    hb_font_t* hb = nullptr;
+  };
   FT_Face ft = nullptr;
-  hb_font_t* hb = nullptr;
-  int pixelSize = 0;
+  std::unordered_map<int, Sized> sizes;
+  int activeSize = 0;
   std::string file, family;
   int index = 0;  ///< face index in a collection file
   bool bold = false;
@@ -41,8 +48,8 @@ class FontFaces {
   FontFace& face(uint16_t i) { return *faces_[i]; }
   const FontFace& face(uint16_t i) const { return *faces_[i]; }
   size_t count() const { return faces_.size(); }
-  /// Sets the face's FreeType size (and its HarfBuzz font's scale) to `px` pixels.
-  void SetSize(uint16_t i, int px);
+  /// Makes `px` pixels the face's size for FreeType; returns the HarfBuzz font of that size.
+  hb_font_t* AtSize(uint16_t i, int px);
 
  private:
   // The face for fontconfig's best match of the family list, weight and language, holding

@@ -132,13 +132,17 @@ TextLayout FontLibrary::Shape(std::string_view source, int px, bool bold, float 
       const uint16_t face = faceOf[runStart];
       const unsigned byteStart = bytes[runStart];
       const unsigned byteEnd = runEnd < count ? bytes[runEnd] : static_cast<unsigned>(paragraphEnd);
-      faces.SetSize(face, px);
+      hb_font_t* font = faces.AtSize(face, px);
+      if (!font) {
+        runStart = runEnd;  // the face cannot take this size: its characters are left out
+        continue;
+      }
       hb_buffer_clear_contents(buffer);
       hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), byteStart, static_cast<int>(byteEnd - byteStart));
       hb_buffer_guess_segment_properties(buffer);
       hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
       if (hbLanguage != HB_LANGUAGE_INVALID) hb_buffer_set_language(buffer, hbLanguage);
-      hb_shape(faces.face(face).hb, buffer, nullptr, 0);
+      hb_shape(font, buffer, nullptr, 0);
       unsigned n = 0;
       const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
       const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
@@ -233,10 +237,9 @@ const GlyphInfo& FontLibrary::Glyph(uint16_t face, uint32_t glyph, int px) {
   const uint64_t key = (uint64_t(face) << 48) | (uint64_t(glyph & 0xFFFFFFu) << 16) | uint64_t(px);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  faces_->SetSize(face, px);
   const FT_Face f = faces_->face(face).ft;
   GlyphInfo g;
-  if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_RENDER) == 0 && f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+  if (faces_->AtSize(face, px) && FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | FT_LOAD_RENDER) == 0 && f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
     const FT_GlyphSlot slot = f->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g.width = static_cast<int>(bm.width);
