@@ -199,19 +199,40 @@ void GridLayoutGroup::GridShape(int count, int* columns, int* rows) const {
   } else {
     const RectTransform* self = gameObject().GetComponent<RectTransform>();
     float width = self ? self->rect().width : 0.0f;
-    float step = cellSize.x + spacing.x;
+    float step = CellSizeFor(count).x + spacing.x;
     cols = step > 0 ? static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / step)) : 1;
     cols = std::max(1, cols);
     rws = count > 0 ? (count + cols - 1) / cols : 0;
+    // As few columns as hold the children in those rows: the rows stay as many, the last fuller.
+    if (balanceRows && rws > 1) cols = (count + rws - 1) / rws;
   }
   *columns = cols;
   *rows = rws;
+}
+
+Vec2 GridLayoutGroup::CellSizeFor(int count) const {
+  if (constraint != Constraint::Flexible || minCellScale >= 1.0f || count < 2 || cellSize.x <= 0.0f) return cellSize;
+  const RectTransform* self = gameObject().GetComponent<RectTransform>();
+  const float width = (self ? self->rect().width : 0.0f) - padding.horizontal();
+  const float step = cellSize.x + spacing.x;
+  const int columns = std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / step)));
+  const int rows = (count + columns - 1) / columns;
+  // The fewest rows that cells no smaller than the floor allow, at the largest scale that gives them.
+  float scale = 1.0f;
+  for (int fewer = rows - 1; fewer >= 1; --fewer) {
+    const int across = (count + fewer - 1) / fewer;
+    const float fits = (width - (across - 1) * spacing.x) / (across * cellSize.x);
+    if (fits < minCellScale) break;
+    scale = std::min(1.0f, fits);
+  }
+  return cellSize * scale;
 }
 
 LayoutSizes GridLayoutGroup::ComputeSizes() const {
   int n = static_cast<int>(LayoutChildren().size());
   int cols = 0, rows = 0;
   GridShape(n, &cols, &rows);
+  const Vec2 cellSize = CellSizeFor(n);
   auto span = [](int k, float cell, float sp) { return k > 0 ? k * cell + (k - 1) * sp : 0.0f; };
   LayoutSizes s;
   if (constraint == Constraint::Flexible) {
@@ -234,6 +255,7 @@ void GridLayoutGroup::ArrangeChildren() {
   if (n == 0) return;
   int cols = 0, rows = 0;
   GridShape(n, &cols, &rows);
+  const Vec2 cellSize = CellSizeFor(n);
   cols = std::max(1, cols);
   int usedCols = std::clamp(cols, 1, n);
   int usedRows = std::clamp((n + cols - 1) / cols, 1, n);
@@ -273,7 +295,8 @@ uint64_t HorizontalOrVerticalLayoutGroup::LayoutKey() const {
 }
 
 uint64_t GridLayoutGroup::LayoutKey() const {
-  return Mix(Mix(Mix(Mix(LayoutGroup::LayoutKey(), cellSize), spacing), static_cast<int>(constraint)), constraintCount);
+  const uint64_t k = Mix(Mix(Mix(Mix(LayoutGroup::LayoutKey(), cellSize), spacing), static_cast<int>(constraint)), constraintCount);
+  return Mix(Mix(k, balanceRows), minCellScale);
 }
 
 uint64_t ContentSizeFitter::LayoutKey() const {

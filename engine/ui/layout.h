@@ -94,12 +94,20 @@ class GridLayoutGroup : public LayoutGroup {
   Vec2 spacing{0.0f};
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 2;
+  /// With Flexible: spreads the children evenly over the rows the width needs (six in rows of
+  /// five become two rows of three) instead of leaving a last row nearly empty.
+  bool balanceRows = false;
+  /// With Flexible: the cells may shrink down to this part of cellSize where that saves a row
+  /// (a group of six on a landscape window: one row a little smaller instead of two).
+  float minCellScale = 1.0f;
 
   LayoutSizes ComputeSizes() const override;
   void ArrangeChildren() override;
   uint64_t LayoutKey() const override;
   /// Columns and rows used for `count` children at the group's current width.
   void GridShape(int count, int* columns, int* rows) const;
+  /// The cells' size for `count` children at the group's current width.
+  Vec2 CellSizeFor(int count) const;
 };
 
 /// Sets its own size to the object's min or preferred layout size on each axis.

@@ -181,6 +181,10 @@ engine::Template SectionTemplate() {
     // As many columns as the window's width holds: three on a phone held upright, more on a
     // tablet or a landscape window.
     grid->constraint = engine::GridLayoutGroup::Constraint::Flexible;
+    // A group of six on a landscape window: one row of slightly smaller cards where that fits,
+    // else rows of even length (two of three, not five and one).
+    grid->minCellScale = 0.8f;
+    grid->balanceRows = true;
     grid->childAlignment = engine::TextAnchor::UpperCenter;
     grid->padding = {0, 0, 12, 12};
     section->buttonHost = &buttons->transform();

@@ -188,6 +188,71 @@ TEST_F(UiFixture, GridOfThreeARowWithContentSizeFitter) {
   EXPECT_NEAR(s.width * 2, 300, 1e-3f);
 }
 
+TEST_F(UiFixture, ABalancedFlexibleGridSpreadsItsCellsEvenlyOverTheRowsItNeeds) {
+  // Cells 100 wide with 10 between them in a 560-wide group: five fit across (5 * 100 + 4 * 10).
+  struct Case {
+    int cells, columns, rows;
+  } cases[] = {{6, 3, 2}, {5, 5, 1}, {7, 4, 2}, {10, 5, 2}, {11, 4, 3}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cells) + " cells");
+    RectTransform* grid = Box("Grid", root, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(0), Vec2(560, 1000));
+    auto* g = grid->gameObject().AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 100};
+    g->spacing = {10, 10};
+    g->balanceRows = true;
+    g->childAlignment = TextAnchor::UpperLeft;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < c.cells; ++i) cells.push_back(CreateUiObject("Cell", &grid->transform())->GetComponent<RectTransform>());
+    Ui().ForceUpdateCanvases();
+    // Column k stands at 110 k from the left edge, row j 110 j down from the top.
+    const Rect first = cells[0]->screenRect();
+    for (int i = 0; i < c.cells; ++i) {
+      const Rect s = cells[i]->screenRect();
+      EXPECT_NEAR((s.x - first.x) * 2, 110.0f * (i % c.columns), 1e-3f) << "cell " << i;
+      EXPECT_NEAR((first.y - s.y) * 2, 110.0f * (i / c.columns), 1e-3f) << "cell " << i;
+    }
+    EXPECT_NEAR(GetLayoutSizes(*grid).preferred.y, c.rows * 100.0f + (c.rows - 1) * 10.0f, 1e-3f);
+    GameObject::Destroy(&grid->gameObject());
+    Ui().ForceUpdateCanvases();
+  }
+}
+
+TEST_F(UiFixture, AFlexibleGridsCellsShrinkToTheFloorWhereThatSavesARow) {
+  // Cells 100 with 10 between them; six across need 650. In 620 they shrink to (620 - 50) / 6 = 95
+  // (a floor of 0.9 allows it); in 560 they would need 85, under the floor, and stay 100 in rows
+  // of five (or three and three when balanced).
+  struct Case {
+    float width;
+    bool balance;
+    float cell;
+    int columns, rows;
+  } cases[] = {{620, false, 95, 6, 1}, {560, false, 100, 5, 2}, {560, true, 100, 3, 2}, {700, false, 100, 6, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.balance ? " balanced" : ""));
+    RectTransform* grid = Box("Grid", root, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(0), Vec2(c.width, 1000));
+    auto* g = grid->gameObject().AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 100};
+    g->spacing = {10, 10};
+    g->minCellScale = 0.9f;
+    g->balanceRows = c.balance;
+    g->childAlignment = TextAnchor::UpperLeft;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 6; ++i) cells.push_back(CreateUiObject("Cell", &grid->transform())->GetComponent<RectTransform>());
+    Ui().ForceUpdateCanvases();
+    const Rect first = cells[0]->screenRect();
+    for (int i = 0; i < 6; ++i) {
+      const Rect s = cells[i]->screenRect();
+      EXPECT_NEAR(s.width * 2, c.cell, 1e-3f) << "cell " << i;
+      EXPECT_NEAR(s.height * 2, c.cell, 1e-3f) << "cell " << i;
+      EXPECT_NEAR((s.x - first.x) * 2, (c.cell + 10.0f) * (i % c.columns), 1e-3f) << "cell " << i;
+      EXPECT_NEAR((first.y - s.y) * 2, (c.cell + 10.0f) * (i / c.columns), 1e-3f) << "cell " << i;
+    }
+    EXPECT_NEAR(GetLayoutSizes(*grid).preferred.y, c.rows * c.cell + (c.rows - 1) * 10.0f, 1e-3f);
+    GameObject::Destroy(&grid->gameObject());
+    Ui().ForceUpdateCanvases();
+  }
+}
+
 TEST_F(UiFixture, ContentSizeFitterOnTextUsesTheFallbackMeasurer) {
   SetTextMeasurer({});
   RectTransform* r = Box("Label", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(10, 10));

@@ -20,14 +20,16 @@ struct Shape {
 
 // Columns worked out by hand: the canvas is 1080 x 1920 units scaled by sqrt(w/1080 * h/1920);
 // a group's grid gets the canvas width less 120 units of margins, and a column takes 292 units
-// and 24 of spacing: columns = floor((canvas width - 120 + 24) / 316).
+// and 24 of spacing: columns = floor((canvas width - 120 + 24) / 316). Where the six cards of a
+// group fit in one row at no less than 0.8 of their size ((grid width - 5 * 24) / 6 >= 233.6, a
+// canvas 1642 wide or more) they stand in one row; otherwise the rows are even (three and three).
 const Shape kShapes[] = {
-    {540, 960, 3},    // canvas 1080 wide
+    {540, 960, 3},    // canvas 1080 wide: 3 at full size, six across would be 140 each
     {720, 1280, 3},   // 1080
-    {1280, 720, 5},   // 1920
-    {2560, 1080, 6},  // 2217
-    {1024, 768, 4},   // 1663
-    {768, 1024, 3},   // 1247
+    {1280, 720, 6},   // 1920: 5 at full size, six across at 280
+    {2560, 1080, 6},  // 2217: 6 at full size
+    {1024, 768, 6},   // 1663: 4 at full size, six across at 237
+    {768, 1024, 3},   // 1247: 3 at full size, six across at 168
 };
 
 bool Inside(const engine::Rect& r, float w, float h) {
