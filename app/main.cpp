@@ -17,6 +17,8 @@
 #include "engine/storage/preference_store.h"
 #include "engine/storage/user_folders.h"
 #include "game/content/asset_dir.h"
+#include "game/content/catalogue_loader.h"
+#include "game/content/catalogue_preload.h"
 #include "game/gallery/timelapse_command.h"
 #include "game/gallery/painting_still.h"
 #include "game/level/language_setting.h"
@@ -184,6 +186,9 @@ int main(int argc, char** argv) {
   engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   engine::log::Info("Assets are read from " + facet::AssetDir().string() + " (" + facet::AssetDirOrigin() + ")");
+  // The level pictures are decoded on worker threads while the store opens and the window starts.
+  facet::PreloadCatalogue(facet::CatalogueFolder(facet::kQuickCatalogue));
+  facet::PreloadCatalogue(facet::CatalogueFolder(facet::kSlowCatalogue));
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);

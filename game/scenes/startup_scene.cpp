@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/catalogue_loader.h"
+#include "game/content/catalogue_preload.h"
 #include "game/hud/save_failure_notice.h"
 #include "game/level/diamond_data.h"
 #include "game/scenes/scenes.h"
@@ -58,7 +59,7 @@ void BuildMessageScreen(const std::string& canvasName, const std::string& title,
 }
 
 DiamondLevelDefinitions LoadDefinitions(std::string_view name) {
-  CatalogueLoadResult result = LoadCatalogueNamed(name);
+  CatalogueLoadResult result = TakeCatalogue(CatalogueFolder(name));
   return std::move(result.definitions);  // a failed load was logged and gives no levels
 }
 
