@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -31,6 +33,8 @@ struct DesktopDriver::Impl {
   /// Opened with the window: controllers are looked for once the video is up.
   std::unique_ptr<SdlGamepads> gamepads;
   std::unique_ptr<GlRenderer> renderer;
+  /// The sound device, opened on a worker thread while the window and its context start.
+  std::future<std::unique_ptr<AudioDevice>> audioOpening;
   RegionPresenter regions;
   bool paused = false;
   bool minimized = false;
@@ -127,6 +131,15 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
   if (!d.options.appId.empty()) {
     setenv("SDL_VIDEO_X11_WMCLASS", d.options.appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", d.options.appId.c_str(), 0);
+  }
+  // Opening the sound device can take tens of milliseconds (a server to reach, or drivers tried one
+  // after another); it goes on beside the video's start instead of after it.
+  if (d.options.audio && !d.audioOpening.valid()) {
+    try {
+      d.audioOpening = std::async(std::launch::async, [] { return CreateOpenAlDevice(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the device is opened when the game first asks for it.
+    }
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
@@ -277,6 +290,7 @@ bool DesktopDriver::UsesRealClock() const { return impl_->options.realClock; }
 
 std::unique_ptr<AudioDevice> DesktopDriver::CreateAudioDevice() {
   if (!impl_->options.audio) return nullptr;
+  if (impl_->audioOpening.valid()) return impl_->audioOpening.get();
   return CreateOpenAlDevice();
 }
 

@@ -238,4 +238,31 @@ TEST(DesktopAudio, OpenAlNullDevicePlaysAndStopsVoices) {
   device->Update();
 }
 
+// The window's driver opens the sound device beside the window; the game's audio gets that device
+// and plays through it, and a driver told to stay silent opens none.
+TEST(DesktopAudio, TheDeviceOpenedBesideTheWindowIsTheOneTheGamePlaysThrough) {
+  REQUIRE_DISPLAY();  // sets ALSOFT_DRIVERS=null
+  for (const bool audio : {true, false}) {
+    DesktopOptions o;
+    o.hidden = true;
+    o.realClock = false;
+    o.audio = audio;
+    RuntimeOptions ro;
+    ro.driver = CreateDesktopDriver(o);
+    Runtime rt(std::move(ro));
+    std::string error;
+    ASSERT_TRUE(rt.Open(&error)) << error;
+    AudioService& sound = rt.Get<AudioService>();
+    EXPECT_EQ(sound.HasDevice(), audio);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "tone";
+    clip->sampleRate = 22050;
+    clip->samples.assign(22050, 1000);
+    const uint32_t voice = sound.Play(clip, 1.0f, 1.0f, true);
+    EXPECT_TRUE(sound.IsPlaying(voice));
+    sound.Stop(voice);
+    EXPECT_FALSE(sound.IsPlaying(voice));
+  }
+}
+
 }  // namespace
