@@ -17,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/safe_write.h"
+#include "engine/storage/wal_checkpoint_worker.h"
 
 namespace engine {
 namespace {
@@ -39,6 +40,10 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr int kWalBytesKept = 64 * 1024;
 // Less free room than this on the store's disk counts as a full disk when an open fails.
 constexpr unsigned long long kFullDiskBytes = 64 * 1024;
+
+// A write-ahead log of at most this many pages is copied back by the worker; a longer one (the
+// worker behind a burst of flushes) is copied by the flush itself.
+constexpr int kWalPagesCopiedLater = 24;
 
 using Value = std::variant<int, std::string>;
 
@@ -108,6 +113,12 @@ struct PreferenceStore::Impl {
   // When clearAll is set the flush first empties the table (DeleteAll), then applies `pending`.
   std::set<std::string, std::less<>> pending;
   bool clearAll = false;
+  /// Pages in the write-ahead log after the last commit (SQLite's commit hook tells).
+  int walPages = 0;
+  /// Copies the log back into the file off the caller's thread; null for a store kept in memory
+  /// or read only, or when it could not start (the flush then copies it itself). Declared after
+  /// `db`, so it has finished and closed before the store's own connection closes.
+  std::unique_ptr<WalCheckpointWorker> checkpoints;
 
   bool HasChanges() const { return clearAll || !pending.empty(); }
   void MarkChanged(std::string_view key) {
@@ -223,6 +234,7 @@ bool SetUpConnection(sqlite3* db, bool inMemory, bool readOnly, std::map<std::st
   }
   // FULL: each committed flush is synced to the log before Flush() returns, so a power loss
   // right after a flush still keeps it (NORMAL would only protect against a killed process).
+  // A writable file store lowers this to NORMAL once its checkpoint worker runs (Open).
   if (!Exec(db, "PRAGMA synchronous=FULL", why)) return sqliteFailed();
   if (!Exec(db, "PRAGMA trusted_schema=OFF", why)) return sqliteFailed();
 
@@ -388,6 +400,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenWith(const std::filesystem
     return fail(failure.why, failure.problem);
   }
   impl->db = std::move(db);
+  if (!inMemory && !readOnly) impl->checkpoints = WalCheckpointWorker::Start(path);
+  if (impl->checkpoints) {
+    // A commit now only writes the log (kept by the system even if the game is killed); the
+    // worker's copy syncs it to the disk moments later, off the game's frame.
+    Exec(impl->db.get(), "PRAGMA synchronous=NORMAL", nullptr);
+    sqlite3_wal_hook(
+        impl->db.get(),
+        [](void* pages, sqlite3*, const char*, int count) {
+          *static_cast<int*>(pages) = count;
+          return SQLITE_OK;
+        },
+        &impl->walPages);
+  }
   auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl), path));
   store->readOnly_ = readOnly;
   return store;
@@ -573,9 +598,17 @@ bool PreferenceStore::Flush() {
   write.reset();
   remove.reset();
   if (!Exec(db, "COMMIT", &why)) return failed(why);
-  // The flush is in the log and safe; copying it into the file now lets the next flush start the
-  // log over instead of growing it. A reader in the way only delays that (never an error).
-  sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // The flush is in the log; copying it into the file soon lets a later flush start the log over
+  // instead of growing it. A reader in the way only delays that (never an error). The worker
+  // copies it off this thread; a log grown past kWalPagesCopiedLater (flushes faster than the
+  // disk syncs) is copied here, so it never grows far.
+  if (impl_->checkpoints && impl_->walPages <= kWalPagesCopiedLater) {
+    impl_->checkpoints->Request();
+  } else {
+    // A copy still running would make this one give way; this one copies what it left.
+    if (impl_->checkpoints) impl_->checkpoints->WaitUntilDone();
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 
   impl_->pending.clear();
   impl_->clearAll = false;

@@ -556,6 +556,34 @@ TEST_F(PreferenceStoreFileTest, TheWriteAheadLogStaysSmallAcrossFlushes) {
   EXPECT_EQ(OpenStore()->GetString("LD"), std::string(20 * 1024, static_cast<char>('a' + 59 % 26)));
 }
 
+// A game that quits right after a flush leaves it in the store's file itself, with no log left
+// over: the copy still being made off the game's thread is finished before the store closes.
+TEST_F(PreferenceStoreFileTest, AFlushRightBeforeTheStoreClosesIsInTheFileItself) {
+  const std::string big(30 * 1024, 'k');
+  for (int round = 0; round < 3; ++round) {
+    {
+      auto store = OpenStore();
+      store->SetInt("NXL", round);
+      ASSERT_TRUE(store->Flush());
+      store->SetString("LS", big + std::to_string(round));
+      ASSERT_TRUE(store->Flush());
+    }
+    EXPECT_FALSE(fs::exists(path_.string() + "-wal")) << "round " << round;
+    // Opened as it stands, without a log: what the file alone holds.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(("file:" + path_.string() + "?immutable=1").c_str(), &raw,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT length(text_value) FROM prefs WHERE key = 'LS'", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), static_cast<int>(big.size() + 1)) << "round " << round;
+    sqlite3_finalize(q);
+    sqlite3_close_v2(raw);
+    EXPECT_EQ(OpenStore()->GetInt("NXL"), round);
+  }
+}
+
 // A new store and its companions are readable by the player only.
 TEST_F(PreferenceStoreFileTest, ANewStoreIsPrivate) {
   auto store = OpenStore();
