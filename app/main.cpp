@@ -78,6 +78,11 @@ int RunGame(const facet::LaunchOptions& options) {
     desktop.appId = facet::FacetAppId();
     desktop.screenshotPath = options.screenshot;
     desktop.screenshotAtFrame = options.frames;
+    // The level pictures are decoded on worker threads while the window and its context start.
+    desktop.videoStarted = [] {
+      facet::PreloadCatalogue(facet::CatalogueFolder(facet::kQuickCatalogue));
+      facet::PreloadCatalogue(facet::CatalogueFolder(facet::kSlowCatalogue));
+    };
     runtimeOptions.driver = engine::CreateDesktopDriver(desktop);
 #else
     std::cerr << "facet: this build has no window; run with --headless\n";
@@ -186,9 +191,6 @@ int main(int argc, char** argv) {
   engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   engine::log::Info("Assets are read from " + facet::AssetDir().string() + " (" + facet::AssetDirOrigin() + ")");
-  // The level pictures are decoded on worker threads while the store opens and the window starts.
-  facet::PreloadCatalogue(facet::CatalogueFolder(facet::kQuickCatalogue));
-  facet::PreloadCatalogue(facet::CatalogueFolder(facet::kSlowCatalogue));
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);

@@ -59,11 +59,12 @@ void BM_FlushOfASave(benchmark::State& st) {
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
+BENCHMARK(BM_FlushOfASave)->Args({1400, 0})->Args({64 * 1024, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+// Paused saves: a fixed count, as the pauses are not counted in the time that decides it.
 BENCHMARK(BM_FlushOfASave)
-    ->Args({1400, 0})
     ->Args({1400, 100})
-    ->Args({64 * 1024, 0})
     ->Args({64 * 1024, 100})
+    ->Iterations(25)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -132,8 +132,13 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
     setenv("SDL_VIDEO_X11_WMCLASS", d.options.appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", d.options.appId.c_str(), 0);
   }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
+  d.sdlStarted = true;
+  // No thread of ours may run while the video starts: it can fork a helper (the session bus's),
+  // and a child forked beside a thread that holds a lock never gets to its exec.
   // Opening the sound device can take tens of milliseconds (a server to reach, or drivers tried one
-  // after another); it goes on beside the video's start instead of after it.
+  // after another); it goes on beside the window's and the context's start instead of after them.
   if (d.options.audio && !d.audioOpening.valid()) {
     try {
       d.audioOpening = std::async(std::launch::async, [] { return CreateOpenAlDevice(); });
@@ -141,9 +146,7 @@ bool DesktopDriver::Open(Runtime& runtime, std::string* error) {
       // No thread to spare: the device is opened when the game first asks for it.
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    return fail(std::string("no display could be opened (") + SDL_GetError() + ")");
-  d.sdlStarted = true;
+  if (d.options.videoStarted) d.options.videoStarted();
   d.gamepads = std::make_unique<SdlGamepads>();
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -8,6 +8,7 @@
 //   engine::Runtime rt(std::move(ro));
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ struct DesktopOptions {
   bool realClock = true;
   /// Open a sound device (OpenAL Soft). False: silence.
   bool audio = true;
+  /// Called once the video has started and before the window and its OpenGL context open: work
+  /// started here on other threads runs beside their start. (Threads must not start earlier: the
+  /// video's start may fork a helper.)
+  std::function<void()> videoStarted;
   /// Folder for F12 screenshots; empty: the data folder.
   std::filesystem::path screenshotFolder;
   /// Safe-area insets in pixels (left, right, top, bottom), to preview a phone's notch.
