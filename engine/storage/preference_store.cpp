@@ -41,8 +41,8 @@ constexpr int kWalBytesKept = 64 * 1024;
 // Less free room than this on the store's disk counts as a full disk when an open fails.
 constexpr unsigned long long kFullDiskBytes = 64 * 1024;
 
-// A write-ahead log of at most this many pages is copied back by the worker; a longer one (the
-// worker behind a burst of flushes) is copied by the flush itself.
+// A write-ahead log of at most this many pages is copied back by the worker; a longer one while
+// the worker is still copying (a burst of flushes) is copied by the flush itself.
 constexpr int kWalPagesCopiedLater = 24;
 
 using Value = std::variant<int, std::string>;
@@ -600,9 +600,9 @@ bool PreferenceStore::Flush() {
   if (!Exec(db, "COMMIT", &why)) return failed(why);
   // The flush is in the log; copying it into the file soon lets a later flush start the log over
   // instead of growing it. A reader in the way only delays that (never an error). The worker
-  // copies it off this thread; a log grown past kWalPagesCopiedLater (flushes faster than the
-  // disk syncs) is copied here, so it never grows far.
-  if (impl_->checkpoints && impl_->walPages <= kWalPagesCopiedLater) {
+  // copies it off this thread; a log past kWalPagesCopiedLater while the worker is still behind
+  // (flushes faster than the disk syncs) is copied here, so it never grows far.
+  if (impl_->checkpoints && (impl_->walPages <= kWalPagesCopiedLater || !impl_->checkpoints->Busy())) {
     impl_->checkpoints->Request();
   } else {
     // A copy still running would make this one give way; this one copies what it left.

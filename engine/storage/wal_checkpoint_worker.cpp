@@ -50,6 +50,11 @@ void WalCheckpointWorker::WaitUntilDone() {
   done_.wait(lock, [&] { return made_ >= target; });
 }
 
+bool WalCheckpointWorker::Busy() {
+  std::lock_guard lock(mutex_);
+  return made_ < asked_;
+}
+
 void WalCheckpointWorker::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -27,6 +27,8 @@ class WalCheckpointWorker {
   void Request();
   /// Waits until every copy asked for so far has been made.
   void WaitUntilDone();
+  /// Whether a copy asked for is still to be made.
+  bool Busy();
 
  private:
   explicit WalCheckpointWorker(sqlite3* db);
