@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void FrameExchange::Publish(std::vector<Color>& frame, int width, int height) {
+void FrameExchange::Publish(std::vector<uint32_t>& frame, int width, int height) {
   std::lock_guard<std::mutex> lock(mutex_);
   latest_.swap(frame);
   width_ = width;
@@ -14,7 +14,7 @@ bool FrameExchange::Take(Picture& picture) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!fresh_) return false;
   fresh_ = false;
-  return picture.SwapPixels(latest_, width_, height_);
+  return picture.SwapBytes(latest_, width_, height_);
 }
 
 }  // namespace engine

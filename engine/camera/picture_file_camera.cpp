@@ -16,10 +16,26 @@ namespace fs = std::filesystem;
 /// The frames a folder may hold in memory at once (the pictures are decoded when it opens).
 constexpr size_t kMaxFolderBytes = 512u * 1024u * 1024u;
 
+/// A picture as a camera frame: its 8-bit words (Picture::SwapBytes), as a device's frames come.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> words;
+};
+
 struct Frames {
   std::string name;
-  std::vector<PicturePtr> pictures;
+  std::vector<Frame> pictures;
 };
+
+Frame FrameOf(const Picture& picture) {
+  Frame f{picture.Width(), picture.Height(), {}};
+  f.words.reserve(picture.GetPixels().size());
+  for (const Color& c : picture.GetPixels()) {
+    f.words.push_back(uint32_t{c.R8()} | uint32_t{c.G8()} << 8 | uint32_t{c.B8()} << 16 | uint32_t{c.A8()} << 24);
+  }
+  return f;
+}
 
 class PictureFileStream : public CameraStream {
  public:
@@ -34,9 +50,9 @@ class PictureFileStream : public CameraStream {
     const auto elapsedFrames = static_cast<int64_t>(std::floor((GetTime().time - start_) * fps_));
     const int64_t index = std::max<int64_t>(elapsedFrames, 0) % count;
     if (index == shown_) return false;
-    const Picture& source = *frames_->pictures[static_cast<size_t>(index)];
-    std::vector<Color> pixels = source.GetPixels();
-    frame.SwapPixels(pixels, source.Width(), source.Height());
+    const Frame& source = frames_->pictures[static_cast<size_t>(index)];
+    std::vector<uint32_t> words = source.words;
+    frame.SwapBytes(words, source.width, source.height);
     shown_ = index;
     return true;
   }
@@ -96,13 +112,13 @@ std::unique_ptr<CameraBackend> CreatePictureFileCamera(const fs::path& path, std
       log::Warningf("The camera picture is skipped: {}", why);
       continue;
     }
-    bytes += picture->GetPixels().size() * sizeof(Color);
+    bytes += picture->GetPixels().size() * sizeof(uint32_t);
     if (bytes > kMaxFolderBytes) {
       log::Warningf("The camera plays the first {} pictures of {}: the others would not fit in memory",
                     frames->pictures.size(), path.string());
       break;
     }
-    frames->pictures.push_back(std::move(picture));
+    frames->pictures.push_back(FrameOf(*picture));
   }
   if (frames->pictures.empty()) {
     if (error) {

@@ -1,6 +1,6 @@
 // Video4Linux capture devices through libv4l2, which converts whatever the device sends to RGB.
-// Each open device has a worker thread that reads frames and converts them into a back buffer;
-// the main thread takes the newest one by exchanging buffers under a lock.
+// Each open device has a worker thread that reads frames and packs them into 8-bit words in a back
+// buffer; the main thread takes the newest one by exchanging buffers under a lock.
 #include <fcntl.h>
 #include <libv4l2.h>
 #include <linux/videodev2.h>
@@ -15,6 +15,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/camera/frame_exchange.h"
+#include "engine/camera/rgb_frame.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ class VideoDeviceStream : public CameraStream {
 
  private:
   void Grab() {
-    std::vector<Color> back(static_cast<size_t>(width_) * height_);
+    std::vector<uint32_t> back(static_cast<size_t>(width_) * height_);
     while (!stopping_) {
       fd_set fds;
       FD_ZERO(&fds);
@@ -106,23 +107,11 @@ class VideoDeviceStream : public CameraStream {
         log::Warningf("The camera stopped: {}", n < 0 ? std::strerror(errno) : "a frame came short");
         break;
       }
-      back.resize(static_cast<size_t>(width_) * height_);
-      Convert(back);
+      // The frame stays in bytes: only the pixels that are read become colours.
+      RgbFrameToWords(raw_.data(), width_, height_, bytesPerLine_, back);
       frames_.Publish(back, width_, height_);
     }
     playing_ = false;
-  }
-
-  /// RGB rows, top row first, into colours with the bottom row first.
-  void Convert(std::vector<Color>& out) const {
-    constexpr float kScale = 1.0f / 255.0f;
-    for (int row = 0; row < height_; ++row) {
-      const uint8_t* src = raw_.data() + static_cast<size_t>(row) * bytesPerLine_;
-      Color* dst = out.data() + static_cast<size_t>(height_ - 1 - row) * width_;
-      for (int x = 0; x < width_; ++x) {
-        dst[x] = Color(src[3 * x] * kScale, src[3 * x + 1] * kScale, src[3 * x + 2] * kScale, 1.0f);
-      }
-    }
   }
 
   int fd_;

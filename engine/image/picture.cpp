@@ -108,7 +108,9 @@ Picture::Picture(const Picture& other)
       name(other.name),
       width_(other.width_),
       height_(other.height_),
-      pixels_(other.pixels_) {}
+      pixels_(other.pixels_),
+      bytes_(other.bytes_),
+      colorsStale_(other.colorsStale_) {}
 
 Picture::Picture(Picture&& other) noexcept
     : filterMode(other.filterMode),
@@ -116,8 +118,11 @@ Picture::Picture(Picture&& other) noexcept
       name(std::move(other.name)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
-      pixels_(std::move(other.pixels_)) {
+      pixels_(std::move(other.pixels_)),
+      bytes_(std::move(other.bytes_)),
+      colorsStale_(std::exchange(other.colorsStale_, false)) {
   other.pixels_.clear();
+  other.bytes_.clear();
   other.MarkChanged();
 }
 
@@ -129,6 +134,8 @@ Picture& Picture::operator=(const Picture& other) {
   width_ = other.width_;
   height_ = other.height_;
   pixels_ = other.pixels_;
+  bytes_ = other.bytes_;
+  colorsStale_ = other.colorsStale_;
   MarkChanged();
   return *this;
 }
@@ -141,7 +148,10 @@ Picture& Picture::operator=(Picture&& other) noexcept {
   width_ = std::exchange(other.width_, 0);
   height_ = std::exchange(other.height_, 0);
   pixels_ = std::move(other.pixels_);
+  bytes_ = std::move(other.bytes_);
+  colorsStale_ = std::exchange(other.colorsStale_, false);
   other.pixels_.clear();
+  other.bytes_.clear();
   other.MarkChanged();
   MarkChanged();
   return *this;
@@ -151,17 +161,40 @@ Color Picture::GetPixel(int x, int y) const {
   if (Empty()) return Color::Clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<size_t>(y) * width_ + x];
+  const size_t at = static_cast<size_t>(y) * width_ + x;
+  if (!bytes_.empty()) {
+    const uint32_t w = bytes_[at];
+    return Color::FromBytes(w & 0xffu, (w >> 8) & 0xffu, (w >> 16) & 0xffu, w >> 24);
+  }
+  return pixels_[at];
+}
+
+void Picture::MakeColors() const {
+  pixels_.resize(bytes_.size());
+  for (size_t k = 0; k < bytes_.size(); ++k) {
+    const uint32_t w = bytes_[k];
+    pixels_[k] = Color::FromBytes(w & 0xffu, (w >> 8) & 0xffu, (w >> 16) & 0xffu, w >> 24);
+  }
+  colorsStale_ = false;
+}
+
+void Picture::DropBytes() {
+  if (bytes_.empty()) return;
+  if (colorsStale_) MakeColors();
+  bytes_.clear();
 }
 
 void Picture::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  DropBytes();
   pixels_[static_cast<size_t>(y) * width_ + x] = c;
   MarkChanged();
 }
 
 bool Picture::SetPixels(const std::vector<Color>& pixels) {
-  if (pixels.size() != pixels_.size()) return false;
+  if (pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) return false;
+  bytes_.clear();
+  colorsStale_ = false;
   pixels_ = pixels;
   MarkChanged();
   return true;
@@ -171,7 +204,21 @@ bool Picture::SwapPixels(std::vector<Color>& pixels, int width, int height) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     return false;
   }
+  bytes_.clear();
+  colorsStale_ = false;
   pixels_.swap(pixels);
+  width_ = width;
+  height_ = height;
+  MarkChanged();
+  return true;
+}
+
+bool Picture::SwapBytes(std::vector<uint32_t>& rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return false;
+  }
+  bytes_.swap(rgba);
+  colorsStale_ = true;
   width_ = width;
   height_ = height;
   MarkChanged();
@@ -187,7 +234,7 @@ std::vector<uint8_t> Picture::EncodePng() const {
   std::vector<uint8_t> rgba(rowBytes * height_);
   for (int row = 0; row < height_; ++row) {
     // PNG stores the top row first; our row 0 is the bottom one.
-    const Color* src = &pixels_[static_cast<size_t>(height_ - 1 - row) * width_];
+    const Color* src = &GetPixels()[static_cast<size_t>(height_ - 1 - row) * width_];
     uint8_t* dst = &rgba[row * rowBytes];
     for (int x = 0; x < width_; ++x) {
       dst[4 * x + 0] = src[x].R8();
@@ -291,6 +338,8 @@ bool Picture::DecodePng(const std::vector<uint8_t>& bytes, std::string* error, c
   }
   width_ = width;
   height_ = height;
+  bytes_.clear();
+  colorsStale_ = false;
   pixels_ = std::move(pixels);
   MarkChanged();
   return true;

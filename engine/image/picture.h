@@ -45,14 +45,27 @@ class Picture {
   Color GetPixel(int x, int y) const;
   /// Out-of-range writes are ignored.
   void SetPixel(int x, int y, const Color& c);
-  /// All pixels, rows from the bottom up, each left to right.
-  const std::vector<Color>& GetPixels() const { return pixels_; }
+  /// All pixels, rows from the bottom up, each left to right. A picture that holds 8-bit words
+  /// (SwapBytes) turns them all into colours here, once per change (so such a picture is read by
+  /// one thread at a time).
+  const std::vector<Color>& GetPixels() const {
+    if (!bytes_.empty() && colorsStale_) MakeColors();
+    return pixels_;
+  }
   /// Replaces all pixels; the size must match (otherwise nothing changes and false is returned).
   bool SetPixels(const std::vector<Color>& pixels);
   /// Exchanges the pixel buffer with `pixels` (width x height colours, rows from the bottom) in
   /// constant time, taking that size; `pixels` receives the old buffer for reuse. A buffer of
   /// another length changes nothing and returns false.
   bool SwapPixels(std::vector<Color>& pixels, int width, int height);
+  /// Like SwapPixels for 8-bit pixels: `rgba` holds one word per pixel, red in bits 0..7, then
+  /// green, blue and alpha. The picture keeps the words as they are: a pixel read is turned into a
+  /// colour when it is read (GetPixel), and the renderer uploads the words themselves, so a camera
+  /// frame of which only a few pixels are read is never turned into colours as a whole. Any write
+  /// turns the picture back into colours.
+  bool SwapBytes(std::vector<uint32_t>& rgba, int width, int height);
+  /// The 8-bit words of a picture given by SwapBytes (and not written since); null otherwise.
+  const uint32_t* Bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
 
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Repeat;
@@ -96,7 +109,14 @@ class Picture {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<Color> pixels_;
+  // Turns bytes_ into pixels_ (GetPixels of an 8-bit picture).
+  void MakeColors() const;
+  // Before a write: an 8-bit picture becomes a picture of colours.
+  void DropBytes();
+
+  mutable std::vector<Color> pixels_;
+  std::vector<uint32_t> bytes_;      ///< the pixels, when the picture holds 8-bit words
+  mutable bool colorsStale_ = false;  ///< pixels_ does not yet hold bytes_ as colours
   uint64_t revision_ = 1;
   uint64_t id_ = NextId();
   static uint64_t NextId();

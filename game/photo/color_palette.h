@@ -31,7 +31,7 @@ class ColorPalette {
   static constexpr size_t kKeptScratch = 65536;
   /// From this many pixels on, AddKeys of 8-bit pixels into an empty palette marks the colours it
   /// has seen in a bitmap of every colour instead of probing the index for each pixel.
-  static constexpr size_t kDistinctBytesFrom = 1024;
+  static constexpr size_t kDistinctBytesFrom = 8192;
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

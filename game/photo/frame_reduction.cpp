@@ -41,11 +41,21 @@ bool UpdateTexture(const engine::Picture& from, engine::Picture& to) {
   ColorPalette& palette = buffers.palette;
 
   samples.resize(count);
-  const engine::Color* frame = from.GetPixels().data();
+  // A camera frame holds 8-bit words: only the samples become colours.
+  const uint32_t* words = from.Bytes();
+  const engine::Color* frame = words ? nullptr : from.GetPixels().data();
   for (int j = 0; j < size; ++j) {
-    const engine::Color* row = frame + static_cast<size_t>(bottom + j * step) * static_cast<size_t>(width) + left;
+    const size_t row = static_cast<size_t>(bottom + j * step) * static_cast<size_t>(width) + static_cast<size_t>(left);
     engine::Color* out = samples.data() + static_cast<size_t>(j) * static_cast<size_t>(size);
-    for (int i = 0; i < size; ++i) out[i] = row[static_cast<size_t>(i) * static_cast<size_t>(step)];
+    for (int i = 0; i < size; ++i) {
+      const size_t at = row + static_cast<size_t>(i) * static_cast<size_t>(step);
+      if (words) {
+        const uint32_t w = words[at];
+        out[i] = engine::Color::FromBytes(w & 0xffu, (w >> 8) & 0xffu, (w >> 16) & 0xffu, w >> 24);
+      } else {
+        out[i] = frame[at];
+      }
+    }
   }
 
   // GetPalette, keeping for every sample the position of its colour so that writing back needs

@@ -2,6 +2,7 @@
 // times over for piecewise instancing), the glyph atlas, and freeing what has gone unused.
 #include "engine/platform/desktop/gl_render_state.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -86,11 +87,18 @@ GLuint GlRenderer::State::Texture(const PicturePtr& p) {
   if (!t.tex) glGenTextures(1, &t.tex);
   glBindTexture(GL_TEXTURE_2D, t.tex);
   if (t.revision != p->Revision()) {
-    const auto& px = p->GetPixels();
-    std::vector<uint8_t> bytes(px.size() * 4);
-    for (size_t i = 0; i < px.size(); ++i) PackColor(px[i], &bytes[i * 4]);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->Width(), p->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    if (const uint32_t* words = p->Bytes()) {
+      // An 8-bit picture (a camera frame) goes up as it is: on a little-endian machine its words
+      // are the texture's bytes in order.
+      static_assert(std::endian::native == std::endian::little);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->Width(), p->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, words);
+    } else {
+      const auto& px = p->GetPixels();
+      std::vector<uint8_t> bytes(px.size() * 4);
+      for (size_t i = 0; i < px.size(); ++i) PackColor(px[i], &bytes[i * 4]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->Width(), p->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    }
     t.revision = p->Revision();
     t.filter = p->filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force parameter update
   }

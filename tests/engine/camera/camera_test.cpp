@@ -12,6 +12,7 @@
 #include "engine/camera/camera.h"
 #include "engine/camera/camera_texture.h"
 #include "engine/camera/frame_exchange.h"
+#include "engine/camera/rgb_frame.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -177,17 +178,17 @@ TEST(FrameExchangeTest, TheMainThreadNeverSeesAHalfWrittenFrame) {
   std::atomic<bool> done{false};
   constexpr int kFrames = 3000;
   std::thread worker([&] {
-    std::vector<engine::Color> back;
+    std::vector<uint32_t> back;
     for (int k = 1; k <= kFrames; ++k) {
       const int w = k % 2 ? 16 : 8, h = k % 2 ? 8 : 16;
-      back.assign(static_cast<size_t>(w) * h, engine::Color(k / float(kFrames), 0.0f, 0.0f, 1.0f));
+      back.assign(static_cast<size_t>(w) * h, static_cast<uint32_t>(k));  // red and green hold k
       exchange.Publish(back, w, h);
     }
     done = true;
   });
   engine::Picture frame;
   int taken = 0;
-  float last = 0.0f;
+  uint32_t last = 0;
   for (;;) {
     const bool finished = done.load();
     if (!exchange.Take(frame)) {
@@ -195,17 +196,73 @@ TEST(FrameExchangeTest, TheMainThreadNeverSeesAHalfWrittenFrame) {
       continue;
     }
     ++taken;
-    const float shade = frame.GetPixel(0, 0).r;
+    ASSERT_NE(frame.Bytes(), nullptr);
+    const uint32_t shade = frame.Bytes()[0];
     EXPECT_GE(shade, last);
     last = shade;
     EXPECT_EQ(frame.Width() * frame.Height(), 128);
     bool whole = true;
-    for (const engine::Color& c : frame.GetPixels()) whole = whole && c.r == shade;
+    for (int k = 0; k < 128; ++k) whole = whole && frame.Bytes()[k] == shade;
     EXPECT_TRUE(whole) << "frame of shade " << shade;
   }
   worker.join();
   EXPECT_GT(taken, 0);
-  EXPECT_FLOAT_EQ(last, 1.0f) << "the last frame published is the last one taken";
+  EXPECT_EQ(last, static_cast<uint32_t>(kFrames)) << "the last frame published is the last one taken";
+}
+
+// The worker's packing of an RGB frame: rows turned over (the picture's row 0 is the bottom one),
+// the padding at the end of each row skipped, every pixel opaque; and the picture reads it back.
+TEST(RgbFrame, PacksRowsBottomUpIntoOpaqueWords) {
+  const std::vector<uint8_t> rgb = {
+      10, 20, 30, 40, 50, 60, 0xee, 0xee,  // top row, then two bytes of padding
+      70, 80, 90, 255, 0, 128, 0xee, 0xee,  // bottom row
+  };
+  std::vector<uint32_t> words(1, 7u);
+  engine::RgbFrameToWords(rgb.data(), 2, 2, 8, words);
+  EXPECT_EQ(words, (std::vector<uint32_t>{0xff5a5046u, 0xff8000ffu, 0xff1e140au, 0xff3c3228u}));
+  engine::Picture p;
+  ASSERT_TRUE(p.SwapBytes(words, 2, 2));
+  EXPECT_EQ(p.GetPixel(1, 0), engine::Color::FromBytes(255, 0, 128));
+  EXPECT_EQ(p.GetPixel(0, 1), engine::Color::FromBytes(10, 20, 30));
+}
+
+// An 8-bit picture reads its words as colours one by one, turns them all into colours only when
+// asked for all of them, and becomes a picture of colours at the first write.
+TEST(PictureSwap, EightBitWordsAreReadAsColoursAndAWriteTurnsThemIntoColours) {
+  engine::Picture p(1, 1);
+  // Bottom row: red, then half-transparent grey; top row: blue, white.
+  std::vector<uint32_t> words = {0xff0000ffu, 0x80404040u, 0xffff0000u, 0xffffffffu};
+  const uint64_t revision = p.Revision();
+  ASSERT_TRUE(p.SwapBytes(words, 2, 2));
+  EXPECT_EQ(words.size(), 0u) << "the old words come back for reuse";
+  EXPECT_NE(p.Revision(), revision);
+  ASSERT_NE(p.Bytes(), nullptr);
+  EXPECT_EQ(p.Bytes()[1], 0x80404040u);
+  EXPECT_EQ(p.GetPixel(0, 0), engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(p.GetPixel(1, 0), engine::Color::FromBytes(0x40, 0x40, 0x40, 0x80));
+  EXPECT_EQ(p.GetPixel(0, 1), engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(p.GetPixel(5, 5), engine::Color::White()) << "reads past the edge clamp";
+  const engine::Picture copy = p;
+  EXPECT_EQ(copy.GetPixel(1, 0), engine::Color::FromBytes(0x40, 0x40, 0x40, 0x80));
+  const std::vector<engine::Color> all = p.GetPixels();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2], engine::Color(0, 0, 1, 1));
+  EXPECT_EQ(all[3], engine::Color::White());
+  p.SetPixel(1, 1, engine::Color(0, 1, 0, 1));
+  EXPECT_EQ(p.Bytes(), nullptr);
+  EXPECT_EQ(p.GetPixel(0, 0), engine::Color(1, 0, 0, 1)) << "the other pixels stay";
+  EXPECT_EQ(p.GetPixel(1, 1), engine::Color(0, 1, 0, 1));
+  // Words that do not fit the size change nothing.
+  std::vector<uint32_t> wrong(3);
+  EXPECT_FALSE(p.SwapBytes(wrong, 2, 2));
+  EXPECT_EQ(p.Bytes(), nullptr);
+  // New words after colours, then colours again.
+  std::vector<uint32_t> again = {0xff00ff00u};
+  ASSERT_TRUE(p.SwapBytes(again, 1, 1));
+  EXPECT_EQ(p.GetPixels().front(), engine::Color(0, 1, 0, 1));
+  ASSERT_TRUE(p.SetPixels({engine::Color(0.5f, 0.5f, 0.5f, 1)}));
+  EXPECT_EQ(p.Bytes(), nullptr);
+  EXPECT_EQ(p.GetPixel(0, 0), engine::Color(0.5f, 0.5f, 0.5f, 1));
 }
 
 TEST(PictureSwap, ExchangesBuffersOnlyWhenTheSizeFits) {

@@ -147,6 +147,33 @@ TEST(PictureRender, HeadlessRunDrawsWithoutADisplay) {
   SetHeadlessPictureRenderer({});
 }
 
+// A picture holding 8-bit words (a camera frame) is uploaded as its words: red stays red (the bytes
+// are in the right order), and new words show in the next picture.
+TEST(PictureRender, APictureOfEightBitWordsIsDrawnAndUploadedAgainWhenItChanges) {
+  SetHeadlessPictureRenderer(CreateSurfacelessRenderer);
+  auto rt = OpenRuntime(false);
+  AddCamera("Main Camera", true, Vec3(0, 0, -5));
+  auto frame = std::make_shared<Picture>();
+  std::vector<uint32_t> words(4, 0xff0000ffu);  // opaque red
+  ASSERT_TRUE(frame->SwapBytes(words, 2, 2));
+  auto m = Material::Create(ShaderKind::Unlit, "frame");
+  m->SetMainTexture(frame);
+  GameObject::Create("Screen")->AddComponent<MeshRenderer>(Mesh::CreateCube(Vec3(1.5f, 1.5f, 0.1f)), m);
+  rt->Step();
+  Picture shot;
+  std::string error;
+  ASSERT_TRUE(RenderToPicture(*rt, nullptr, 64, 64, &shot, &error)) << error;
+  EXPECT_TRUE(Near(shot.GetPixel(32, 32), kRed)) << shot.GetPixel(32, 32).r << " " << shot.GetPixel(32, 32).b;
+  EXPECT_TRUE(Near(shot.GetPixel(2, 2), kBackdrop));
+  std::vector<uint32_t> next(4, 0xffff0000u);  // opaque blue
+  ASSERT_TRUE(frame->SwapBytes(next, 2, 2));
+  rt->Step();
+  ASSERT_TRUE(RenderToPicture(*rt, nullptr, 64, 64, &shot, &error)) << error;
+  EXPECT_TRUE(Near(shot.GetPixel(32, 32), Color(0, 0, 1, 1)));
+  rt.reset();
+  SetHeadlessPictureRenderer({});
+}
+
 TEST(PictureRender, RefusesWhatItCannotDraw) {
   struct Case {
     const char* what;

@@ -50,13 +50,14 @@ TEST(ColorPalette, GrowsAndClears) {
   EXPECT_EQ(palette.Find(Color::FromBytes(1, 0, 7, 255)), nullptr);
 }
 
-// A large picture of 8-bit colours, added in one go, against a plain list of first appearances:
-// whether all pixels share one alpha or not, and with -0 channels, which are the +0 key.
+// A large picture of 8-bit colours (large enough for the bitmap of seen colours), added in one go,
+// against a plain list of first appearances: whether all pixels share one alpha or not, and with
+// -0 channels, which are the +0 key.
 TEST(ColorPalette, AddKeysOfManyPixelsKeepsFirstAppearancesInOrder) {
   for (const bool mixedAlpha : {false, true}) {
     std::vector<Color> pixels;
     uint32_t state = 12345;
-    for (int k = 0; k < 6000; ++k) {
+    for (size_t k = 0; k < ColorPalette::kDistinctBytesFrom + 2000; ++k) {
       state = state * 1664525u + 1013904223u;
       const uint32_t r = state >> 8;
       const uint8_t a = mixedAlpha && r % 13 == 0 ? 200 : 255;
