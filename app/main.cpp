@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
   engine::log::Headline("Facet " + std::string(facet::FacetVersion()) + " started; the whole log is in " + logFile +
                         (options.verbose ? "" : " (--verbose prints every line here too)"));
   engine::log::Info("Assets are read from " + facet::AssetDir().string() + " (" + facet::AssetDirOrigin() + ")");
+  // The catalogues are bound, and the language variable set, before the store's worker thread
+  // starts; the player's choice is read from the store below.
+  engine::i18n::Start(facet::language_setting::kTextDomain, facet::LocaleDir(), "en");
   // A file that is not a store of ours is moved aside and the game starts afresh; a store of a
   // newer version, or a folder that cannot be written, stops the start with the reason.
   auto store = engine::PreferenceStore::OpenOrSetAside(engine::DataFolder() / kPreferenceFile, &error);
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
   engine::InstallPrefs(std::move(store));
   // The player's words follow the settings panel's choice, else the environment; the command
   // line's texts above stay English.
-  engine::i18n::Start(facet::language_setting::kTextDomain, facet::LocaleDir(), facet::language_setting::InUse());
+  engine::i18n::UseLanguage(facet::language_setting::InUse());
   engine::log::Info("Language: " + engine::i18n::Language());
 
   const int ran = RunGame(options);
