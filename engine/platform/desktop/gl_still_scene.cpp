@@ -9,6 +9,7 @@
 // of the screen that the live layer and the changed interface items cover is drawn again.
 #include <cstring>
 
+#include "engine/platform/desktop/frame_hash.h"
 #include "engine/platform/desktop/gl_render_state.h"
 #include "engine/render/camera.h"
 
@@ -17,30 +18,6 @@ namespace engine {
 using namespace gl;
 
 namespace {
-
-struct StampHash {
-  uint64_t h = 0xCBF29CE484222325ull;
-  void Add(uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0x100000001B3ull;
-  }
-  void Add(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<uint64_t>(bits));
-  }
-  void Add(const Vec3& v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-  void Add(const Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-};
 
 uint64_t PictureState(const PicturePtr& p) { return p ? p->Revision() * 0x2545F4914F6CDD1Dull + 1 : 0; }
 
@@ -72,7 +49,7 @@ bool AddScreenBox(const Bounds& b, const Mat4& viewProj, const Vec4& pr, GlRende
 }  // namespace
 
 uint64_t GlRenderer::State::SceneStamp(const Camera& cam, int w, int h) {
-  StampHash s;
+  FrameHash s;
   s.Add(sceneEdits);
   s.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
   const Vec4 pr = cam.pixelRect();

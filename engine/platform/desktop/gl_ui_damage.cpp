@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/desktop/frame_hash.h"
 #include "engine/platform/desktop/gl_render_state.h"
 
 namespace engine {
@@ -13,41 +14,8 @@ using namespace gl;
 
 namespace {
 
-struct ItemHash {
-  uint64_t h = 0x84222325CBF29CE4ull;
-  void Add(uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0x100000001B3ull;
-  }
-  void Add(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(static_cast<uint64_t>(bits));
-  }
-  void Add(Vec2 v) {
-    Add(v.x);
-    Add(v.y);
-  }
-  void Add(const Rect& r) {
-    Add(r.x);
-    Add(r.y);
-    Add(r.width);
-    Add(r.height);
-  }
-  void Add(const Color& c) {
-    Add(c.r);
-    Add(c.g);
-    Add(c.b);
-    Add(c.a);
-  }
-  void Add(const PicturePtr& p) {
-    Add(reinterpret_cast<uintptr_t>(p.get()));
-    Add(p ? p->Revision() : 0);
-  }
-};
-
 uint64_t HashOf(const UiDrawItem& it) {
-  ItemHash s;
+  FrameHash s;
   s.Add(static_cast<uint64_t>(it.kind));
   s.Add(reinterpret_cast<uintptr_t>(it.graphic));
   s.Add(it.rect);
