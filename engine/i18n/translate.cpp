@@ -96,6 +96,8 @@ std::string TrC(const char* context, const char* text) {
   return found == key.c_str() ? std::string(text) : std::string(found);
 }
 
+std::string TrMarkedC(const char* context, const char* text) { return TrC(context, text); }
+
 namespace engine::i18n {
 
 void Start(std::string_view domain, const std::filesystem::path& folder, std::string_view language) {

@@ -31,6 +31,9 @@ std::string TrC(const char* context, const char* text);
 constexpr const char* TrNoop(const char* text) { return text; }
 /// Tr for a text marked with TrNoop.
 std::string TrMarked(const char* text);
+/// TrC for a text the template gets from a list the build adds (the picture titles made from the
+/// catalogues' ids), not from a marked literal.
+std::string TrMarkedC(const char* context, const char* text);
 
 namespace engine::i18n {
 

@@ -604,7 +604,7 @@ void DiamondUI::ShowFinishedWords() {
     const DiamondGameManager* game = Game();
     const DiamondTexture* canvas = Canvas();
     name->SetText(game && game->playingPhoto() ? Tr("My picture")
-                                               : canvas ? LevelTitle(canvas->GetLevelID()) : std::string());
+                                               : canvas ? PictureTitle(canvas->GetLevelID()) : std::string());
   }
   engine::Transform& t = panel->transform();
   engine::Tweens().KillTweensOf(&t);

@@ -207,7 +207,7 @@ void OfferFramePictures(PropsShowcase* screen) {
     if (!level.texture) continue;
     level.texture->filterMode = engine::FilterMode::Point;
     screen->pictures.push_back(level.texture);
-    screen->pictureNames.push_back(LevelTitle(level.LevelID()));
+    screen->pictureNames.push_back(PictureTitle(level.LevelID()));
   }
 }
 

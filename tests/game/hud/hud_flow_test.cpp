@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/transform.h"
+#include "engine/i18n/translate.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
@@ -15,8 +16,10 @@
 #include "game/hud/diamond_tool_selection.h"
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
+#include "game/level/language_setting.h"
 #include "game/painting/diamond_camera.h"
 #include "game/painting/diamond_tool.h"
+#include "game/content/asset_dir.h"
 #include "game/gallery/diamond_settings_panel.h"
 #include "game/services/ground/debug_controls.h"
 #include "game/services/diamond_debug.h"
@@ -479,6 +482,21 @@ TEST_F(HudFlowTest, FirstTutorialShowsASlowGlideWithTheApplicatorTappingTileByTi
     StepSeconds(0.3f);
     EXPECT_FLOAT_EQ(x(Hud().transform_TutorialHand), left);
     levels_.diamondLevels.clear();
+  }
+}
+
+TEST_F(HudFlowTest, FinishedCardNamesThePictureInThePlayersLanguage) {
+  DiamondData::SetHasShownTutorial(true);
+  StartGame({TwoColours("cat_face")});
+  const struct {
+    const char* language;
+    const char* name;
+  } cases[] = {{"de", "Katzengesicht"}, {"ja", "ネコの顔"}, {"en", "Cat face"}};
+  engine::i18n::Start(language_setting::kTextDomain, LocaleDir(), "en");
+  for (const auto& c : cases) {
+    engine::i18n::UseLanguage(c.language);
+    Hud().ShowFinishedWords();
+    EXPECT_EQ(Hud().text_FinishedName->text(), c.name) << c.language;
   }
 }
 
