@@ -17,6 +17,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/support/e2e_run.h"
+#include "tests/support/placed_once.h"
 
 namespace {
 
@@ -78,15 +79,8 @@ TEST_F(AutoplayRun, PlaysTheFirstLevelToTheCelebrationWithPointerInputOnly) {
   const int sections = static_cast<int>(state.sectionsCompleted.size());
   EXPECT_GE(sections, 1);
   // The tool places one diamond per stroke in its starting mode: one entry per tile, each tile once.
-  ASSERT_EQ(static_cast<int>(state.pixelOrder.size()), pixels);
-  std::vector<bool> seen(static_cast<size_t>(pixels), false);
-  for (const auto& entry : state.pixelOrder) {
-    ASSERT_EQ(entry.entries.size(), 1u);
-    const int p = entry.entries[0];
-    ASSERT_TRUE(p >= 0 && p < pixels) << p;
-    EXPECT_FALSE(seen[static_cast<size_t>(p)]) << "pixel " << p << " placed twice";
-    seen[static_cast<size_t>(p)] = true;
-  }
+  facet::testing::ExpectEveryTilePlacedOnceBySingleStrokes(state, pixels);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(ReadInt(DiamondData::kNextLevelKey, -1), 1);
 
   const std::string analytics = ReadText(dir_ / "analytics.jsonl");

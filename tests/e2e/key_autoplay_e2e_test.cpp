@@ -11,6 +11,7 @@
 #include "game/level/diamond_data.h"
 #include "game/level/diamond_save_data.h"
 #include "tests/support/e2e_run.h"
+#include "tests/support/placed_once.h"
 
 namespace {
 
@@ -50,15 +51,8 @@ TEST_F(KeyAutoplayRun, PlaysTheFirstLevelFromTheGalleryToTheCelebrationWithKeysO
   const facet::DiamondLevelState& state = save->GetStateFor(level.LevelID());
   EXPECT_TRUE(state.completed);
   // Every tile painted once, by strokes of the starting single tool.
-  ASSERT_EQ(static_cast<int>(state.pixelOrder.size()), pixels);
-  std::vector<bool> seen(static_cast<size_t>(pixels), false);
-  for (const auto& entry : state.pixelOrder) {
-    ASSERT_EQ(entry.entries.size(), 1u);
-    const int p = entry.entries[0];
-    ASSERT_TRUE(p >= 0 && p < pixels) << p;
-    EXPECT_FALSE(seen[static_cast<size_t>(p)]) << "pixel " << p << " placed twice";
-    seen[static_cast<size_t>(p)] = true;
-  }
+  facet::testing::ExpectEveryTilePlacedOnceBySingleStrokes(state, pixels);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(CountOf(log, "Section completed. Texture? "), static_cast<int>(state.sectionsCompleted.size()));
 }
 
